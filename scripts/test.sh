@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, a build under AddressSanitizer
+# and UBSan, and a short run of each fuzz target.
+set -eu
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh ${QUILLOR_INSTALL_DEPS:+--install}
+jobs=$(nproc)
+werror=-DQUILLOR_WERROR=${CI:+ON}
+[ -n "${CI:-}" ] || werror=-DQUILLOR_WERROR=OFF
+
+echo "== build (normal)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
+
+echo "== build (AddressSanitizer, UBSan)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLOR_SANITIZE=ON -DQUILLOR_BENCH=OFF "$werror" >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j"$jobs")
+
+echo "== fuzz targets (clang, short run)"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOR_SANITIZE=ON \
+  -DQUILLOR_FUZZ=ON -DQUILLOR_BENCH=OFF "$werror" >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzzers
+for target in build-fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  corpus="fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')"
+  mkdir -p build-fuzz/corpus-work
+  "$target" -max_total_time="${QUILLOR_FUZZ_SECONDS:-20}" -print_final_stats=0 build-fuzz/corpus-work $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+done
+echo "== all tests passed"

@@ -1,0 +1,68 @@
+// The file layer: every file access of the program goes through here.
+//
+// Each operation records the DOS error code of its failure, read back with
+// last_error() (0 after a success). Handles are small integers; -1 is none.
+// Reads go through a per-handle buffer, so small reads and short seeks that
+// stay inside the buffered block cost no system call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillor::file {
+
+using Handle = int;
+inline constexpr Handle kNoHandle = -1;
+
+enum class Mode {
+  kRead,       // read only
+  kReadWrite,  // read and write
+  kExclusive,  // read and write, with an advisory lock: a second program
+               // opening the same file exclusively fails with error 33
+};
+
+enum class Whence { kStart, kCurrent, kEnd };
+
+Handle open(const std::string& path, Mode mode);
+// Creates (or truncates) a file for reading and writing.
+Handle create(const std::string& path);
+// Bytes delivered; a short read is not an error by itself. -1 on failure.
+long read(Handle h, void* buffer, long count);
+// Bytes written; -1 on failure.
+long write(Handle h, const void* buffer, long count);
+// The new position from the start of the file; -1 on failure.
+long seek(Handle h, long offset, Whence whence);
+long tell(Handle h);
+long size(Handle h);
+bool close(Handle h);
+bool erase(const std::string& path);
+bool rename(const std::string& from, const std::string& to);
+bool exists(const std::string& path);
+
+struct DirEntry {
+  std::string name;    // file name without the directory
+  long size = 0;
+  std::int64_t mtime = 0;  // seconds since 1970, local modification time
+};
+// Regular files of `dir` whose names match the DOS wildcard `pattern`
+// ("*.NG", "?" and "*"), without regard to case, sorted by name.
+std::vector<DirEntry> list(const std::string& dir, const std::string& pattern);
+bool matches(const std::string& name, const std::string& pattern);
+
+// The current directory, absolute, without a trailing "/".
+std::string current_dir();
+// Free bytes on the file system holding `dir`; -1 when unknown.
+std::int64_t free_space(const std::string& dir);
+
+// DOS error code of the last operation (0 after a success).
+int last_error();
+void set_last_error(int code);
+// The DOS code for an errno value; `writing` tells EIO apart (29 on a
+// write, 30 on a read).
+int dos_error(int errno_value, bool writing = false);
+
+// Closes every handle still open and clears the error (for tests).
+void reset();
+
+}  // namespace quillor::file

@@ -1,0 +1,18 @@
+// A test fixture with a fresh console on the headless backend.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace quillor::test {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() { con::reset(); }
+  ~ConsoleTest() override { con::reset(); }
+  con::Headless screen;
+};
+
+}  // namespace quillor::test
