@@ -1,0 +1,72 @@
+// The entry list browser: a short entry of the open guide shown full-screen
+// as a scrolling table, with selection marks and first-letter search, and
+// the small steps the other table screens share (array skip, view priming,
+// letter search).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillor::guide {
+struct EntryList;
+struct PagingState;
+struct VisitPosition;
+}  // namespace quillor::guide
+
+namespace quillor::app {
+
+// Action codes the browsers hand back to the guide visit.
+namespace action {
+inline constexpr int kNothing = 0;   // the menu bar was left without a choice
+inline constexpr int kBack = 3;      // Escape: back to the parent entry
+inline constexpr int kShow = 4;      // show the entry at the (new) position
+inline constexpr int kLink = 6;      // a "Voir:" link was followed
+inline constexpr int kOpen = 7;      // Enter on an item with a target
+inline constexpr int kLeave = 8;     // leave the guide
+inline constexpr int kNextPage = 9;  // Enter on "Suite des entrées..."
+}  // namespace action
+
+// Rows of the table on the guide screen (rows 4-22).
+inline constexpr int kTableTop = 4;
+inline constexpr int kTableBottom = 22;
+inline constexpr int kTableRows = kTableBottom - kTableTop + 1;
+
+// Shows `list` and runs its keys until the user leaves; returns 3, 4, 7, 8
+// or 9 (see `action`). Reads position.line (element 6) and position.row
+// (element 7) as the wanted item and cursor row; writes the position and
+// the cursor row back as the code requires. `pages` is null for a list of
+// at most 250 items.
+int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
+
+// Sets the mark of every real item ("" or the mark byte); a trailing
+// "Suite des entrées..." item keeps its empty mark.
+void SELECTION(guide::EntryList& list, std::string_view mark);
+
+// The first view of a list: top item and cursor row (both 1-based).
+struct ViewStart {
+  int top = 1;
+  int row = 1;
+};
+// From the wanted item and the wanted cursor row, for `count` items shown
+// in `rows` table rows.
+ViewStart calc_view(int count, int rows, int wanted_item, int wanted_row);
+// The same on the visit's position record: element 6 becomes the top item,
+// element 7 the cursor row.
+void CALC_POS(int count, int rows, guide::VisitPosition& position);
+
+// Skip step of a table over an array: moves `index` by `step`, kept within
+// 1 ... count, and returns how far it actually moved.
+int SKIPARRAY(int step, int& index, int count);
+
+// First-letter search: from the item after `index`, wrapping to the first
+// after the last, the first item whose left-trimmed upper-cased text begins
+// with `letter` (already upper case). The item at `index` is not tested.
+// On success `index` is set to it and the result is true.
+bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items);
+// The same over `count` records whose text `text_of(i)` gives (1-based).
+bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
+
+}  // namespace quillor::app

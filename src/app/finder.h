@@ -1,0 +1,65 @@
+// The guide finder: the list of the guides found in the current directory
+// and the program's directory, and the window in which the user picks one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace quillor::app {
+
+struct GuideListEntry {
+  std::string mark;   // 1: "" a valid guide, "!" an unusable file, the byte FB the guide chosen last
+  std::string title;  // 2: the guide's title, or the reason centred in 40 columns
+  std::string info;   // 3: 30 columns: name and extension in 12, size in 8, two blanks, "dd/mm/yy"
+  std::string path;   // 4: directory (ending with "/") and file name
+};
+using GuideList = std::vector<GuideListEntry>;
+
+// Sort keys of the list.
+enum SortKey : int { kByTitle = 1, kByName = 2, kBySize = 3, kByDate = 4 };
+
+struct FinderState {
+  std::optional<GuideList> list;  // absent until the first scan
+  int current = 1;                // 1-based index of the highlighted entry
+  int row = 1;                    // cursor row in the table, remembered when a guide is chosen
+  int sort_key = kByTitle;
+};
+FinderState& finder_state();
+// Forgets the list (the next IMPORT_NG scans again). For tests.
+void reset_finder();
+
+// Scans once per run, then shows the finder window. `startup` is true at
+// program start (Escape is then ignored), false from "Ouvrir". `position`
+// is the entry list on screen, which a guide menu item picked on the bar
+// inside the finder changes. True when a guide was chosen (or the guide
+// was left through the bar).
+bool IMPORT_NG(bool startup, std::int32_t& position);
+// The interactive table; same arguments and result as IMPORT_NG.
+bool VISIBLE_NG(bool startup, std::int32_t& position);
+
+// Builds the list from the directories; true when it holds an entry.
+bool MAKE_LIST();
+// Appends one entry per "*.NG" file of `directory` (ending with "/").
+void LIT_DIR(const std::string& directory);
+// The 30-column file information of an entry.
+std::string FORMAT_FIC(const file::DirEntry& file);
+// Sorts the list by the current sort key.
+void MAKE_TRI();
+// The sort-choice box.
+void TRI_NG();
+// The path-and-count line for entry `index`, written at (row, column).
+void SAY_TEXT(int row, int column, int index);
+
+// Path of the guide to open: the guide chosen last (the one with the
+// open-guide mark), or the highlighted entry when none was chosen yet.
+std::string NOM_NG();
+// The whole list (empty before the first scan).
+const GuideList& GET_LIST_N();
+// Gives the guide chosen last a new title (after a title repair).
+void TITRE_LIST(const std::string& title);
+
+}  // namespace quillor::app

@@ -1,0 +1,32 @@
+// The text viewer: a long entry of the open guide in the table area of the
+// guide screen, with its "Voir:" links on row 2.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillor::guide {
+struct SeeAlsoList;
+struct VisitPosition;
+}  // namespace quillor::guide
+
+namespace quillor::app {
+
+// Shows `lines` (and `links`, null when the entry has none) until the user
+// leaves; returns 3, 4, 6 or 8 (see action in entry_list.h) with the
+// position's element 1 set as the code requires. The caller's list is not
+// changed: the viewer lays out its own copy of the links.
+int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
+               guide::VisitPosition& position);
+
+// Draws the link row: pads every name with a blank on each side, drops the
+// links that do not fit before column 79 (from both arrays), fills
+// `columns` with the first column of each link kept and highlights the
+// first one.
+void MAKE_SEE(guide::SeeAlsoList& links, std::vector<int>& columns);
+
+// Moves the highlight to the previous link (key = Left) or the next one
+// (any other key), wrapping at both ends; nothing with fewer than two links.
+void GERE_SEE(const guide::SeeAlsoList& links, const std::vector<int>& columns, int& current, int key);
+
+}  // namespace quillor::app
