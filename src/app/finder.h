@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file.h"
@@ -53,6 +54,11 @@ void MAKE_TRI();
 void TRI_NG();
 // The path-and-count line for entry `index`, written at (row, column).
 void SAY_TEXT(int row, int column, int index);
+// Its text: " Chemin = " and the directory of `path`, then the count part
+// "  3/12 Entrées", in 77 columns.
+std::string path_count_line(const std::string& path, int index, int count);
+// `text` centred in `width` columns (cut when longer).
+std::string centred(std::string_view text, std::size_t width);
 
 // Path of the guide to open: the guide chosen last (the one with the
 // open-guide mark), or the highlighted entry when none was chosen yet.

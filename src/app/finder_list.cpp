@@ -1,0 +1,134 @@
+// The finder's list of guides: its state, the file information column,
+// the sort, the path-and-count line and the answers to the other modules.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <tuple>
+
+#include "app/finder.h"
+#include "platform/cp437.h"
+#include "platform/french.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+namespace {
+
+FinderState g_finder;
+const GuideList kNoList;
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string right_aligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// "dd/mm/yy" for a local modification time.
+std::string short_date(std::int64_t mtime) {
+  const auto t = static_cast<std::time_t>(mtime);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u/%02u/%02u", static_cast<unsigned>(tm.tm_mday) % 100,
+                static_cast<unsigned>(tm.tm_mon + 1) % 100, static_cast<unsigned>(tm.tm_year) % 100);
+  return text;
+}
+
+// Year, month, day of a "dd/mm/yy" date. File dates start in 1980 on the
+// systems these guides come from, so two-digit years below 80 are 20xx.
+std::tuple<int, int, int> date_key(const std::string& info) {
+  auto field = [&info](std::size_t at) {
+    if (info.size() < at + 2) return 0;
+    return (info[at] - '0') * 10 + (info[at + 1] - '0');
+  };
+  const int yy = field(28);
+  return {yy < 80 ? 2000 + yy : 1900 + yy, field(26), field(23)};
+}
+
+// The entry NOM_NG and TITRE_LIST answer for.
+GuideListEntry* chosen_entry() {
+  if (!g_finder.list || g_finder.list->empty()) return nullptr;
+  auto& list = *g_finder.list;
+  const std::string open_mark(1, '\xFB');
+  for (auto& entry : list)
+    if (entry.mark == open_mark) return &entry;
+  const int i = std::clamp(g_finder.current, 1, static_cast<int>(list.size()));
+  return &list[static_cast<std::size_t>(i - 1)];
+}
+
+}  // namespace
+
+FinderState& finder_state() { return g_finder; }
+
+void reset_finder() { g_finder = FinderState{}; }
+
+std::string centred(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  const std::size_t left = (width - text.size()) / 2;
+  return padded(std::string(left, ' ') + std::string(text), width);
+}
+
+std::string FORMAT_FIC(const file::DirEntry& file) {
+  // Shown in code page 437 like every screen text; the path keeps the
+  // system's own bytes for opening the file.
+  const std::string name = cp437::from_utf8(file.name);
+  const auto dot = name.rfind('.');
+  std::string column;
+  if (dot == std::string::npos || dot == 0) {
+    column = name;
+  } else {
+    const std::string ext = name.substr(dot + 1);
+    // A name longer than DOS allows is cut so that the extension still shows.
+    const std::size_t room = ext.size() < 11 ? 11 - ext.size() : 0;
+    const std::string stem = name.substr(0, std::min(dot, room));
+    column = padded(stem, std::max<std::size_t>(stem.size(), 8)) + " " + ext;
+  }
+  return padded(column, 12) + right_aligned(std::to_string(file.size), 8).substr(0, 8) + "  " +
+         short_date(file.mtime);
+}
+
+void MAKE_TRI() {
+  if (!g_finder.list) return;
+  auto& list = *g_finder.list;
+  auto by = [&list](auto key) {
+    std::stable_sort(list.begin(), list.end(),
+                     [&key](const GuideListEntry& a, const GuideListEntry& b) { return key(a) < key(b); });
+  };
+  switch (g_finder.sort_key) {
+    case kByName: by([](const GuideListEntry& e) { return e.info.substr(0, 8); }); break;
+    case kBySize: by([](const GuideListEntry& e) { return e.info.substr(12, 8); }); break;
+    case kByDate: by([](const GuideListEntry& e) { return date_key(e.info); }); break;
+    default: by([](const GuideListEntry& e) { return french::upper(e.title); }); break;
+  }
+}
+
+std::string path_count_line(const std::string& path, int index, int count) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string p = " Chemin = " + cp437::from_utf8(dir);
+  const std::string n = right_aligned(std::to_string(index), 3) + "/" + std::to_string(count) +
+                        std::string(count > 1 ? " Entrées"_cp : " Entrée "_cp);
+  if (p.size() + n.size() > 77) {
+    const std::size_t keep = n.size() < 73 ? 73 - n.size() : 0;
+    // Padded to the full 77 columns so that no end of a longer line stays.
+    return padded(p.substr(0, keep) + "..." + n, 77);
+  }
+  return padded(p, 77 - n.size()) + n;
+}
+
+std::string NOM_NG() {
+  const GuideListEntry* entry = chosen_entry();
+  return entry ? entry->path : std::string();
+}
+
+const GuideList& GET_LIST_N() { return g_finder.list ? *g_finder.list : kNoList; }
+
+void TITRE_LIST(const std::string& title) {
+  if (GuideListEntry* entry = chosen_entry()) entry->title = title;
+}
+
+}  // namespace quillor::app

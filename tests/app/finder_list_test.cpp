@@ -1,0 +1,135 @@
+// The finder's list: file information, sorting, the path-and-count line
+// and the chosen guide.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "app/finder.h"
+#include "platform/cp437.h"
+
+namespace quillor::app {
+namespace {
+
+using namespace quillor::literals;
+
+std::int64_t local_time(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
+  struct Case {
+    const char* name;
+    long size;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"ABC.NG", 1234, "ABC      NG     1234  31/12/99"},
+      {"CLIPPER5.NG", 987654, "CLIPPER5 NG   987654  31/12/99"},
+      {"x86.ng", 513, "x86      ng      513  31/12/99"},
+      {"NOEXT", 7, "NOEXT              7  31/12/99"},
+      {"assembleur.ng", 40000, "assembleu ng   40000  31/12/99"},
+      {"a.very.long.name.ng", 1, "a.very.lo ng       1  31/12/99"},
+  };
+  for (const auto& c : cases) {
+    const std::string info = FORMAT_FIC({c.name, c.size, local_time(1999, 12, 31)});
+    EXPECT_EQ(info, c.want) << c.name;
+    EXPECT_EQ(info.size(), 30u) << c.name;
+  }
+  EXPECT_EQ(FORMAT_FIC({"X.NG", 600, local_time(2024, 3, 5)}).substr(22), "05/03/24");
+}
+
+TEST(FinderText, CentresReasonsInFortyColumns) {
+  EXPECT_EQ(centred("Taille de fichier incorrecte", 40), "      Taille de fichier incorrecte      ");
+  EXPECT_EQ(centred("abc", 6), " abc  ");
+  EXPECT_EQ(centred(std::string(45, 'x'), 40), std::string(40, 'x'));
+}
+
+TEST(FinderText, PathAndCountLine) {
+  // Twelve guides, the third highlighted.
+  const std::string line = path_count_line("/home/guides/ABC.NG", 3, 12);
+  EXPECT_EQ(line.size(), 77u);
+  EXPECT_EQ(line.substr(0, 23), " Chemin = /home/guides/");
+  EXPECT_EQ(line.substr(77 - 14), "  3/12 Entr\x82" "es");
+  // One guide: the singular word keeps a trailing blank.
+  const std::string one = path_count_line("/g/A.NG", 1, 1);
+  EXPECT_EQ(one.substr(77 - 13), "  1/1 Entr\x82" "e ");
+  EXPECT_EQ(one.size(), 77u);
+  // A path too long for the line is cut and ends with "...".
+  const std::string dir = "/" + std::string(80, 'd') + "/";
+  const std::string cut = path_count_line(dir + "A.NG", 12, 300);
+  const std::string count = " 12/300 Entr\x82" "es";
+  const std::size_t kept = 73 - count.size();
+  EXPECT_EQ(cut, (" Chemin = " + dir).substr(0, kept) + "..." + count + " ")
+      << "cut to 76 columns, and blanked to 77 so that no end of a longer line stays";
+}
+
+class FinderListTest : public ::testing::Test {
+ protected:
+  FinderListTest() { reset_finder(); }
+  ~FinderListTest() override { reset_finder(); }
+
+  static GuideListEntry guide(const char* title, const char* name, long size, int year, int month, int day) {
+    return {"", title, FORMAT_FIC({name, size, local_time(year, month, day)}), std::string("/g/") + name};
+  }
+  static std::string order() {
+    std::string names;
+    for (const auto& e : GET_LIST_N()) names += e.path.substr(3, 1);
+    return names;
+  }
+};
+
+TEST_F(FinderListTest, SortsByEachKey) {
+  finder_state().list = GuideList{
+      guide("zebre", "B.NG", 9000, 1995, 6, 1),  // B
+      guide("Alpha", "D.NG", 700, 2003, 1, 2),   // D
+      guide("\x82t\x82", "A.NG", 80000, 1991, 12, 31),  // A: "été" sorts as "ETE"
+      guide("Bravo", "C.NG", 600, 2003, 1, 1),   // C
+  };
+  finder_state().list->push_back({"!", centred("Taille de fichier incorrecte", 40),
+                                  FORMAT_FIC({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});
+  struct Case {
+    int key;
+    const char* want;
+  };
+  const Case cases[] = {{kByTitle, "EDCAB"}, {kByName, "ABCDE"}, {kBySize, "EC DBA"}, {kByDate, "ABCDE"}};
+  for (const auto& c : cases) {
+    finder_state().sort_key = c.key;
+    MAKE_TRI();
+    std::string want = c.want;
+    want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
+    EXPECT_EQ(order(), want) << "key " << c.key;
+  }
+}
+
+TEST_F(FinderListTest, DatesSortAcrossTheCentury) {
+  finder_state().list = GuideList{guide("a", "N.NG", 600, 2001, 1, 1), guide("b", "O.NG", 600, 1999, 12, 31),
+                                  guide("c", "P.NG", 600, 1999, 1, 31)};
+  finder_state().sort_key = kByDate;
+  MAKE_TRI();
+  EXPECT_EQ(order(), "PON");
+}
+
+TEST_F(FinderListTest, ChosenGuideIsTheOneWithTheOpenMark) {
+  EXPECT_EQ(NOM_NG(), "");
+  EXPECT_TRUE(GET_LIST_N().empty());
+  TITRE_LIST("nothing to rename");
+  finder_state().list = GuideList{guide("Un", "A.NG", 600, 2000, 1, 1), guide("Deux", "B.NG", 600, 2000, 1, 1),
+                                  guide("Trois", "C.NG", 600, 2000, 1, 1)};
+  finder_state().current = 3;
+  EXPECT_EQ(NOM_NG(), "/g/C.NG") << "before any choice the highlighted entry";
+  (*finder_state().list)[1].mark = "\xFB";
+  EXPECT_EQ(NOM_NG(), "/g/B.NG") << "the open guide, not the highlighted entry";
+  TITRE_LIST("Nouveau");
+  EXPECT_EQ(GET_LIST_N()[1].title, "Nouveau");
+  EXPECT_EQ(GET_LIST_N()[2].title, "Trois");
+}
+
+}  // namespace
+}  // namespace quillor::app
