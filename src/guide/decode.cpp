@@ -1,0 +1,276 @@
+#include "guide/decode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillor::guide {
+
+namespace {
+
+// Reads up to `n` bytes and unscrambles them; what the file does not
+// deliver reads as 0. Gives the number of bytes the file delivered.
+long fill(file::Handle handle, unsigned char* buffer, long n) {
+  long got = n > 0 ? file::read(handle, buffer, n) : 0;
+  if (got < 0) got = 0;
+  for (long i = 0; i < got; ++i) buffer[i] ^= kScramble;
+  if (got < n) std::memset(buffer + got, 0, static_cast<std::size_t>(n - got));
+  return got;
+}
+
+std::int16_t le16(const unsigned char* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+std::int32_t le32(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                   (static_cast<std::uint32_t>(p[1]) << 8) |
+                                   (static_cast<std::uint32_t>(p[2]) << 16) |
+                                   (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+// The bytes of the file seen through a small window, refilled only when a
+// byte is needed and the window is used up.
+class Window {
+ public:
+  Window(file::Handle handle, unsigned char* storage, int size)
+      : handle_(handle), bytes_(storage), size_(size), index_(size) {}
+
+  unsigned char next() {
+    if (index_ == size_) {
+      delivered_ = static_cast<int>(fill(handle_, bytes_, size_));
+      index_ = 0;
+    }
+    return bytes_[index_++];
+  }
+
+  // Gives the file back the bytes read into the window but not consumed,
+  // so that the position is right after the last byte used. Zeros standing
+  // for bytes past the end of the file were never read, so they are not
+  // given back.
+  void give_back() {
+    int unread = delivered_ - index_;
+    if (index_ < size_ && unread > 0) file::seek(handle_, -unread, file::Whence::kCurrent);
+  }
+
+ private:
+  file::Handle handle_;
+  unsigned char* bytes_;
+  int size_;
+  int index_;
+  int delivered_ = 0;
+};
+
+// One plain string up to its terminator, cut to the line width; false when
+// no terminator comes within the overrun limit (nothing is stored then).
+bool read_plain(Window& window, std::string& out) {
+  char line[kLineWidth];
+  int length = 0;
+  int count = 0;
+  for (;;) {
+    unsigned char byte = window.next();
+    if (byte == 0) break;
+    ++count;
+    if (count <= kLineWidth) {
+      line[length++] = static_cast<char>(byte);
+    } else if (count >= kOverrun) {
+      return false;
+    }
+  }
+  out.assign(line, static_cast<std::size_t>(length));
+  return true;
+}
+
+int hex_digit(int byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  // Lower-case digits mean what they say; anything else counts as 0.
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  return 0;
+}
+
+bool is_control(int byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Decodes the text lines of a record, one at a time, from a shared window.
+class LineDecoder {
+ public:
+  LineDecoder(Window& window, bool replace) : window_(window), replace_(replace) {}
+
+  // One line into `out`; false on overrun (nothing is stored then).
+  bool read(std::string& out) {
+    length_ = 0;
+    bytes_ = 0;
+    int column = 0;
+    for (;;) {
+      int byte = take();
+      if (byte < 0) break;
+      if (++column > kLineWidth) continue;  // a full line is only counted
+      if (!decode(byte, column)) break;
+    }
+    if (overrun_) return false;
+    out.assign(line_, static_cast<std::size_t>(length_));
+    return true;
+  }
+
+ private:
+  static constexpr int kEnd = -1;
+
+  // The next byte of the line; kEnd at its terminator or on overrun. The
+  // overrun limit counts bytes read, not the columns they expand to.
+  int take() {
+    unsigned char byte = window_.next();
+    if (byte == 0) return kEnd;
+    if (++bytes_ >= kOverrun) {
+      overrun_ = true;
+      return kEnd;
+    }
+    return byte;
+  }
+
+  // Decodes the byte just counted into `column`; false when the line ended
+  // inside a code. A code whose operand would be the terminator ends the
+  // line there, so that it never runs on into the next line.
+  bool decode(int byte, int& column) {
+    if (byte == 0xFF) {
+      int n = take();
+      if (n == kEnd) return false;
+      column += n - 1;
+      if (column <= kLineWidth) append_spaces(n);  // a run past the edge is dropped whole
+      return true;
+    }
+    if (byte != '^') {
+      append(replace_ && is_control(byte) ? kReplacement : byte);
+      return true;
+    }
+    int code = take();
+    if (code == kEnd) return false;
+    if (code == 'C' || code == 'c') {
+      int high = take();
+      if (high == kEnd) return false;
+      int low = take();
+      if (low == kEnd) return false;
+      append(character(hex_digit(high) * 16 + hex_digit(low)));
+    } else if (code == '^') {
+      append('^');
+    } else if (code == 'A' || code == 'a') {
+      if (take() == kEnd || take() == kEnd) return false;
+      --column;
+    } else {
+      --column;  // bold, underline, reverse and the like show nothing here
+    }
+    return true;
+  }
+
+  int character(int value) const {
+    if (value == 0) return ' ';
+    return replace_ && is_control(value) ? kReplacement : value;
+  }
+
+  void append(int byte) {
+    if (length_ < kLineWidth) line_[length_++] = static_cast<char>(byte);
+  }
+
+  void append_spaces(int n) {
+    int room = std::min(n, kLineWidth - length_);
+    std::memset(line_ + length_, ' ', static_cast<std::size_t>(room));
+    length_ += room;
+  }
+
+  Window& window_;
+  bool replace_;
+  char line_[kLineWidth];
+  int length_ = 0;
+  int bytes_ = 0;
+  bool overrun_ = false;
+};
+
+bool no_file_error() { return file::last_error() == 0; }
+
+}  // namespace
+
+void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n) {
+  fill(handle, buffer, n);
+}
+
+std::int16_t LIT_WORD(file::Handle handle) {
+  unsigned char b[2];
+  fill(handle, b, 2);
+  return le16(b);
+}
+
+std::int32_t LIT_LONG(file::Handle handle) {
+  unsigned char b[4];
+  fill(handle, b, 4);
+  return le32(b);
+}
+
+void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
+                std::vector<std::string>* marks) {
+  file::seek(handle, 8, file::Whence::kCurrent);
+  // The 2-byte gaps are read along with the longs, a block of pairs at a
+  // time, which leaves the same position as skipping them.
+  constexpr int kPairs = 64;
+  unsigned char block[6 * kPairs];
+  for (int done = 0; done < count;) {
+    int pairs = std::min(kPairs, count - done);
+    fill(handle, block, 6L * pairs);
+    for (int j = 0; j < pairs; ++j, ++done) {
+      auto i = static_cast<std::size_t>(done);
+      if (i < targets.size()) targets[i] = le32(block + 6 * j + 2);
+      if (marks && i < marks->size()) (*marks)[i].clear();
+    }
+  }
+}
+
+void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) {
+  constexpr int kLongs = 32;
+  unsigned char block[4 * kLongs];
+  for (int done = 0; done < count;) {
+    int longs = std::min(kLongs, count - done);
+    fill(handle, block, 4L * longs);
+    for (int j = 0; j < longs; ++j, ++done) {
+      auto i = static_cast<std::size_t>(done);
+      if (i < targets.size()) targets[i] = le32(block + 4 * j);
+    }
+  }
+}
+
+bool LIT_NOM(file::Handle handle, MenuRecord& pair) {
+  unsigned char storage[20];
+  Window window(handle, storage, 20);
+  std::string text;
+  bool ok = read_plain(window, text);
+  if (ok) pair.text = std::move(text);
+  window.give_back();
+  return ok && no_file_error();
+}
+
+bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count) {
+  if (count <= 0) return true;
+  unsigned char storage[20];
+  Window window(handle, storage, 20);
+  bool ok = true;
+  std::string name;
+  for (int k = 0; k < count && ok; ++k) {
+    ok = read_plain(window, name);
+    if (ok && static_cast<std::size_t>(k) < names.size()) names[static_cast<std::size_t>(k)] = name;
+  }
+  window.give_back();
+  return ok && no_file_error();
+}
+
+bool LIT_STRING(file::Handle handle, int count, std::vector<std::string>& lines, int replace) {
+  if (count <= 0) return true;  // an entry without lines is shown empty
+  unsigned char storage[40];
+  Window window(handle, storage, 40);
+  LineDecoder decoder(window, replace != 0);
+  bool ok = true;
+  std::string spare;
+  for (int k = 0; k < count && ok; ++k) {
+    auto i = static_cast<std::size_t>(k);
+    ok = decoder.read(i < lines.size() ? lines[i] : spare);
+  }
+  window.give_back();
+  return ok && no_file_error();
+}
+
+}  // namespace quillor::guide

@@ -1,0 +1,49 @@
+// Unscrambling and the primitive readers of guide records.
+//
+// Every byte after the plain header is XOR-ed with 0x1A. Each reader works
+// at the handle's current position and leaves it right after the bytes it
+// consumed; strings are read through small windows and the unread rest of
+// a window is given back by one seek, so that the next reader starts on the
+// right byte. Lists are the caller's own, sized to the count passed, and
+// filled in place (element i of the format goes to index i - 1). Bytes the
+// file does not deliver (a guide cut short) read as 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guide/types.h"
+#include "platform/file.h"
+
+namespace quillor::guide {
+
+inline constexpr unsigned char kScramble = 0x1A;
+// Written in place of control characters when the caller asks for it.
+inline constexpr unsigned char kReplacement = 0xF9;
+// A string or line still without its terminator after this many bytes is
+// taken as damage.
+inline constexpr int kOverrun = 180;
+
+// `n` bytes into `buffer`, unscrambled.
+void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n);
+std::int16_t LIT_WORD(file::Handle handle);
+std::int32_t LIT_LONG(file::Handle handle);
+
+// The item positions of a short entry: skips 8 bytes, then `count` times
+// 2 bytes and a long. Clears the marks as well when `marks` is given.
+void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
+                std::vector<std::string>* marks);
+// `count` longs in a row.
+void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count);
+
+// One plain string into element 2 of `pair` (its text).
+bool LIT_NOM(file::Handle handle, MenuRecord& pair);
+// `count` plain strings in a row.
+bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count);
+// `count` text lines, decoded; `replace` nonzero turns control characters
+// into kReplacement.
+bool LIT_STRING(file::Handle handle, int count, std::vector<std::string>& lines,
+                int replace);
+
+}  // namespace quillor::guide

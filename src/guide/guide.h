@@ -1,0 +1,8 @@
+// Guide file access: the whole interface of the guide module.
+#pragma once
+
+#include "guide/decode.h"
+#include "guide/entry.h"
+#include "guide/marks.h"
+#include "guide/registry.h"
+#include "guide/types.h"

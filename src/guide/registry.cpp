@@ -1,0 +1,221 @@
+#include "guide/registry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "guide/decode.h"
+#include "guide/registry_state.h"
+
+namespace quillor::guide {
+
+namespace detail {
+Registry& registry() {
+  static Registry state;
+  return state;
+}
+}  // namespace detail
+
+namespace {
+
+using detail::registry;
+
+constexpr int kTypeShort = 0;
+constexpr int kTypeLong = 1;
+constexpr int kTypeMenu = 2;
+constexpr int kAccessDenied = 5;
+
+constexpr long kSmallestGuide = 513;
+constexpr long kTitleOffset = 8;
+constexpr long kTitleSize = 40;
+constexpr long kTitleEnd = 47;
+constexpr long kCreditsOffset = 48;
+constexpr long kCreditsSize = 330;
+
+// Plain header bytes at `offset`; what the file does not deliver reads as 0.
+void read_plain(file::Handle handle, long offset, char* buffer, long n) {
+  std::memset(buffer, 0, static_cast<std::size_t>(n));
+  if (file::seek(handle, offset, file::Whence::kStart) < 0) return;
+  file::read(handle, buffer, n);
+}
+
+bool has_signature(const char* bytes) {
+  return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
+}
+
+std::string trim_blanks(std::string_view text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The guide is opened for writing as well, for the title repair; a guide
+// that may only be read (a read-only file or medium) is still browsed, and
+// only its repair will fail.
+file::Handle open_guide(const std::string& path) {
+  file::Handle handle = file::open(path, file::Mode::kReadWrite);
+  if (handle == file::kNoHandle && file::last_error() == kAccessDenied)
+    handle = file::open(path, file::Mode::kRead);
+  return handle;
+}
+
+bool no_file_error() { return file::last_error() == 0; }
+
+}  // namespace
+
+bool IS_NG(const std::string& file, std::string& error, std::string& title) {
+  auto& reg = registry();
+  file::Handle handle = file::open(file, file::Mode::kRead);
+  if (handle == file::kNoHandle) {
+    error = LIT_ERROR();
+    return false;
+  }
+  reg.handle = handle;
+  bool result = false;
+  if (file::size(handle) < kSmallestGuide) {
+    error = "Taille de fichier incorrecte";
+  } else {
+    char signature[4];
+    read_plain(handle, 0, signature, 4);
+    if (has_signature(signature)) {
+      title = LIT_TITRE();
+      result = true;
+    } else {
+      error = "Fichier 'Norton Guide' incorrecte";
+    }
+  }
+  CLOSE_FILE();
+  return result;
+}
+
+bool LIT_INIT_N(const std::string& file, std::string& error) {
+  CLOSE_FILE();
+  file::Handle handle = open_guide(file);
+  if (handle == file::kNoHandle) {
+    error = LIT_ERROR();
+    return false;
+  }
+  auto& reg = registry();
+  reg.handle = handle;
+  LIT_ENTETE(file);
+  if (!LIT_MENUS()) {
+    error = LIT_ERROR();  // before closing, which clears the error code
+    CLOSE_FILE();
+    return false;
+  }
+  if (reg.menu_hook) reg.menu_hook(reg.menus, *reg.header);
+  return true;
+}
+
+std::string LIT_TITRE() {
+  char field[kTitleSize];
+  read_plain(registry().handle, kTitleOffset, field, kTitleSize);
+  std::string title;
+  for (char c : field)
+    if (c != 0) title.push_back(c);
+  return trim_blanks(title);
+}
+
+void LIT_ENTETE(const std::string& /*file*/) {
+  auto& reg = registry();
+  GuideHeader header;
+  header.size = file::seek(reg.handle, 0, file::Whence::kEnd);
+  header.title = LIT_TITRE();
+  char last = 0;
+  read_plain(reg.handle, kTitleEnd, &last, 1);
+  header.defect = last == 0 ? "" : "BUG";
+  char credits[kCreditsSize];
+  read_plain(reg.handle, kCreditsOffset, credits, kCreditsSize);
+  std::string_view text(credits, kCreditsSize);
+  auto end = text.find_last_not_of(' ');
+  header.credits = std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  reg.header = std::move(header);
+  // The records start here even when the file is shorter than its header.
+  file::seek(reg.handle, kHeaderSize, file::Whence::kStart);
+}
+
+bool LIT_MENUS() {
+  auto& reg = registry();
+  reg.menus.clear();
+  reg.has_menus = true;
+  int n = 0;
+  for (;;) {
+    int type = LIT_WORD(reg.handle);
+    if (type == kTypeMenu) {
+      if (!LIT_ITEMS(++n)) return false;
+      continue;
+    }
+    if (type != kTypeShort && type != kTypeLong) return false;
+    // A long entry may follow the menus as a short one does: real guides
+    // are laid out that way.
+    reg.first_entry = static_cast<Position>(file::tell(reg.handle) - 2);
+    if (n == 0) {
+      file::seek(reg.handle, -2, file::Whence::kCurrent);
+      reg.has_menus = false;
+    }
+    // A type word read through a failing file is no entry.
+    return no_file_error();
+  }
+}
+
+bool LIT_ITEMS(int /*n*/) {
+  auto& reg = registry();
+  file::Handle h = reg.handle;
+  Menu& menu = reg.menus.emplace_back();
+  menu.push_back({static_cast<Position>(file::tell(h) - 2), {}});
+  file::seek(h, 2, file::Whence::kCurrent);
+  int count = LIT_WORD(h);
+  file::seek(h, 20, file::Whence::kCurrent);
+  if (count > kMaxMenuCount) {
+    file::seek(h, 1, file::Whence::kCurrent);
+    return false;
+  }
+  // A negative count would walk backwards over the records again.
+  if (count < 0) return false;
+  for (int k = 2; k <= count; ++k) menu.push_back({LIT_LONG(h), {}});
+  file::seek(h, 8L * count, file::Whence::kCurrent);
+  bool ok = true;
+  for (int k = 1; k <= count && ok; ++k) ok = LIT_NOM(h, menu[static_cast<std::size_t>(k - 1)]);
+  file::seek(h, 1, file::Whence::kCurrent);
+  return ok && no_file_error();
+}
+
+const MenuList& TAKE_MENU() { return registry().menus; }
+
+void CLOSE_FILE() {
+  auto& reg = registry();
+  if (reg.handle != file::kNoHandle) file::close(reg.handle);
+  reg.handle = file::kNoHandle;
+  reg.contents = std::monostate{};
+  reg.see_also.reset();
+  reg.paging.reset();
+  reg.menus.clear();
+  reg.header.reset();
+  reg.visit.reset();
+  reg.first_entry = kNone;
+}
+
+bool IS_OPEN_NG() { return registry().handle != file::kNoHandle; }
+
+file::Handle TAKE_HANDL() { return registry().handle; }
+
+void set_menu_hook(MenuHook hook) { registry().menu_hook = std::move(hook); }
+
+GuideHeader* guide_header() {
+  auto& reg = registry();
+  return reg.header ? &*reg.header : nullptr;
+}
+
+bool has_menus() { return registry().has_menus; }
+
+Position first_entry() { return registry().first_entry; }
+
+Position visit_start() {
+  const auto& reg = registry();
+  if (reg.has_menus && !reg.menus.empty() && reg.menus.front().size() >= 2)
+    return reg.menus.front()[1].position;
+  return reg.first_entry;
+}
+
+}  // namespace quillor::guide

@@ -1,0 +1,62 @@
+// The one open guide: probing, opening, header and menu records, and the
+// registry that holds everything known about the guide until it is closed.
+//
+// Failures are logical results; LIT_ERROR turns the file layer's error code
+// into the French text shown to the user.
+#pragma once
+
+#include <string>
+
+#include "guide/types.h"
+#include "platform/file.h"
+
+namespace quillor::guide {
+
+// Whether `file` is a guide (size above 512 bytes, one of the two
+// signatures); on success `title` receives its title, otherwise `error` the
+// reason. The probe uses the registry's handle and empties the registry, so
+// it must not run while a guide is open.
+bool IS_NG(const std::string& file, std::string& error, std::string& title);
+
+// Opens `file` as the open guide, reads its header and menus and hands them
+// to the menu hook. On failure `error` receives the message and no guide is
+// left open.
+bool LIT_INIT_N(const std::string& file, std::string& error);
+
+// The title of the guide in the handle slot: the 40 title bytes without
+// their 0 bytes, trimmed of blanks.
+std::string LIT_TITRE();
+// Builds the header of the guide in the handle slot; the position is 378
+// afterwards. `file` is not used.
+void LIT_ENTETE(const std::string& file);
+// Reads the menu records from the current position.
+bool LIT_MENUS();
+// Reads the menu record whose type word was just read, as menu `n`.
+bool LIT_ITEMS(int n);
+
+const MenuList& TAKE_MENU();
+// Closes the guide, when one is held, and empties the registry.
+void CLOSE_FILE();
+bool IS_OPEN_NG();
+file::Handle TAKE_HANDL();
+// The text for the file layer's current error code; "Données incorrectes"
+// when there is none (the data itself is bad).
+std::string LIT_ERROR();
+// The text for one DOS error code.
+std::string error_text(int code);
+
+// The application's menu bar builder, called by every successful opening.
+void set_menu_hook(MenuHook hook);
+
+// The header of the open guide, or nullptr; the title repair changes its
+// title in place.
+GuideHeader* guide_header();
+// Whether the guide read last has menu records.
+bool has_menus();
+// Where the first entry after the menu records starts (kNone when closed).
+Position first_entry();
+// Where a visit starts: the first prompt's target of the first menu, or the
+// first entry when the guide has no menus or its first menu no prompt.
+Position visit_start();
+
+}  // namespace quillor::guide

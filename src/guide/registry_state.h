@@ -1,0 +1,34 @@
+// The state of the open guide, shared by the files of the guide module.
+// Other modules reach it only through the functions of registry.h and
+// entry.h.
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include "guide/types.h"
+#include "platform/file.h"
+
+namespace quillor::guide::detail {
+
+struct Registry {
+  file::Handle handle = file::kNoHandle;  // the open guide; none when closed
+  // The record on screen: the items of a short entry or the lines of a long one.
+  std::variant<std::monostate, EntryList, TextLines> contents;
+  std::optional<SeeAlsoList> see_also;    // links of the long entry on screen
+  std::optional<PagingState> paging;      // pages of the last long list read
+  MenuList menus;
+  std::optional<GuideHeader> header;
+  std::optional<VisitPosition> visit;
+  // Where the first entry after the menu records starts.
+  Position first_entry = kNone;
+  // Whether the guide has menu records; kept after closing, rewritten by
+  // every opening.
+  bool has_menus = false;
+  // Installed from above; survives the closing of a guide.
+  MenuHook menu_hook;
+};
+
+Registry& registry();
+
+}  // namespace quillor::guide::detail
