@@ -10,24 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quillor::guide {
-struct EntryList;
-struct PagingState;
-struct VisitPosition;
-}  // namespace quillor::guide
+#include "guide/types.h"
 
 namespace quillor::app {
-
-// Action codes the browsers hand back to the guide visit.
-namespace action {
-inline constexpr int kNothing = 0;   // the menu bar was left without a choice
-inline constexpr int kBack = 3;      // Escape: back to the parent entry
-inline constexpr int kShow = 4;      // show the entry at the (new) position
-inline constexpr int kLink = 6;      // a "Voir:" link was followed
-inline constexpr int kOpen = 7;      // Enter on an item with a target
-inline constexpr int kLeave = 8;     // leave the guide
-inline constexpr int kNextPage = 9;  // Enter on "Suite des entrées..."
-}  // namespace action
 
 // Rows of the table on the guide screen (rows 4-22).
 inline constexpr int kTableTop = 4;
@@ -35,7 +20,7 @@ inline constexpr int kTableBottom = 22;
 inline constexpr int kTableRows = kTableBottom - kTableTop + 1;
 
 // Shows `list` and runs its keys until the user leaves; returns 3, 4, 7, 8
-// or 9 (see `action`). Reads position.line (element 6) and position.row
+// or 9 (guide::action). Reads position.line (element 6) and position.row
 // (element 7) as the wanted item and cursor row; writes the position and
 // the cursor row back as the code requires. `pages` is null for a list of
 // at most 250 items.

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace quillor::guide {
-struct SeeAlsoList;
-struct VisitPosition;
-}  // namespace quillor::guide
+#include "guide/types.h"
 
 namespace quillor::app {
 
 // Shows `lines` (and `links`, null when the entry has none) until the user
-// leaves; returns 3, 4, 6 or 8 (see action in entry_list.h) with the
+// leaves; returns 3, 4, 6 or 8 (guide::action) with the
 // position's element 1 set as the code requires. The caller's list is not
 // changed: the viewer lays out its own copy of the links.
 int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
