@@ -1,5 +1,5 @@
 // The steps the table screens share: array skip, view priming and the
-// first-letter search.
+// first-letter search; and the marking of a whole list.
 #include <algorithm>
 
 #include "app/entry_list.h"
@@ -15,6 +15,18 @@ ViewStart calc_view(int count, int rows, int wanted_item, int wanted_row) {
   if (item <= rows) return {1, item};
   if (item > count - rows) return {count - rows + 1, item - count + rows};
   return {item - (row - 1), row};
+}
+
+void CALC_POS(int count, int rows, guide::VisitPosition& position) {
+  const ViewStart view = calc_view(count, rows, position.line, position.row);
+  position.line = view.top;
+  position.row = view.row;
+}
+
+void SELECTION(guide::EntryList& list, std::string_view mark) {
+  std::size_t real = list.marks.size();
+  if (real > 0 && list.targets.size() == real && list.targets[real - 1] == guide::kContinuation) --real;
+  for (std::size_t i = 0; i < real; ++i) list.marks[i] = std::string(mark);
 }
 
 int SKIPARRAY(int step, int& index, int count) {

@@ -38,6 +38,26 @@ TEST(CalcView, PrimesTopItemAndCursorRow) {
   }
 }
 
+TEST(CalcPos, TurnsTheWantedItemIntoTheTopItem) {
+  guide::VisitPosition position;
+  position.line = 90;
+  position.row = 5;
+  CALC_POS(100, 19, position);
+  EXPECT_EQ(position.line, 82);
+  EXPECT_EQ(position.row, 9);
+}
+
+TEST(Selection, MarksEveryRealItem) {
+  guide::EntryList list{{"", "", ""}, {"un", "deux", "Suite des entr\x82" "es..."}, {500, -1, guide::kContinuation}};
+  SELECTION(list, guide::kMark);
+  EXPECT_EQ(list.marks, (std::vector<std::string>{"\xFB", "\xFB", ""})) << "the continuation item stays unmarked";
+  SELECTION(list, "");
+  EXPECT_EQ(list.marks, (std::vector<std::string>{"", "", ""}));
+  guide::EntryList plain{{"", ""}, {"un", "deux"}, {500, 600}};
+  SELECTION(plain, guide::kMark);
+  EXPECT_EQ(plain.marks, (std::vector<std::string>{"\xFB", "\xFB"}));
+}
+
 struct SkipCase {
   int step, index, count;
   int want_moved, want_index;
