@@ -1,14 +1,46 @@
 #include "app/entry.h"
 
+#include <cstdio>
+#include <exception>
+
+#include "app/demo.h"
+#include "platform/colour.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace quillor::app {
 
-// Until the guide reader exists this shows an empty screen and waits for a key.
+namespace {
+// Keeps the console on the terminal for as long as it lives, whatever way
+// the program leaves the scope.
+class OnTerminal {
+ public:
+  OnTerminal() { con::set_backend(&terminal_); }
+  ~OnTerminal() {
+    colour::reset();
+    con::clear_screen();
+    con::flush();
+    con::set_backend(nullptr);
+  }
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+ private:
+  platform::Terminal terminal_;
+};
+}  // namespace
+
+// Until the guide reader exists this runs the console demonstration.
 int run_program(int, char**) {
   con::reset();
-  con::clear_screen();
-  con::flush();
+  try {
+    OnTerminal screen;
+    run_demo();
+  } catch (const std::exception& e) {
+    platform::restore_terminal();
+    std::fprintf(stderr, "quillor : %s\n", e.what());
+    return 1;
+  }
   return 0;
 }
 
