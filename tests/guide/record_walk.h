@@ -1,0 +1,77 @@
+// Reads every record of the open guide that can be reached from its menus
+// and its first entry, following items (every page of a paged list) and
+// see-also and navigation links, each record once. Shared by the tests of
+// real guides, the fuzz target and the benchmark.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "guide/guide.h"
+
+namespace quillor::test {
+
+struct WalkReport {
+  int records = 0;            // record reads, pages of long lists included
+  int failures = 0;           // reads that failed
+  std::string first_failure;  // where and why the first one failed
+  long lines = 0;             // item texts and text lines read
+  int wide_lines = 0;         // of them, lines longer than 78 characters
+  std::string first_wide;
+};
+
+inline WalkReport walk_open_guide(int max_records = 1 << 30) {
+  WalkReport report;
+  std::unordered_set<guide::Position> seen;
+  std::vector<guide::Position> todo;
+  auto push = [&](guide::Position p) {
+    if (p > 0 && seen.insert(p).second) todo.push_back(p);
+  };
+  auto check = [&](const std::vector<std::string>& lines, guide::Position at) {
+    for (const auto& line : lines) {
+      ++report.lines;
+      if (line.size() <= static_cast<std::size_t>(guide::kLineWidth)) continue;
+      if (report.wide_lines++ == 0) report.first_wide = std::to_string(at) + ": " + line;
+    }
+  };
+  push(guide::visit_start());
+  const guide::MenuList& menus = guide::TAKE_MENU();
+  for (auto m = menus.rbegin(); m != menus.rend(); ++m)
+    for (std::size_t k = m->size(); k-- > 1;) push((*m)[k].position);
+
+  guide::VisitPosition& visit = guide::begin_visit();
+  while (!todo.empty() && report.records < max_records) {
+    guide::Position at = todo.back();
+    todo.pop_back();
+    int mode = guide::action::kShow;
+    for (;;) {  // one turn per page of a paged list
+      visit.position = at;
+      int type = -1;
+      ++report.records;
+      if (!guide::LIT_TXT_EN(type, mode)) {
+        if (report.failures++ == 0)
+          report.first_failure = std::to_string(at) + " (type " + std::to_string(type) + "): " + guide::LIT_ERROR();
+        break;
+      }
+      if (const auto* lines = guide::text_lines()) {
+        check(*lines, at);
+        if (const auto* links = guide::see_also_list())
+          for (auto t = links->targets.rbegin(); t != links->targets.rend(); ++t) push(*t);
+        break;
+      }
+      const guide::EntryList* list = guide::entry_list();
+      if (!list) break;
+      check(list->texts, at);
+      // Pushed last first, so that the items are read in their order.
+      for (auto t = list->targets.rbegin(); t != list->targets.rend(); ++t) push(*t);
+      if (list->targets.empty() || list->targets.back() != guide::kContinuation ||
+          report.records >= max_records)
+        break;
+      mode = guide::action::kNextPage;
+    }
+  }
+  return report;
+}
+
+}  // namespace quillor::test
