@@ -1,0 +1,27 @@
+// The finder's directory scan: every "*.NG" file is probed and listed,
+// usable or not.
+#include "app/finder.h"
+#include "guide/registry.h"
+
+namespace quillor::app {
+
+namespace {
+constexpr std::size_t kTitleWidth = 40;
+}  // namespace
+
+void LIT_DIR(const std::string& directory) {
+  FinderState& state = finder_state();
+  if (!state.list) state.list.emplace();
+  for (const file::DirEntry& found : file::list(directory, "*.NG")) {
+    std::string path = directory;
+    path.append(found.name);
+    std::string reason;
+    std::string title;
+    const bool usable = guide::IS_NG(path, reason, title);
+    state.list->push_back(GuideListEntry{usable ? std::string() : std::string(1, '!'),
+                                         usable ? title : centred(reason, kTitleWidth), FORMAT_FIC(found),
+                                         std::move(path)});
+  }
+}
+
+}  // namespace quillor::app
