@@ -1,0 +1,85 @@
+// The pull-down menu bar: titles on row 0, each opening a framed menu of
+// prompts. The library keeps every bar, menu and prompt itself and hands
+// out integer handles (a bar is always 1, menus count from 1). Prompt
+// texts and titles mark their hot letter with "~" (code page 437 text).
+//
+// Use: BARNEW, MENUNEW + PROMPTADD..., MENUADD, PROMPTQUIC, BARDISPLAY,
+// BARINSTALL. F10, the Alt letters of the titles and the quick keys then
+// run the bar from the console's hot-key registry, inside whatever key
+// wait reads them (PAUSEKEY, or a screen calling con::run_hot_key); the
+// chosen prompt's id is read back with BARMENUCHO.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillor::ui {
+
+// The bar's choice before anything was chosen.
+inline constexpr int kNoChoice = -999;
+
+using ToggleCallback = std::function<void(bool checked)>;
+// Runs when its prompt is chosen: the menu handle, the prompt id and the
+// toggle callback of a toggle prompt (empty otherwise). The menu is still
+// on the screen while it runs.
+using PromptAction = std::function<void(int menu, int id, const ToggleCallback& extra)>;
+using PostExitHook = std::function<void()>;
+
+// ---- Building ---------------------------------------------------------------------
+
+// Forgets every bar and menu, then creates bar 1. `colours`: five
+// comma-separated colours (text, hot letter, highlight, greyed, frame);
+// "" takes the colour or monochrome default of the display.
+int BARNEW(std::string_view colours = {});
+int MENUNEW(std::string_view title);
+// Puts the menu on the bar, after the others; its Alt letter opens it.
+int MENUADD(int bar, int menu);
+// An ordinary prompt. `help` is the legend shown while it is highlighted
+// (absent: "Menu du Guide Norton"). Without an action, choosing it ends
+// the interaction with its id as the bar's choice.
+int PROMPTADD(int menu, int id, std::string_view text, PromptAction action = {},
+              std::optional<std::string_view> help = std::nullopt);
+int PROMPTADDL(int menu);  // a separator line
+// A prompt that flips its check mark, then calls `on_toggle` with the new state.
+int PROMPTADDT(int menu, int id, std::string_view text, ToggleCallback on_toggle = {});
+// A prompt that opens `submenu` beside the menu.
+int PROMPTADDS(int menu, int id, int submenu);
+int PROMPTACTI(int menu, int id, PromptAction action);
+// Flags of a prompt, found by id; unknown ids change nothing. No redraw.
+int PROMPTCHEC(int menu, int id);
+int PROMPTUNCH(int menu, int id);
+int PROMPTENAB(int menu, int id);
+int PROMPTGRAY(int menu, int id);
+bool PROMPTISCH(int menu, int id);  // false for an unknown id
+bool PROMPTISEN(int menu, int id);
+// A quick key that chooses the prompt from anywhere; add it before BARINSTALL.
+int PROMPTQUIC(int bar, int menu, int id, int key);
+
+// ---- Keys and running ------------------------------------------------------------------
+
+// Registers / removes the bar's activation keys in the hot-key registry.
+int BARINSTALL(int bar);
+int BARDEINSTA(int bar);
+bool BARISINSTA();
+// Lays out and draws the bar on row 0 (and below when the titles overflow).
+int BARDISPLAY(int bar);
+// The modal interaction, started by `key` (absent: the bar waits for one).
+// Gives the bar's choice; after Esc it is unchanged.
+int BARACTIVAT(int bar, std::optional<int> key = std::nullopt);
+// The bar's choice; stores `id` first when given.
+int BARMENUCHO(int bar, std::optional<int> id = std::nullopt);
+// Lays out and draws an open menu under its title.
+int MENUDISPLA(int menu);
+// Called when a prompt without action is chosen; gives the previous hook.
+PostExitHook POSTEXITBL(PostExitHook hook = {});
+// Waits for a key (0 s = no time-out); a key with a hot-key handler runs
+// it with the given context and the wait goes on. Gives the first key
+// without handler (0 on time-out).
+int PAUSEKEY(double seconds, const std::string& proc = "PAUSEKEY", int line = 0, const std::string& var = "");
+
+// Back to an empty library without touching the screen or the registry (tests).
+void menubar_reset();
+
+}  // namespace quillor::ui
