@@ -40,6 +40,10 @@ int run_program(int, char**) {
     platform::restore_terminal();
     std::fprintf(stderr, "quillor : %s\n", e.what());
     return 1;
+  } catch (...) {
+    platform::restore_terminal();
+    std::fprintf(stderr, "quillor : erreur inattendue\n");
+    return 1;
   }
   return 0;
 }
