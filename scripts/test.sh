@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, a build under AddressSanitizer
 # and UBSan, and a short run of each fuzz target.
-set -eu
+set -eu -o pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh ${QUILLOR_INSTALL_DEPS:+--install}
 jobs=$(nproc)
@@ -25,7 +25,13 @@ cmake --build build-fuzz -j"$jobs" --target fuzzers
 for target in build-fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')"
-  mkdir -p build-fuzz/corpus-work
-  "$target" -max_total_time="${QUILLOR_FUZZ_SECONDS:-20}" -print_final_stats=0 build-fuzz/corpus-work $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+  work="build-fuzz/corpus-work/$(basename "$target")"
+  mkdir -p "$work"
+  seeds=()
+  [ -d "$corpus" ] && seeds=("$corpus")
+  echo "-- $(basename "$target")"
+  "$target" -max_total_time="${QUILLOR_FUZZ_SECONDS:-20}" "$work" "${seeds[@]}" >"$work.log" 2>&1 \
+    || { tail -n 40 "$work.log"; echo "fuzz target $(basename "$target") failed" >&2; exit 1; }
+  tail -n 1 "$work.log"
 done
 echo "== all tests passed"
