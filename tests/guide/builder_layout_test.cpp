@@ -40,7 +40,7 @@ class BuilderLayout : public ::testing::Test {
     g.see_also(first, "Vers deux", second);
     int m = g.menu("Menu");
     g.prompt(m, "Liste", list);
-    g.prompt(m, "Texte", second);
+    g.prompt(m, "Ailleurs", Target::at(4242));
     plain = std::make_unique<Plain>(g.build());
   }
   GuideBuilder g;
@@ -65,10 +65,10 @@ TEST_F(BuilderLayout, MenuRecordFollowsTheHeader) {
   EXPECT_EQ(p.word(m + 4), 3);  // title + 2 prompts
   for (std::size_t i = 6; i < 26; ++i) EXPECT_EQ(p.b[m + i], 0) << i;
   EXPECT_EQ(p.lng(m + 26), g.position(list));
-  EXPECT_EQ(p.lng(m + 30), g.position(second));
+  EXPECT_EQ(p.lng(m + 30), 4242);
   std::size_t strings = m + 34 + 8 * 3;
-  EXPECT_EQ(p.str(strings, 18), std::string("Menu\0Liste\0Texte\0\0", 18));
-  std::size_t end = strings + 18;
+  EXPECT_EQ(p.str(strings, 21), std::string("Menu\0Liste\0Ailleurs\0\0", 21));
+  std::size_t end = strings + 21;
   EXPECT_EQ(p.word(m + 2), static_cast<int>(end - m - 26));  // record length
   EXPECT_EQ(g.position(list), static_cast<std::int32_t>(end));
 }

@@ -176,6 +176,7 @@ TEST_F(Entries, DamagedRecordsCannotBeRead) {
   };
   for (const auto& c : cases) {
     GuideBuilder g;
+    g.short_entry();  // a sound first record, for the opening
     auto e = c.long_entry ? g.long_entry() : g.short_entry();
     if (c.count) g.count(e, c.count);
     if (c.type >= 0) g.type(e, c.type);
