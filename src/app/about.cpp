@@ -1,0 +1,23 @@
+#include "app/about.h"
+
+#include "platform/cp437.h"
+#include "ui/dialog.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+std::vector<std::string> about_lines() {
+  std::vector<std::string> lines;
+  for (std::string_view line : {""_cp, "Quillor  -  version 1.8"_cp, ""_cp,
+                                "Lecteur de fichiers d'aide 'Norton Guide' (.NG) :"_cp,
+                                "menus, listes d'entrées, textes et renvois 'Voir:',"_cp,
+                                "en-tête du guide et correction des titres trop longs."_cp, ""_cp,
+                                "Conçu et réalisé par l'équipe Quillor."_cp})
+    lines.emplace_back(line);
+  return lines;
+}
+
+void A_PROPOS() { ui::DIALOG(ui::STYLE_NOTICE(), ui::Lines(about_lines()), " A propos "_cp, ui::kDialogOk); }
+
+}  // namespace quillor::app

@@ -1,0 +1,17 @@
+// The about box, shown at start-up and from "A propos...".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillor::app {
+
+inline constexpr const char* kProgramName = "Quillor";
+inline constexpr const char* kProgramVersion = "1.8";
+
+// Its lines (code page 437).
+std::vector<std::string> about_lines();
+// The box with one "Ok" button; returns when it is answered.
+void A_PROPOS();
+
+}  // namespace quillor::app

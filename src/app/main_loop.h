@@ -1,0 +1,47 @@
+// The program's outer life: the start-up checks and settings, the loop
+// open guide / visit / close / pick the next guide, and the orderly end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace quillor::app {
+
+// Files that can still be opened and the highest handle obtained;
+// {0, -2} when none can be opened.
+struct HandleCount {
+  int free = 0;     // 1
+  int highest = 0;  // 2
+};
+HandleCount COUNT_HDLE();
+
+// Fewest free files the program runs with, and the memory below which it warns.
+inline constexpr int kMinHandles = 12;
+inline constexpr std::int64_t kMinMemory = 64 * 1024;
+
+// True when memory is sufficient; otherwise shows the memory warning and
+// gives false.
+bool TEST_MEMOR();
+
+// Takes the bar's activation keys off (true) or puts them back (false);
+// gives the bar handle.
+int NOHOTKEY(bool remove);
+
+// Runs the program on the console's current backend and gives its exit
+// code (0 for an ordinary end). The caller installs the backend.
+int MAIN();
+
+// What MAIN keeps for the run, and the probes tests replace.
+struct MainState {
+  int last_choice = 0;     // the bar's last chosen id; 17 = "Quitter"
+  bool go_on = false;      // a guide to work on
+  // Bytes of memory the program can still obtain; absent: the system's figure.
+  std::function<std::int64_t()> free_memory;
+};
+MainState& main_state();
+void reset_main();
+
+// Memory available to the program, from the system (bytes; -1 unknown).
+std::int64_t system_free_memory();
+
+}  // namespace quillor::app

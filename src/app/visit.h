@@ -1,0 +1,29 @@
+// The guide visit: the loop that reads a record of the open guide, shows it
+// with the entry list browser or the text viewer, and acts on the code they
+// give back; and the closing of a guide with its screen frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillor::app {
+
+// Runs the visit of the guide LIT_INIT_N opened. `menus` (the bar's menu
+// handles) is not used. True when the user left the guide; false when a
+// read failed (`message` then holds the reader's error text) or a break
+// ended the visit (`message` empty).
+bool GERE_NG(const std::vector<int>& menus, std::string& message);
+
+// Closes the guide, rebuilds the bar with "Fichier" only, shows and
+// installs it, and clears rows 1-23.
+void CLOSE_NG();
+
+// The place in the list one level up, kept between records.
+struct VisitMemory {
+  int saved_line = 1;
+  int saved_row = 1;
+};
+VisitMemory& visit_memory();
+void reset_visit();
+
+}  // namespace quillor::app
