@@ -1,0 +1,53 @@
+#include "ui/gauge.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/console.h"
+#include "ui/dialog.h"
+
+namespace quillor::ui {
+
+namespace {
+int round_half_away(double x) { return static_cast<int>(std::lround(x)); }
+}  // namespace
+
+GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view box_colour,
+                     std::string_view bar_colour, unsigned char bar_char) {
+  GaugeRecord g;
+  g.top = top;
+  g.left = left;
+  g.bottom = bottom < top + 2 ? top + 2 : bottom;
+  g.right = right < left + 4 ? left + 4 : right;
+  if (!box_colour.empty()) g.box_colour = box_colour;
+  if (!bar_colour.empty()) g.bar_colour = bar_colour;
+  g.label_offset = round_half_away((g.right - g.left) / 2.0) - 2;
+  g.bar_width = g.right - g.left - 1;
+  g.bar_char = bar_char;
+  return g;
+}
+
+void GAUGEDISPL(const GaugeRecord& g) {
+  std::string old_colour = colour::set(g.box_colour);
+  con::box({g.top, g.left, g.bottom, g.right}, kFrameSingleFill);
+  con::say(g.top, g.left + g.label_offset - 2, "[      ]");
+  colour::set(g.bar_colour);
+  con::say(g.top, g.left + g.label_offset + 2, "0%");
+  colour::set(old_colour);
+}
+
+void GAUGEUPDAT(GaugeRecord& g, double fraction) {
+  std::string old_colour = colour::set(g.bar_colour);
+  if (fraction > 1) fraction = 1;
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%3d", round_half_away(fraction * 100));
+  con::say(g.top, g.left + g.label_offset, percent);
+  int n = round_half_away(fraction * g.bar_width);
+  if (n > g.filled) {
+    con::say(g.top + 1, g.left + g.filled + 1, std::string(static_cast<std::size_t>(n - g.filled), static_cast<char>(g.bar_char)));
+    g.filled = n;
+  }
+  colour::set(old_colour);
+}
+
+}  // namespace quillor::ui

@@ -1,0 +1,26 @@
+// The key legend on the bottom row.
+#include "platform/console.h"
+#include "ui/dialog.h"
+#include "ui/text_util.h"
+
+namespace quillor::ui {
+
+void LAIDE(std::string_view text, std::string_view colours) {
+  std::string old_colour = colour::set(colours);
+  const colour::Attr plain = colour::standard();
+  const colour::Attr bright = colour::enhanced();
+  const std::string line = text::centre(text, con::kCols);
+  con::say_attr(con::kLastRow, 0, line, plain);
+  // Each "~" starts a run up to and including the next blank; a later run
+  // overwrites an earlier one, which turns every "~" into a blank and lets
+  // chained markers light a whole phrase.
+  for (std::size_t at = line.find('~'); at != std::string::npos; at = line.find('~', at + 1)) {
+    auto blank = line.find(' ', at + 1);
+    std::string run = " ";
+    if (blank != std::string::npos) run += line.substr(at + 1, blank - at);
+    con::say_attr(con::kLastRow, static_cast<int>(at), run, bright);
+  }
+  colour::set(old_colour);
+}
+
+}  // namespace quillor::ui
