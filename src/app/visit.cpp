@@ -1,0 +1,117 @@
+#include "app/visit.h"
+
+#include "app/entry_list.h"
+#include "app/menu.h"
+#include "app/text_view.h"
+#include "guide/entry.h"
+#include "guide/header_info.h"
+#include "guide/registry.h"
+#include "platform/colour.h"
+#include "platform/console.h"
+#include "ui/menubar.h"
+
+namespace quillor::app {
+
+namespace {
+
+constexpr int kTypeShort = 0;
+constexpr int kTypeLong = 1;
+constexpr char kLine = '\xC4';  // ─
+
+// The rows between the menu bar and the status line.
+con::Rect body() { return {1, 0, con::kLastRow - 1, con::kLastCol}; }
+
+// Moves the bar's check mark to the guide menu item the record just read
+// hangs under; a record without parent menu loses the mark only.
+void follow_check_mark(const guide::VisitPosition& at) {
+  CHECK_MENU(at.parent_menu + 2, (at.parent_menu + 1) * 100 + at.parent_prompt + 1, false);
+}
+
+// One turn of the visit on the record just read; gives the next action.
+int show_record(int type, int action, guide::VisitPosition& at) {
+  auto& memory = visit_memory();
+  if (type == kTypeShort) {
+    guide::EntryList* list = guide::entry_list();
+    if (!list) return guide::action::kLeave;
+    if (action == guide::action::kItem) {
+      memory.saved_line = at.line;
+      memory.saved_row = at.row;
+      at.line = 1;
+      at.row = 1;
+    } else if (action == guide::action::kBack) {
+      std::swap(at.line, memory.saved_line);
+      std::swap(at.row, memory.saved_row);
+    }
+    action = BROWSE_ENT(*list, at, guide::paging_state());
+    if (action == guide::action::kItem) {
+      memory.saved_line = at.line;
+      memory.saved_row = at.row;
+    } else if (action == guide::action::kBack) {
+      // Only one level is remembered: the list further up is shown with
+      // its line number as the cursor row.
+      memory.saved_row = memory.saved_line;
+    }
+    return action;
+  }
+  const guide::TextLines* lines = guide::text_lines();
+  if (!lines) return guide::action::kLeave;
+  action = BROWSE_TXT(*lines, guide::see_also_list(), at);
+  if (action != guide::action::kShow && action != guide::action::kLeave) {
+    memory.saved_line = at.line;
+    memory.saved_row = at.row;
+  }
+  return action;
+}
+
+// The loop itself; false when a record could not be read.
+bool visit_loop() {
+  guide::VisitPosition& at = guide::begin_visit();
+  at.line = 1;
+  at.row = 1;
+  int action = guide::action::kShow;
+  while (action != guide::action::kLeave) {
+    int type = -1;
+    if (!guide::LIT_TXT_EN(type, action)) return false;
+    if (action == guide::action::kLink || action == guide::action::kBack) follow_check_mark(at);
+    if (type != kTypeShort && type != kTypeLong) return false;
+    action = show_record(type, action, at);
+  }
+  return true;
+}
+
+}  // namespace
+
+VisitMemory& visit_memory() {
+  static VisitMemory state;
+  return state;
+}
+
+void reset_visit() { visit_memory() = VisitMemory{}; }
+
+bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
+  reset_visit();
+  con::Saved screen = con::save(body());
+  guide::SAY_TITRE();
+  std::string old = colour::set("W+/B");
+  std::string line(con::kCols, kLine);
+  con::say(3, 0, line);
+  con::say(con::kLastRow - 1, 0, line);
+  bool ok = visit_loop();
+  message = ok ? std::string() : guide::LIT_ERROR();
+  colour::set(old);
+  con::restore(screen);
+  return ok;
+}
+
+void CLOSE_NG() {
+  guide::CLOSE_FILE();
+  CREE_MENU();
+  auto& s = menu_state();
+  s.marked_menu.reset();
+  s.marked_item.reset();
+  ui::BARDISPLAY(s.bar);
+  ui::BARINSTALL(s.bar);
+  con::clear(body());
+}
+
+}  // namespace quillor::app
