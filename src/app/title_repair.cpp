@@ -1,0 +1,108 @@
+#include "app/title_repair.h"
+
+#include <string>
+
+#include "app/finder.h"
+#include "app/menu.h"
+#include "guide/header_info.h"
+#include "guide/registry.h"
+#include "platform/colour.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/fields.h"
+#include "platform/keys.h"
+#include "ui/dialog.h"
+#include "ui/menubar.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+namespace {
+
+constexpr int kHeight = 7;
+constexpr int kWidth = 60;
+constexpr int kTop = (con::kRows - kHeight) / 2;   // 9
+constexpr int kLeft = (con::kCols - kWidth) / 2;   // 10
+
+bool wants_repair() {
+  auto answer = ui::DIALOG(ui::STYLE_NOTICE(),
+                           {""_cp, "Si vous chargez ce Guide Norton dans 'NG.EXE'"_cp,
+                            "ce dernier ne pourra plus être retiré"_cp, "du mode résident en mémoire..."_cp, ""_cp,
+                            "Ceci est du au titre trop long du guide qui"_cp,
+                            "ne se termine pas par un caractère 'NULL'."_cp, ""_cp,
+                            "Voulez-vous corriger le titre du guide ?"_cp},
+                           " Bug "_cp, ui::kDialogYes);
+  return answer.value_or(false);
+}
+
+void draw_box(const std::string& title) {
+  colour::set("GR+/W");
+  con::box({kTop, kLeft, kTop + 6, kLeft + 58}, ui::kFrameSingleFill);
+  ui::SHADOW(kTop + 1, kLeft + 2, kTop + 7, kLeft + 60);
+  con::say(kTop, kLeft + 27, " Bug ", "W+/W");
+  colour::set("N/W, W+/BG");
+  con::say(kTop + 2, kLeft + 5, "Ancien : " + title);
+}
+
+std::string trimmed(const std::string& text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The new title is in the file: the header, the title line, "Bug" and the
+// finder's list follow it.
+void repaired(const std::string& title, const std::vector<int>& menus) {
+  ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
+  if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
+  if (!menus.empty()) ui::PROMPTGRAY(menus.back(), item::kBug);
+  guide::SAY_TITRE();
+  TITRE_LIST(title);
+}
+
+// The edit loop; false when the write failed.
+bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
+  std::string value = old_title;
+  value.resize(guide::kMaxTitle, ' ');
+  std::vector<platform::Field> fields(1);
+  fields[0].row = kTop + 4;
+  fields[0].col = kLeft + 4;
+  fields[0].label = "Nouveau :";
+  fields[0].name = "cNewTitre";
+  fields[0].text = &value;
+  platform::ReadOptions options;
+  options.proc = "INFO_BUG";
+  options.colours = "N/W, W+/BG";
+  do {
+    if (platform::read_fields(fields, options) != keys::kEnter) continue;
+    std::string title = trimmed(value);
+    if (!guide::ECRIT_TITR(title)) return false;
+    repaired(title, menus);
+    return true;
+  } while (con::last_key() != keys::kEsc);
+  return true;
+}
+
+}  // namespace
+
+bool INFO_BUG(const std::vector<int>& menus) {
+  if (!wants_repair()) return true;
+  con::Saved under = con::save({kTop, kLeft, kTop + kHeight, kLeft + kWidth});
+  ui::LAIDE("~Saisissez le nouveau titre    ~Entrée Corrige    ~Echap Abandon"_cp, "W+/BG, GR+/BG");
+  std::string old_colour = colour::get();
+  const guide::GuideHeader* header = guide::guide_header();
+  std::string title = header ? header->title : std::string();
+  bool result = true;
+  {
+    platform::FormKeys form_keys(true);
+    draw_box(title);
+    result = edit_title(title, menus);
+  }
+  colour::set(old_colour);
+  con::restore(under);
+  return result;
+}
+
+}  // namespace quillor::app
