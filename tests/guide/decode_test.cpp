@@ -229,12 +229,19 @@ TEST_F(Readers, ALineWithout180BytesOfTerminatorFails) {
 }
 
 TEST_F(Readers, LinesLeaveThePositionAfterTheLastTerminator) {
-  std::string plain = xs(50, 'a') + kEnd + xs(50, 'b') + kEnd + xs(3, 'c') + kEnd;
-  file::Handle h = open_scrambled(plain + xs(100, '?'));
-  std::vector<std::string> lines(3);
-  ASSERT_TRUE(LIT_STRING(h, 3, lines, 0));
-  EXPECT_EQ(file::tell(h), static_cast<long>(plain.size()));
-  EXPECT_EQ(lines[2], "ccc");
+  // The last terminator falls before, on and after the end of a 40-byte window.
+  for (int last : {38, 39, 40, 41, 79}) {
+    std::string one = xs(last, 'c') + kEnd;
+    std::string two = xs(50, 'a') + kEnd + one;  // the same line over two windows
+    for (const std::string& p : {one, two}) {
+      file::Handle h = open_scrambled(p + xs(100, '?'));
+      int count = p == one ? 1 : 2;
+      std::vector<std::string> lines(static_cast<std::size_t>(count));
+      ASSERT_TRUE(LIT_STRING(h, count, lines, 0)) << last;
+      EXPECT_EQ(file::tell(h), static_cast<long>(p.size())) << last;
+      EXPECT_EQ(lines.back(), xs(std::min(last, 78), 'c')) << last;
+    }
+  }
 }
 
 TEST_F(Readers, NoLinesReadNothingAndSucceed) {
