@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ ViewStart calc_view(int count, int rows, int wanted_item, int wanted_row);
 // The same on the visit's position record: element 6 becomes the top item,
 // element 7 the cursor row.
 void CALC_POS(int count, int rows, guide::VisitPosition& position);
+
+// A key of the console's hot-key registry, as the guide screens take it:
+// nothing when `key` has no handler; otherwise the handler is run with
+// `proc` as context and, unless it was F1, the menu choice is given
+// (CHOIX_MENU: 0 nothing, 4 new `position`, 8 leave, or a command's id).
+std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position);
 
 // Skip step of a table over an array: moves `index` by `step`, kept within
 // 1 ... count, and returns how far it actually moved.

@@ -1,0 +1,205 @@
+// The entry list browser.
+#include "app/entry_list.h"
+
+#include <algorithm>
+
+#include "app/finder.h"
+#include "app/menu.h"
+#include "platform/browse.h"
+#include "platform/colour.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/french.h"
+#include "platform/keys.h"
+#include "ui/dialog.h"
+#include "ui/scrollbar.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+namespace {
+
+constexpr std::string_view kTableColours = "BG+/B, N/BG, R+/B, GR+/B, N+/BG";
+constexpr std::string_view kWindowColour = "GR+/B";
+constexpr int kCounterRow = 2;
+constexpr int kScrollCol = 79;
+
+std::string_view status_line() {
+  return "~◄─┘ Texte ~F8/F9/[Space] Dé/Sélection(s) ~Lettre Chercher ~F10/Alt+Lettre Menu"_cp;
+}
+
+// Numbers of the list on screen within the whole list.
+struct Numbering {
+  int offset = 0;  // items before the page on screen
+  int total = 0;
+};
+
+Numbering numbering(int n, const guide::PagingState* pages) {
+  if (!pages) return {0, n};
+  const bool last_page = pages->shown == pages->total;
+  return {last_page ? pages->shown - n : pages->shown - guide::kPageItems, pages->total};
+}
+
+std::string right_aligned(int number, std::size_t width) {
+  std::string text = std::to_string(number);
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+void show_counter(int current, const Numbering& numbers) {
+  const std::string text = right_aligned(current + numbers.offset, 3) + "/" + std::to_string(numbers.total) +
+                           std::string(numbers.total > 1 ? " Entrées"_cp : " Entrée "_cp);
+  con::say(kCounterRow, 0, centred(text, con::kCols));
+}
+
+bool is_move_key(int key) {
+  switch (key) {
+    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The table over the list, its source index and its scroll bar.
+class EntryTable {
+ public:
+  explicit EntryTable(guide::EntryList& list)
+      : list_(list),
+        count_(static_cast<int>(std::min({list.marks.size(), list.texts.size(), list.targets.size()}))),
+        browser_({kTableTop, 0, kTableBottom, 78},
+                 platform::BrowseSource{[this](int step) { return SKIPARRAY(step, current_, count_); },
+                                        [this] { current_ = 1; }, [this] { current_ = std::max(count_, 1); },
+                                        [this] { return count_ == 0; }}),
+        bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
+    browser_.set_column_separator("");
+    browser_.set_colours(kTableColours);
+    browser_.add_column({"", 1, [this] { return has_item() ? std::string(mark()).append(1 - mark().size(), ' ')
+                                                           : std::string(" "); },
+                         [] { return platform::CellColours{3, 3}; }});
+    browser_.add_column({"", 78, [this] { return has_item() ? list_.texts[index()] : std::string(); },
+                         [this] {
+                           return has_item() && list_.targets[index()] < 0 ? platform::CellColours{4, 5}
+                                                                           : platform::CellColours{1, 2};
+                         }});
+    browser_.set_col_pos(2);
+  }
+
+  void prime(int top, int row) {
+    current_ = std::clamp(top, 1, std::max(count_, 1));
+    browser_.prime_top(row);
+    ui::SCROLLBARD(bar_);
+    browser_.stabilize();
+    ui::SCROLLBARU(bar_, current_, count_, true);
+  }
+
+  void redraw(bool all) {
+    if (all) {
+      browser_.refresh_all();
+      ui::SCROLLBARD(bar_);
+    }
+    browser_.stabilize();
+    ui::SCROLLBARU(bar_, current_, count_, all);
+  }
+
+  int count() const { return count_; }
+  int current() const { return current_; }
+  bool has_item() const { return current_ >= 1 && current_ <= count_; }
+  guide::Position target() const { return has_item() ? list_.targets[index()] : guide::kNone; }
+  platform::Browser& browser() { return browser_; }
+
+  void search(int key) {
+    int found = current_;
+    if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, list_.texts)) {
+      current_ = found;
+      browser_.place(std::min(browser_.row_pos(), found));
+    }
+  }
+
+  void toggle_mark() {
+    if (!has_item() || target() == guide::kContinuation) return;
+    std::string& m = list_.marks[index()];
+    m = m.empty() ? std::string(guide::kMark) : std::string();
+    browser_.refresh_current();
+  }
+
+ private:
+  std::size_t index() const { return static_cast<std::size_t>(current_ - 1); }
+  std::string_view mark() const {
+    const std::string& m = list_.marks[index()];
+    return std::string_view(m).substr(0, 1);
+  }
+
+  guide::EntryList& list_;
+  int count_;
+  int current_ = 1;
+  platform::Browser browser_;
+  ui::ScrollBarRecord bar_;
+};
+
+}  // namespace
+
+std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position) {
+  if (!con::run_hot_key(key, proc, 0, "")) return std::nullopt;
+  if (key == keys::kF1) return kNothingChosen;
+  return CHOIX_MENU(position);
+}
+
+int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
+  const std::string old_colour = colour::set(kWindowColour);
+  EntryTable table(list);
+  const int n = table.count();
+  const Numbering numbers = numbering(n, pages);
+  if (pages && position.line >= n) {
+    position.line %= guide::kPageItems;
+    if (position.line == 0) position.line = guide::kPageItems;
+  }
+  CALC_POS(n, kTableRows, position);
+  table.prime(position.line, position.row);
+  ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+
+  auto leave = [&](int code) {
+    colour::set(old_colour);
+    return code;
+  };
+  bool redraw_all = false;
+  for (;;) {
+    table.redraw(redraw_all);
+    redraw_all = false;
+    show_counter(table.current(), numbers);
+    const int key = con::wait_key(0);
+    if (const auto choice = run_bar_key(key, "BROWSE_ENT", position.position)) {
+      if (*choice == guide::action::kShow || *choice == guide::action::kLeave) {
+        position.row = table.browser().row_pos();
+        return leave(*choice);
+      }
+      ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+      redraw_all = true;
+    } else if (is_move_key(key)) {
+      table.browser().apply_key(key);
+    } else if (key >= '!' && key <= '~') {
+      table.search(key);
+    } else if (key == keys::f(8) || key == keys::f(9)) {
+      SELECTION(list, key == keys::f(8) ? std::string_view() : guide::kMark);
+      redraw_all = true;
+    } else if (key == ' ') {
+      table.toggle_mark();
+    } else if (key == keys::kEnter) {
+      const guide::Position target = table.target();
+      if (target == guide::kContinuation) {
+        position.row = table.browser().row_pos();
+        return leave(guide::action::kNextPage);
+      }
+      if (target > 0) {
+        position.position = target;
+        position.row = table.browser().row_pos();
+        return leave(guide::action::kItem);
+      }
+    } else if (key == keys::kEsc && position.parent != guide::kNone) {
+      position.position = position.parent;
+      return leave(guide::action::kBack);
+    }
+  }
+}
+
+}  // namespace quillor::app
