@@ -1,0 +1,82 @@
+// Whole-program runs: a fresh temporary directory holding built guides,
+// the headless console with a key script, and MAIN run in that directory.
+//
+//   class MainTest : public quillor::test::AppTest {};
+//   TEST_F(MainTest, Quits) {
+//     guide("AIDE.NG", builder);
+//     screen.keys({keys::kEnter, ...});
+//     EXPECT_EQ(run(), 0);
+//   }
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/main_loop.h"
+#include "platform/file.h"
+#include "support/console_fixture.h"
+#include "support/guide_builder.h"
+
+namespace quillor::test {
+
+// Creates and removes a directory of its own under the system's
+// temporary directory.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name.
+  std::string file(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Makes `dir` the current directory for its lifetime.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// The bytes of a file ("" when it cannot be read).
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, std::string_view bytes);
+
+class AppTest : public ConsoleTest {
+ protected:
+  AppTest();
+  ~AppTest() override;
+
+  // Writes a guide into the directory; gives its path.
+  std::string guide(std::string_view name, GuideBuilder& builder);
+  // Any other file (a bad guide, a short one).
+  std::string file(std::string_view name, std::string_view bytes);
+
+  // Runs the whole program in the directory with the keys queued on
+  // `screen`; gives its exit code. The module states are reset first so
+  // that each run starts as a new process would.
+  int run() {
+    InDirectory here(dir.path());
+    file::reset();
+    app::reset_main();
+    return app::MAIN();
+  }
+
+  // The screen row as UTF-8 with trailing blanks cut.
+  std::string line(int row) const;
+  // Whether some row of the screen holds `utf8_text`.
+  bool shows(std::string_view utf8_text) const;
+
+  TempDir dir;
+};
+
+}  // namespace quillor::test
