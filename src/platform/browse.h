@@ -26,10 +26,10 @@ struct CellColours {
 };
 
 struct BrowseColumn {
-  std::string heading;                    // "" for none; padded or cut to the width
+  std::string heading{};                    // "" for none; padded or cut to the width
   int width = 0;                          // cells; 0 takes the length of the first value read
-  std::function<std::string()> data;      // the cell's text (CP437) for the item the source sits on
-  std::function<CellColours()> colours;   // empty: {1, 2}; read on the same item as data
+  std::function<std::string()> data{};      // the cell's text (CP437) for the item the source sits on
+  std::function<CellColours()> colours{};   // empty: {1, 2}; read on the same item as data
   const char* separator = nullptr;        // text before this column; null takes the browser's
 };
 
@@ -37,10 +37,10 @@ struct BrowseColumn {
 struct BrowseSource {
   // Moves by `step` items (negative: backwards) as far as the source
   // allows; returns the signed number of items actually moved.
-  std::function<int(int step)> skip;
-  std::function<void()> go_top;     // to the first item; empty: skips back until nothing moves
-  std::function<void()> go_bottom;  // to the last item; empty: skips on until nothing moves
-  std::function<bool()> empty;      // true when there is no item at all; empty: never
+  std::function<int(int step)> skip{};
+  std::function<void()> go_top{};     // to the first item; empty: skips back until nothing moves
+  std::function<void()> go_bottom{};  // to the last item; empty: skips on until nothing moves
+  std::function<bool()> empty{};      // true when there is no item at all; empty: never
 };
 
 class Browser {
@@ -113,6 +113,7 @@ class Browser {
     std::vector<int> widths;
   };
 
+  void update_rows();
   int skip(int step);
   void to_top_of_source();
   void to_bottom_of_source();
@@ -125,14 +126,13 @@ class Browser {
   void redraw_all();
   void mark_all() { dirty_all_ = true; }
   void mark_row(int row);
-  void fix_filled_after_move();
 
-  con::Rect area_;
-  BrowseSource source_;
-  std::vector<BrowseColumn> columns_;
-  std::vector<std::string> colour_pieces_;
+  con::Rect area_{};
+  BrowseSource source_{};
+  std::vector<BrowseColumn> columns_{};
+  std::vector<std::string> colour_pieces_{};
   std::string column_separator_ = " ";
-  std::string heading_separator_;
+  std::string heading_separator_{};
   int first_data_row_ = 0;
   int data_rows_ = 0;
   int row_pos_ = 1;
@@ -140,9 +140,9 @@ class Browser {
   int col_pos_ = 1;
   Layout layout_;
   bool layout_ok_ = false;
-  bool headings_drawn_ = false;
+  bool headings_ = false;
   bool dirty_all_ = true;
-  std::vector<int> dirty_rows_;
+  std::vector<int> dirty_rows_{};
   bool hit_top_ = false;
   bool hit_bottom_ = false;
 };

@@ -33,30 +33,30 @@ struct Field {
   int col = 0;
   // Written at (row, col) in the standard colour; the buffer then starts
   // one column after its end. "" puts the buffer at (row, col).
-  std::string label;
-  std::string name;    // the edited variable's name (any case)
+  std::string label{};
+  std::string name{};    // the edited variable's name (any case)
   int subscript = 0;   // the element number when one element of an array is edited, else 0
   FieldType type = FieldType::kText;
   // Text: the buffer is *text, its length fixed by the value's length.
   // Date: *text in date_format ("dd/mm/yy" or "dd/mm/yyyy"), "" for the empty date.
   std::string* text = nullptr;
   long long* number = nullptr;  // number fields: a whole number of picture.length digits, not negative
-  Picture picture;
+  Picture picture{};
   std::string date_format = "dd/mm/yy";  // callers pass the console's date setting
   // Called when the field is left by anything but Escape, after the value
   // is stored; false keeps the cursor in the field.
-  std::function<bool()> valid;
+  std::function<bool()> valid{};
   // Called when the cursor comes to the field; false makes it skip the field.
-  std::function<bool()> when;
+  std::function<bool()> when{};
 };
 
 struct ReadOptions {
-  std::string proc;  // the editing operation's name, given to hot-key handlers
+  std::string proc{};  // the editing operation's name, given to hot-key handlers
   int line = 0;
   // "label, field[,,,others]": labels in the standard colour, the field
   // being edited in the enhanced one, the other fields in the fifth colour
   // when the list has one, else in the enhanced one. "" keeps the current.
-  std::string colours;
+  std::string colours{};
   int start = 1;  // field the cursor starts on (1-based)
 };
 
@@ -71,14 +71,14 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options);
 
 // The field being edited, while read_fields runs (a hot-key handler asks).
 struct ActiveField {
-  std::string name;  // upper case, blanks trimmed
+  std::string name{};  // upper case, blanks trimmed
   int subscript_or_length = 0;  // the subscript, or the length of the edit buffer
   char type = 'U';              // 'C', 'N', 'D'
 };
 std::optional<ActiveField> active_field();
 
 struct FieldsState {
-  std::optional<ActiveField> active;
+  std::optional<ActiveField> active{};
 };
 FieldsState& fields_state();
 void reset_fields();
@@ -99,8 +99,8 @@ class FormKeys {
   FormKeys& operator=(const FormKeys&) = delete;
 
  private:
-  con::HotKeyHandler old_ins_;
-  con::CursorShape old_shape_;
+  con::HotKeyHandler old_ins_{};
+  con::CursorShape old_shape_{};
   bool old_confirm_;
 };
 

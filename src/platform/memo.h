@@ -34,17 +34,17 @@ inline constexpr int kMemoIgnore = 32;   // drop the key
 using MemoHook = std::function<int(MemoMode mode, int line, int column)>;
 
 struct MemoOptions {
-  con::Rect window;
+  con::Rect window{};
   int line_length = 0;   // 0: the window's width
   bool edit = true;      // false: view mode (moves only)
-  MemoHook hook;
-  std::string proc;      // operation name given to hot-key handlers
+  MemoHook hook{};
+  std::string proc{};      // operation name given to hot-key handlers
   int line = 0;
   int tab_size = 4;      // Tab inserts blanks up to the next multiple
 };
 
 struct MemoResult {
-  std::string text;  // the edited text when saved, else the text given
+  std::string text{};  // the edited text when saved, else the text given
   bool saved = false;
   int last_key = 0;  // the key that ended the editor
 };

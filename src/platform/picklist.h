@@ -32,14 +32,14 @@ enum class PickAnswer : int {
 using PickHook = std::function<PickAnswer(PickMode mode, int item, int row)>;
 
 struct PickList {
-  con::Rect rect;
-  std::vector<std::string> items;  // CP437; each is padded or cut to the rectangle's width
-  std::vector<bool> available;     // per item; missing entries are available
+  con::Rect rect{};
+  std::vector<std::string> items{};  // CP437; each is padded or cut to the rectangle's width
+  std::vector<bool> available{};     // per item; missing entries are available
   // Colour list over the current setting: 1 items, 2 the highlight,
   // 5 unavailable items ("N/W, W+/B,,,N+/W").
-  std::string colours;
+  std::string colours{};
   int initial = 1;  // item highlighted first (the next available one when it is not)
-  PickHook hook;    // empty: Enter selects, Escape answers 0, a letter moves to the next item beginning with it
+  PickHook hook{};    // empty: Enter selects, Escape answers 0, a letter moves to the next item beginning with it
 };
 
 // Runs the list until an item is chosen; returns its number, or 0 on
