@@ -1,0 +1,244 @@
+// The finder window: the list of guides in a full-screen table, first-letter
+// search, the sort box and the choice of the guide to open.
+#include "app/finder.h"
+
+#include <algorithm>
+
+#include "app/entry_list.h"
+#include "platform/browse.h"
+#include "platform/colour.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/french.h"
+#include "platform/keys.h"
+#include "platform/picklist.h"
+#include "ui/dialog.h"
+#include "ui/scrollbar.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+namespace {
+
+constexpr std::string_view kOpenMark = "\xFB";
+constexpr std::string_view kTableColours = "W+/B, N/BG, R+/B, R+*/W";
+constexpr std::string_view kWindowColour = "GR+/B";
+constexpr int kTableTop = 3;     // headings; row 4 is their separator
+constexpr int kFirstDataRow = 5;
+constexpr int kTableBottom = 22;
+constexpr int kDataRows = kTableBottom - kFirstDataRow + 1;
+
+std::string_view status_line(bool startup) {
+  return startup ? "~F1 Aide~F10 Menu ~F3 Trier ~Entrée Sélection ~Déplacement ↑↓ PgDn PgUp Home End"_cp
+                 : "~F10 Menu ~Entrée Sélection ~Echap Abandon ~Déplacement ↑↓ PgDn PgUp Home End"_cp;
+}
+
+bool is_move_key(int key) {
+  switch (key) {
+    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The table over the finder's list; the source index is the finder's
+// current index, so it follows the cursor.
+class GuideTable {
+ public:
+  GuideTable()
+      : state_(finder_state()),
+        list_(*state_.list),
+        browser_({kTableTop, 1, kTableBottom, 78},
+                 platform::BrowseSource{[this](int step) { return SKIPARRAY(step, state_.current, count()); },
+                                        [this] { state_.current = 1; },
+                                        [this] { state_.current = std::max(count(), 1); },
+                                        [this] { return count() == 0; }}),
+        bar_(ui::SCROLLBARN(kFirstDataRow, 79, kTableBottom, "N/W")) {
+    browser_.set_colours(kTableColours);
+    browser_.set_heading_separator("\xC4");
+    add(std::string(), 1, [this] { return padded(entry().mark, 1); }, [] { return platform::CellColours{3, 3}; });
+    add(centred("Titre", 40), 40, [this] { return padded(entry().title, 40); }, [this] {
+      return entry().mark == "!" ? platform::CellColours{3, 4} : platform::CellColours{1, 2};
+    });
+    add(centred("Fichier NG", 30), 30, [this] { return entry().info; }, {}, "    ");
+    browser_.set_col_pos(2);
+  }
+
+  // From the current index and the row remembered at the last choice.
+  void prime() {
+    const int row = std::clamp(state_.row, 1, kDataRows);
+    state_.current = std::clamp(state_.current, 1, std::max(count(), 1));
+    state_.current = state_.current < kDataRows ? 1 : state_.current - row + 1;
+    browser_.prime_top(row);
+    ui::SCROLLBARD(bar_);
+    browser_.stabilize();
+    ui::SCROLLBARU(bar_, state_.current, count(), true);
+  }
+
+  void redraw(bool all) {
+    if (all) {
+      browser_.refresh_all();
+      ui::SCROLLBARD(bar_);
+    }
+    browser_.stabilize();
+    ui::SCROLLBARU(bar_, state_.current, count(), all);
+  }
+
+  void search(int key) {
+    int found = state_.current;
+    const auto title = [this](int i) { return std::string_view(list_[static_cast<std::size_t>(i - 1)].title); };
+    if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, count(), title)) {
+      state_.current = found;
+      browser_.place(std::min(browser_.row_pos(), found));
+    }
+  }
+
+  int count() const { return static_cast<int>(list_.size()); }
+  GuideListEntry& entry() { return list_[static_cast<std::size_t>(state_.current - 1)]; }
+  platform::Browser& browser() { return browser_; }
+
+ private:
+  static std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  }
+  void add(std::string heading, int width, std::function<std::string()> data,
+           std::function<platform::CellColours()> colours, const char* separator = nullptr) {
+    platform::BrowseColumn column;
+    column.heading = std::move(heading);
+    column.width = width;
+    column.data = std::move(data);
+    column.colours = std::move(colours);
+    column.separator = separator;
+    browser_.add_column(std::move(column));
+  }
+
+  FinderState& state_;
+  GuideList& list_;
+  platform::Browser browser_;
+  ui::ScrollBarRecord bar_;
+};
+
+void choose(GuideTable& table) {
+  for (auto& entry : *finder_state().list)
+    if (entry.mark == kOpenMark) entry.mark.clear();
+  table.entry().mark = std::string(kOpenMark);
+  finder_state().row = table.browser().row_pos();
+}
+
+void no_guide_found() {
+  ui::DIALOG(ui::STYLE_WARNING(),
+             {""_cp, "Aucun 'Norton Guide' trouvé..."_cp, ""_cp, "Aller dans le répertoire du '.NG' à lire"_cp,
+              "puis relancer le programme."_cp, ""_cp, "Fin de l'application !"_cp},
+             " Problème ! "_cp, ui::kDialogOk);
+}
+
+}  // namespace
+
+bool IMPORT_NG(bool startup, std::int32_t& position) {
+  FinderState& state = finder_state();
+  if (!state.list) {
+    state.current = state.row = 1;
+    state.sort_key = kByTitle;
+    ui::WAITMSG("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
+    if (MAKE_LIST()) MAKE_TRI();
+    ui::WAITMSG();
+  }
+  if (!state.list || state.list->empty()) {
+    no_guide_found();
+    return false;
+  }
+  const con::Saved under = con::save({1, 0, 23, 79});
+  const std::string old_colour = colour::set("W+/B");
+  con::box({1, 0, 23, 79}, ui::kFrameSingleFill);
+  con::say(4, 0, "├"_cp);
+  con::say(4, 79, "┤"_cp);
+  con::say(1, 34, " Ouvrir... ", "G+/B");
+  const bool chosen = VISIBLE_NG(startup, position);
+  con::restore(under);
+  colour::set(old_colour);
+  return chosen;
+}
+
+bool VISIBLE_NG(bool startup, std::int32_t& position) {
+  if (!finder_state().list || finder_state().list->empty()) return false;
+  const std::string old_colour = colour::set(kWindowColour);
+  auto leave = [&old_colour](bool result) {
+    colour::set(old_colour);
+    return result;
+  };
+  GuideTable table;
+  table.prime();
+  ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
+  bool redraw_all = false;
+  for (;;) {
+    table.redraw(redraw_all);
+    redraw_all = false;
+    SAY_TEXT(2, 1, finder_state().current);
+    const int key = con::wait_key(0);
+    if (const auto choice = run_bar_key(key, "IMPORT_NG", position)) {
+      if (*choice == guide::action::kLeave) return leave(true);
+      if (*choice == guide::action::kShow) return leave(false);
+      ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
+      redraw_all = true;
+    } else if (is_move_key(key)) {
+      table.browser().apply_key(key);
+    } else if (key >= '!' && key <= '~') {
+      if (table.count() > 1) table.search(key);
+    } else if (key == keys::f(3)) {
+      if (table.count() > 1) {
+        TRI_NG();
+        redraw_all = true;
+      }
+    } else if (key == keys::kEnter) {
+      const std::string& mark = table.entry().mark;
+      if (mark.empty()) {
+        choose(table);
+        return leave(true);
+      }
+      if (mark == kOpenMark) return leave(true);
+    } else if (key == keys::kEsc && !startup) {
+      return leave(false);
+    }
+  }
+}
+
+void SAY_TEXT(int row, int column, int index) {
+  const GuideList& list = GET_LIST_N();
+  if (index < 1 || index > static_cast<int>(list.size())) return;
+  con::say(row, column, path_count_line(list[static_cast<std::size_t>(index - 1)].path, index,
+                                        static_cast<int>(list.size())));
+}
+
+void TRI_NG() {
+  FinderState& state = finder_state();
+  const con::Saved under = con::save({9, 30, 15, 50});
+  const std::string old_colour = colour::set("GR+/W");
+  con::box({9, 30, 14, 48}, ui::kFrameSingleFill);
+  ui::SHADOW(10, 32, 15, 50);
+  con::say(9, 36, " Trier ", "W+/W");
+  const std::vector<std::string> items = {" Par le titre  ", " Par le nom    ", " Par la taille ", " par la date   "};
+  platform::PickList pick;
+  pick.rect = {10, 32, 14, 46};
+  pick.items = items;
+  pick.available = {true, true, true, true};
+  pick.available[static_cast<std::size_t>(std::clamp(state.sort_key, 1, 4) - 1)] = false;
+  pick.colours = "N/W, W+/B,,,N+/W";
+  const int chosen = platform::pick_list(pick);
+  if (chosen != 0) {
+    const int former = state.sort_key;
+    con::say(9 + former, 32, items[static_cast<std::size_t>(std::clamp(former, 1, 4) - 1)], "N/W");
+    state.sort_key = chosen;
+    con::say(9 + chosen, 32, items[static_cast<std::size_t>(chosen - 1)], "W+/B");
+    con::say(9, 31, " Tri en Cours", "W+/W");
+    con::say(9, 44, "...", "W+*/W");
+    con::flush();
+    MAKE_TRI();
+  }
+  colour::set(old_colour);
+  con::restore(under);
+}
+
+}  // namespace quillor::app
