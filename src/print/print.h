@@ -1,0 +1,138 @@
+// Printing and export of guides: the option form " Imprimer... ", its
+// checks, and the engine that writes the guide list and the parts of the
+// open guide to the parallel printer or to a NAME.TXT file.
+//
+// The module never reaches the application layer directly: the guide list,
+// the open guide's name and the memory check come through Hooks, which the
+// application installs at start-up.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/types.h"
+#include "platform/file.h"
+
+namespace quillor::print {
+
+// ---- The print answers (aReponses) ------------------------------------------
+// Kept from the first print command to the end of the program, so that the
+// form shows the previous answers. Every answer is a one-character "O"/"N"
+// text except the name and the port.
+struct Answers {
+  std::string to_file = "N";        // 1: "O" ASCII file, "N" printer
+  std::string name = "        ";    // 2: export file name, 8 columns, no extension
+  std::string raw_chars = "O";      // 3: control characters as they are (export only)
+  std::string whole_guide = "O";    // 4: the whole open guide
+  std::string page = "N";           // 5: the page on screen
+  std::string page_targets = "N";   // 6: with the page, the texts it leads to
+  std::string menu = "N";           // 7: the guide's menu
+  std::string header = "N";         // 8: the guide's header
+  std::string guide_list = "O";     // 9: the list of guides found
+  std::string port = "1";           // 10: printer port "1", "2" or "3"
+  bool abandoned = false;           // 11: the run was stopped
+};
+
+// The answers, created with their defaults on first use.
+Answers& answers();
+// Whether the print command has run once (the answers exist).
+bool has_answers();
+
+// ---- Services of the application ------------------------------------------------
+// One guide of the finder's list, as the list section writes it.
+struct ListedGuide {
+  std::string title;  // the finder's element 2
+  std::string info;   // element 3: 30 columns of file information
+  std::string path;   // element 4: directory ending with "/", then the file name
+};
+
+struct Hooks {
+  std::function<std::vector<ListedGuide>()> guide_list;  // the finder's list, in its order
+  std::function<std::string()> guide_name;               // full name of the open guide
+  std::function<bool()> memory_ok;                       // false after its own warning
+};
+// Installed by the application; a missing hook gives an empty list, an
+// empty name and enough memory.
+void set_hooks(Hooks hooks);
+const Hooks& hooks();
+
+// Forgets the answers, closes the export file and drops the gauge window
+// and the hooks (tests).
+void reset_print();
+
+// ---- The form and its checks ------------------------------------------------------
+// The print command (item 12, Alt-P).
+void IMPRIM_NG();
+// The form; true when the user launched with valid answers.
+bool CHOIX_PRIN();
+// Checks the answers once the user launched; `previous_name` is element 2
+// as it was when the form opened. Opens the export file of a new name.
+bool OK_SAISIE(const std::string& previous_name);
+// True when the printer of element 10 is ready, false when the user gave up.
+bool PRINTER_OK();
+// Between steps of a run: Escape, memory and disk space. False stops the
+// run (element 11 is then true).
+bool TESTS();
+
+// The export file: NAME.TXT in the current directory, open as the output's
+// alternate file from the moment its name was accepted. "" when none.
+std::string export_path();
+
+// ---- The engine ------------------------------------------------------------------------
+// The parent fields of an entry, counted from 0 (-1 = none).
+struct Parent {
+  int menu = -1;
+  int prompt = -1;
+};
+
+// The lines of an entry: for a short entry the item targets beside their
+// texts, for a long entry its text lines alone (no targets).
+struct EntryLines {
+  std::vector<guide::Position> targets;
+  std::vector<std::string> texts;
+};
+
+// Entry type codes.
+inline constexpr int kShortEntry = 0;
+inline constexpr int kLongEntry = 1;
+
+// One complete run with the current answers.
+void MAKE_PRINT();
+// One guide of the list; `last_directory` is the directory written last.
+void PRINT_LIST(const ListedGuide& guide, std::string& last_directory);
+// Writes the entry at `offset` and, as asked, what it leads to; false stops
+// the run (a reading error, or the user abandoned).
+bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
+                bool selected_only, bool descend, bool count_steps);
+// Reads the entry at `offset` of the open guide, rendering its characters
+// as the answers ask.
+bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
+                std::optional<guide::SeeAlsoList>& see_also, int& type);
+// A short and a long entry from just after the type word. `mode` 0 keeps
+// control characters, 1 writes them as the byte F9.
+bool LIT_ENT(file::Handle handle, EntryLines& lines, Parent& parent, int mode);
+bool LIT_TEXTE(file::Handle handle, EntryLines& lines, std::optional<guide::SeeAlsoList>& see_also,
+               Parent& parent, int mode);
+
+// The progress window.
+namespace gauge {
+inline constexpr int kOpen = 1;    // with the window's title
+inline constexpr int kStep = 2;    // with a text: the task; without: one step done
+inline constexpr int kFinish = 3;  // fills the gauge, then closes
+inline constexpr int kClose = 4;   // waits half a second (or a key), then closes
+}  // namespace gauge
+void GERE_JAUGE(int action, std::optional<std::string_view> text = std::nullopt);
+// Steps expected for the current answers.
+int MAX_JAUGE();
+
+// ---- Output layout -----------------------------------------------------------------------
+inline constexpr std::string_view kVersion = "1.8";
+inline constexpr int kPaperWidth = 80;
+// `text` in the middle of 80 columns, the odd blank on the right; a longer
+// text is kept whole.
+std::string centred(std::string_view text);
+
+}  // namespace quillor::print

@@ -1,0 +1,123 @@
+// Writing one entry and, as asked, the entries it leads to.
+#include <string>
+
+#include "guide/marks.h"
+#include "platform/cp437.h"
+#include "print/print.h"
+#include "print/sections.h"
+#include "print/state.h"
+
+namespace quillor::print {
+
+using namespace quillor::literals;
+
+namespace {
+
+using detail::append;
+using detail::new_line;
+
+// Keeps `offset` on the path of the entries being written while it is.
+class OnPath {
+ public:
+  explicit OnPath(guide::Position offset) : offset_(offset) { detail::state().path.insert(offset); }
+  ~OnPath() { detail::state().path.erase(offset_); }
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+
+ private:
+  guide::Position offset_;
+};
+
+// "Menu ─> title » prompt" for the menu item an entry hangs under; nothing
+// when the parent fields name no prompt of the guide.
+void menu_line(const guide::MenuList& menus, const Parent& parent) {
+  new_line("");
+  if (parent.menu >= 0 && parent.prompt >= 0) {
+    auto m = static_cast<std::size_t>(parent.menu);
+    auto k = static_cast<std::size_t>(parent.prompt) + 1;
+    if (m < menus.size() && k < menus[m].size())
+      new_line("Menu \xC4> " + menus[m].front().text + " \xAF " + menus[m][k].text);
+  }
+  new_line("");
+}
+
+bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>& see_also,
+                const guide::MenuList* menus, bool with_references, bool count_steps) {
+  bool ok = true;
+  if (count_steps) GERE_JAUGE(gauge::kStep, "...de la page du texte");
+  bool has_links = see_also && !see_also->labels.empty();
+  if (has_links) {
+    new_line("Voir: ");
+    for (const std::string& name : see_also->labels) append(name + "  ");
+    new_line("");
+  }
+  for (const std::string& line : lines.texts) {
+    if (!TESTS()) {
+      ok = false;
+      break;
+    }
+    new_line(line);
+  }
+  new_line("");
+  detail::separator();
+  new_line("");
+  if (count_steps) GERE_JAUGE(gauge::kStep);
+  if (!with_references || !has_links || !ok) return ok;
+  if (count_steps) GERE_JAUGE(gauge::kStep, "...du texte des références à voir"_cp);
+  for (guide::Position target : see_also->targets) {
+    if (target == guide::kNone) continue;
+    if (!RECURS_PRI(target, menus, false, false, false, false)) {
+      ok = false;
+      break;
+    }
+  }
+  if (count_steps) GERE_JAUGE(gauge::kStep);
+  return ok;
+}
+
+bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool count_steps) {
+  bool ok = true;
+  if (count_steps)
+    GERE_JAUGE(gauge::kStep, selected_only ? "...des entrées sélectionnées"_cp : "...de la page des entrées"_cp);
+  for (std::size_t i = 0; i < lines.texts.size(); ++i) {
+    guide::Position target = lines.targets[i];
+    if (selected_only && !guide::OK_MARK(static_cast<int>(i) + 1, target)) continue;
+    new_line(lines.texts[i]);
+    if (count_steps) GERE_JAUGE(gauge::kStep);
+    if (target == guide::kNone || !descend) continue;
+    new_line("");
+    if (!RECURS_PRI(target, nullptr, false, false, descend, false)) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok && !descend) {
+    new_line("");
+    detail::separator();
+    new_line("");
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
+                bool selected_only, bool descend, bool count_steps) {
+  // An entry that leads back to one being written (a damaged guide) would
+  // be written again and again; it is passed over.
+  if (detail::state().path.contains(offset)) return true;
+  OnPath on_path(offset);
+
+  Parent parent;
+  EntryLines lines;
+  std::optional<guide::SeeAlsoList> see_also;
+  int type = -1;
+  bool ok = LIT_FOR_PR(offset, parent, lines, see_also, type);
+  if (ok) ok = TESTS();
+  if (!ok) return false;
+  if (menus && !menus->empty()) menu_line(*menus, parent);
+  if (type == kLongEntry) return write_text(lines, see_also, menus, with_references, count_steps);
+  return write_list(lines, selected_only, descend, count_steps);
+}
+
+}  // namespace quillor::print

@@ -1,0 +1,149 @@
+#include "print/sections.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/entry.h"
+#include "guide/header_info.h"
+#include "guide/registry.h"
+#include "platform/cp437.h"
+#include "print/print.h"
+#include "print/state.h"
+
+namespace quillor::print {
+
+using namespace quillor::literals;
+
+namespace {
+
+using detail::new_line;
+
+constexpr int kTitleColumns = 42;
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+// The directory part of a path, its last "/" included.
+std::string directory_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+std::string file_name_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void header_part() {
+  GERE_JAUGE(gauge::kStep, "...de l'en-tête du guide Norton"_cp);
+  new_line("");
+  new_line(centred("< En-tête >"_cp));
+  for (const std::string& line : guide::INFO_ENTET()) new_line(centred(line));
+  new_line("");
+  detail::separator();
+  GERE_JAUGE(gauge::kStep);
+}
+
+void menu_part(const guide::MenuList& menus) {
+  GERE_JAUGE(gauge::kStep, "...du menu du guide Norton");
+  new_line("");
+  new_line(centred("< Menu >"));
+  new_line("");
+  if (menus.empty()) new_line("Guide Norton sans menu");
+  for (const guide::Menu& menu : menus) {
+    if (menu.empty()) continue;
+    new_line("+ " + menu.front().text);
+    for (std::size_t k = 1; k < menu.size(); ++k) new_line("   - " + menu[k].text);
+  }
+  new_line("");
+  detail::separator();
+  GERE_JAUGE(gauge::kStep);
+}
+
+bool whole_guide(const guide::MenuList& menus) {
+  if (menus.empty()) return RECURS_PRI(guide::kHeaderSize, nullptr, false, false, true, true);
+  for (const guide::Menu& menu : menus) {
+    if (menu.empty()) continue;
+    for (std::size_t k = 1; k < menu.size(); ++k) {
+      GERE_JAUGE(gauge::kStep, "...du menu " + menu.front().text + " \xAF " + menu[k].text);
+      if (!RECURS_PRI(menu[k].position, &menus, false, false, true, false)) return false;
+      GERE_JAUGE(gauge::kStep);
+    }
+  }
+  return true;
+}
+
+bool current_page(const guide::MenuList& menus) {
+  const Answers& a = answers();
+  int kind = guide::WHAT_PAGE();
+  bool targets = a.page_targets == "O";
+  return RECURS_PRI(guide::TAKE_LIEN().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
+                    true);
+}
+
+}  // namespace
+
+std::string centred(std::string_view text) {
+  auto length = static_cast<int>(text.size());
+  if (length >= kPaperWidth) return std::string(text);
+  int left = (kPaperWidth - length) / 2;
+  std::string line(static_cast<std::size_t>(left), ' ');
+  line.append(text);
+  line.append(static_cast<std::size_t>(kPaperWidth - length - left), ' ');
+  return line;
+}
+
+void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
+  std::string directory = directory_of(guide.path);
+  if (directory != last_directory) {
+    new_line(std::string("+ Répertoire : "_cp) + directory);
+    last_directory = directory;
+  }
+  new_line("   - " + padded(guide.title, kTitleColumns) + guide.info);
+}
+
+namespace detail {
+
+void separator() { new_line(centred("* * * * *")); }
+
+void banner() {
+  new_line(centred("QUILLOR.EXE - version " + std::string(kVersion) + " -"));
+  new_line(centred("Programme d'impression et d'exportation des guides Norton"));
+  new_line(centred("Écrit par l'équipe Quillor, en C++ pour les terminaux Linux"_cp));
+  new_line("");
+}
+
+void list_section() {
+  GERE_JAUGE(gauge::kStep, "...de la liste des guides Norton");
+  new_line("");
+  new_line(centred("*** Liste des guides Norton ***"));
+  new_line("");
+  // Equal to no directory, so that the first guide always names its own.
+  std::string last_directory(1, '\0');
+  std::vector<ListedGuide> guides = hooks().guide_list ? hooks().guide_list() : std::vector<ListedGuide>{};
+  for (const ListedGuide& guide : guides) PRINT_LIST(guide, last_directory);
+  new_line("");
+  separator();
+  GERE_JAUGE(gauge::kStep);
+}
+
+bool guide_section() {
+  const Answers& a = answers();
+  std::string name = hooks().guide_name ? hooks().guide_name() : std::string{};
+  new_line("");
+  new_line(centred("<<< Guide Norton: " + file_name_of(name) + " >>>"));
+  const guide::MenuList& menus = guide::TAKE_MENU();
+  if (a.header == "O") header_part();
+  if (a.menu == "O") menu_part(menus);
+  if (a.whole_guide == "O") return whole_guide(menus);
+  if (a.page == "O") return current_page(menus);
+  return true;
+}
+
+}  // namespace detail
+
+}  // namespace quillor::print

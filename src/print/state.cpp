@@ -1,0 +1,29 @@
+#include "print/state.h"
+
+#include <utility>
+
+namespace quillor::print {
+
+namespace detail {
+
+PrintState& state() {
+  static PrintState s;
+  return s;
+}
+
+}  // namespace detail
+
+Answers& answers() {
+  auto& s = detail::state();
+  return s.answers ? *s.answers : s.answers.emplace();
+}
+
+bool has_answers() { return detail::state().answers.has_value(); }
+
+void set_hooks(Hooks hooks) { detail::state().hooks = std::move(hooks); }
+
+const Hooks& hooks() { return detail::state().hooks; }
+
+std::string export_path() { return detail::state().export_path; }
+
+}  // namespace quillor::print

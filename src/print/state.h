@@ -1,0 +1,46 @@
+// What the print module keeps between calls, in one place.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "guide/types.h"
+#include "platform/console.h"
+#include "print/print.h"
+#include "ui/gauge.h"
+
+namespace quillor::print::detail {
+
+// The progress window while a run shows it.
+struct GaugeWindow {
+  con::Saved under;       // the screen it covers
+  ui::GaugeRecord gauge;
+  int top = 0;            // 1
+  int left = 0;           // 2
+  int bottom = 0;         // 3
+  int right = 0;          // 4
+  int done = 0;           // 5: steps done
+  int expected = 0;       // 6: steps expected
+};
+
+struct PrintState {
+  std::optional<Answers> answers;
+  Hooks hooks;
+  std::string export_path;             // absolute name of the open export file
+  std::optional<GaugeWindow> window;
+  // Entries being written, from the run's first entry down to the current
+  // one: a damaged guide whose items lead back up must not loop.
+  std::set<guide::Position> path;
+};
+
+PrintState& state();
+
+// The lines of a run go to the printer or to the export file, whichever
+// the run switched on; each one starts with CR LF.
+void new_line(std::string_view text);
+// Text at the end of the current line.
+void append(std::string_view text);
+
+}  // namespace quillor::print::detail
