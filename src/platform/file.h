@@ -43,7 +43,7 @@ bool exists(const std::string& path);
 struct DirEntry {
   std::string name;    // file name without the directory
   long size = 0;
-  std::int64_t mtime = 0;  // seconds since 1970, local modification time
+  std::int64_t mtime = 0;  // modification time, seconds since 1970 (UTC)
 };
 // Regular files of `dir` whose names match the DOS wildcard `pattern`
 // ("*.NG", "?" and "*"), without regard to case, sorted by name.
@@ -61,6 +61,13 @@ void set_last_error(int code);
 // The DOS code for an errno value; `writing` tells EIO apart (29 on a
 // write, 30 on a read).
 int dos_error(int errno_value, bool writing = false);
+
+// The system descriptor behind a handle, or -1 (for handle counts and
+// device queries).
+int descriptor(Handle h);
+// Read system calls made since the last reset (for tests and benchmarks:
+// a reader that stays inside the buffer must not move it).
+long os_reads();
 
 // Closes every handle still open and clears the error (for tests).
 void reset();
