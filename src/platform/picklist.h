@@ -40,10 +40,15 @@ struct PickList {
   std::string colours{};
   int initial = 1;  // item highlighted first (the next available one when it is not)
   PickHook hook{};    // empty: Enter selects, Escape answers 0, a letter moves to the next item beginning with it
+  std::string proc{};  // operation name given to hot-key handlers
+  int line = 0;
 };
 
 // Runs the list until an item is chosen; returns its number, or 0 on
-// Escape (or when no item is available). The rectangle is left drawn.
+// Escape (or when no item is available). The list moves itself on Up,
+// Down, PgUp, PgDn, Home, End, Ctrl+PgUp and Ctrl+PgDn; a key with a
+// hot-key handler runs it; every other key goes to the hook. The rectangle
+// is left drawn.
 int pick_list(const PickList& list);
 
 }  // namespace quillor::platform
