@@ -1,0 +1,146 @@
+// The menu bar library's own records and state, shared by its source files
+// and its tests; callers use menubar.h and integer handles only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "ui/menubar.h"
+
+namespace quillor::ui::menubar {
+
+// Requests that drive an interaction.
+inline constexpr int REQ_DONE = -1101;   // everything closes
+inline constexpr int REQ_BAR = -1102;    // bar active, no title highlighted: outside table
+inline constexpr int REQ_MENU = -1103;   // a menu is open (or, at bar level, a title is highlighted)
+inline constexpr int REQ_LEFT = -1104;   // the open menu asks for the title on the left
+inline constexpr int REQ_RIGHT = -1105;  // ... on the right
+
+// Alt+letter key codes of the PC keyboard (US layout).
+inline constexpr std::array<std::pair<char, int>, 26> kAltLetterTable = {{
+    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290},
+    {'H', 291}, {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305},
+    {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278},
+    {'V', 303}, {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300},
+}};
+
+inline constexpr char kSeparator = '\xC4';    // ─, the whole text of a separator
+inline constexpr char kSubmenuMark = '\x10';  // ►
+inline constexpr char kCheckMark = '\xFB';    // √
+
+// Runs with the entry's extra values, or with the key itself when it has none.
+using KeyAction = std::function<void(const std::vector<int>& args)>;
+
+struct KeyEntry {
+  std::optional<int> key;   // 1: none for the default entry
+  KeyAction action;         // 2
+  std::vector<int> extras;  // 3-7
+};
+using KeyTable = std::vector<KeyEntry>;
+
+// Colour slots of a bar.
+enum ColourSlot { kText = 0, kHot = 1, kHighlight = 2, kGreyed = 3, kFrame = 4 };
+
+struct BarRecord {
+  KeyTable outside;                     // 1: no title highlighted; the hot keys
+  KeyTable inside;                      // 2: a title highlighted
+  std::optional<int> current;           // 3: 1-based into menus
+  std::vector<int> menus;               // 4: menu handles, left to right
+  std::array<std::string, 5> colours;   // 5
+  int frame_style = 1;                  // 6
+  std::optional<int> request;           // 7
+  int choice = kNoChoice;               // 8
+};
+
+struct PromptRecord {
+  int row = 0;                      // 1
+  int col = 0;                      // 2
+  std::string text;                 // 3: "  text " without "~", or the separator
+  std::optional<int> id;            // 4: none for a separator
+  bool enabled = true;              // 5
+  bool checked = false;             // 6
+  std::optional<int> submenu;       // 7
+  std::string hot_letter;           // 8: "" when none
+  int hot_pos = 0;                  // 9: 1-based place of the "~" in the padded text, 0 = none
+  PromptAction action;              // 10
+  ToggleCallback extra;             // 11
+  std::optional<std::string> help;  // 12
+};
+
+struct MenuRecord {
+  int top = 0;                      // 1
+  int left = 0;                     // 2
+  int bottom = 0;                   // 3
+  int right = 0;                    // 4
+  int width = 0;                    // 5: inner width
+  KeyTable keys;                    // 6
+  std::optional<int> current;       // 7: 1-based into prompts
+  std::vector<PromptRecord> prompts;  // 8
+  std::string title;                // 9: " title " without "~"
+  int bar_row = 0;                  // 10
+  int bar_col = 0;                  // 11
+  std::string hot_letter;           // 12: "" when none
+  int hot_pos = 0;                  // 13
+  std::function<void(int menu)> open;  // 14
+  std::optional<int> request;       // 15
+  int bar = 0;                      // 16: owning bar
+  std::optional<con::Saved> saved;  // 17: the screen under the open menu and its shadow
+};
+
+struct MenuBarState {
+  std::vector<BarRecord> bars;
+  std::vector<MenuRecord> menus;
+  PostExitHook post_exit;
+  std::optional<int> installed;
+};
+
+MenuBarState& state();
+// Records by handle; a handle that names nothing throws std::out_of_range.
+BarRecord& bar_at(int bar);
+MenuRecord& menu_at(int menu);
+bool bar_exists(int bar);
+PromptRecord* prompt_at(int menu, int index);  // nullptr when out of range
+
+// ---- Internal operations -------------------------------------------------------
+KeyTable BAROUTKEYS(int bar);
+KeyTable BARINKEYS(int bar);
+KeyTable MENUKEYS(int menu);
+std::optional<int> BARCHOICE(int bar);
+int BARSETITEM(int bar, std::optional<int> n);
+int BARDISPPRO(int bar, int i);
+int BARLEFT(int bar);
+int BARRIGHT(int bar);
+int BAREXECUTE(int bar);
+std::optional<int> BARLASTREQ(int bar, std::optional<int> req = std::nullopt);
+int BAREXIT(int bar);
+int BARABORT(int bar);
+void BARACTON(int key);
+std::optional<int> MENUCHOICE(int menu);
+int MENUSETITE(int menu, std::optional<int> n);
+int MENUDISPPR(int menu, int i);
+int MENUUP(int menu);
+int MENUDOWN(int menu);
+int MENUEXECUT(int menu);
+int MENUACTIVA(int menu);
+int MENUERASE(int menu);
+int MENUSUBACT(int menu, int id);
+std::optional<int> MENULASTRE(int menu, std::optional<int> req = std::nullopt);
+bool ITEMISLINE(int menu, int i);
+int CHECKIT(int menu, int id, const ToggleCallback& on_toggle);
+int PROMPTFIND(int menu, int id);
+// Dispatches one key; `context` names the waiting operation for F1.
+bool DOKEYEVENT(const KeyTable& table, int key, const std::string& context);
+int LETTERASAL(int code);
+void FORCEEXIT();
+std::vector<std::string> LISTASARRA(std::string_view text);
+
+// The bell of the tables' default entries, when the console's bell is on.
+void ring_bell();
+
+}  // namespace quillor::ui::menubar

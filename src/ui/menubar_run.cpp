@@ -1,0 +1,202 @@
+// The modal interaction: the bar's request loop, the open menu's key loop,
+// moves and the choice of a prompt.
+#include "ui/menubar.h"
+#include "ui/menubar_records.h"
+
+namespace quillor::ui {
+
+using namespace menubar;
+
+namespace {
+
+int title_count(int bar) { return static_cast<int>(bar_at(bar).menus.size()); }
+int prompt_count(int menu) { return static_cast<int>(menu_at(menu).prompts.size()); }
+
+// One step from `from` by `step` (+1 or -1) over the separators; wraps
+// only from the first or last prompt and only with the console's wrap on.
+// A run of separators up to the end leaves the prompt where it was.
+std::optional<int> step_prompt(int menu, int from, int step) {
+  const int n = prompt_count(menu);
+  const int edge = step > 0 ? n : 1;
+  if (from == edge) return con::settings().wrap ? (step > 0 ? 1 : n) : from;
+  int i = from + step;
+  while (i >= 1 && i <= n && ITEMISLINE(menu, i)) i += step;
+  return i >= 1 && i <= n ? i : from;
+}
+
+}  // namespace
+
+namespace menubar {
+
+std::optional<int> BARCHOICE(int bar) { return bar_at(bar).current; }
+
+int BARSETITEM(int bar, std::optional<int> n) {
+  if (n && (*n < 1 || *n > title_count(bar))) return bar;  // no such title
+  std::optional<int> old = bar_at(bar).current;
+  if (n == old) return bar;
+  bar_at(bar).current = n;
+  if (old) BARDISPPRO(bar, *old);
+  if (n) BARDISPPRO(bar, *n);
+  return bar;
+}
+
+int BARLEFT(int bar) {
+  auto cur = BARCHOICE(bar);
+  if (!cur) return bar;
+  if (*cur > 1) BARSETITEM(bar, *cur - 1);
+  else if (con::settings().wrap) BARSETITEM(bar, title_count(bar));
+  return bar;
+}
+
+int BARRIGHT(int bar) {
+  auto cur = BARCHOICE(bar);
+  if (!cur) return bar;
+  if (*cur < title_count(bar)) BARSETITEM(bar, *cur + 1);
+  else if (con::settings().wrap) BARSETITEM(bar, 1);
+  return bar;
+}
+
+int BAREXECUTE(int bar) {
+  auto cur = BARCHOICE(bar);
+  if (!cur) return bar;
+  int menu = bar_at(bar).menus.at(static_cast<std::size_t>(*cur - 1));
+  auto open = menu_at(menu).open;
+  if (open) open(menu);
+  return bar;
+}
+
+std::optional<int> BARLASTREQ(int bar, std::optional<int> req) {
+  if (req) bar_at(bar).request = req;
+  return bar_at(bar).request;
+}
+
+int BAREXIT(int bar) {
+  BARLASTREQ(bar, REQ_DONE);
+  return bar;
+}
+
+int BARABORT(int bar) {
+  BARLASTREQ(bar, REQ_DONE);
+  BARSETITEM(bar, std::nullopt);
+  return bar;
+}
+
+std::optional<int> MENUCHOICE(int menu) { return menu_at(menu).current; }
+
+int MENUSETITE(int menu, std::optional<int> n) {
+  if (n && (*n < 1 || *n > prompt_count(menu))) n.reset();  // PROMPTFIND found nothing
+  std::optional<int> old = menu_at(menu).current;
+  if (n == old) return menu;
+  menu_at(menu).current = n;
+  if (old && *old >= 1 && *old <= prompt_count(menu)) MENUDISPPR(menu, *old);
+  if (n) MENUDISPPR(menu, *n);
+  return menu;
+}
+
+int MENUUP(int menu) {
+  auto cur = MENUCHOICE(menu);
+  if (cur && prompt_count(menu) > 0) MENUSETITE(menu, step_prompt(menu, *cur, -1));
+  return menu;
+}
+
+int MENUDOWN(int menu) {
+  auto cur = MENUCHOICE(menu);
+  if (cur && prompt_count(menu) > 0) MENUSETITE(menu, step_prompt(menu, *cur, +1));
+  return menu;
+}
+
+int MENUEXECUT(int menu) {
+  const int bar = menu_at(menu).bar;
+  auto cur = MENUCHOICE(menu);
+  const PromptRecord* p = cur ? prompt_at(menu, *cur) : nullptr;
+  if (p) {
+    // Copies: the action may change the menu tables.
+    const bool enabled = p->enabled;
+    const int id = p->id.value_or(0);
+    PromptAction action = p->action;
+    ToggleCallback extra = p->extra;
+    if (enabled && !action) {
+      FORCEEXIT();
+      bar_at(bar).choice = id;
+    } else if (enabled) {
+      action(menu, id, extra);
+    } else {
+      bar_at(bar).choice = 0;
+    }
+  }
+  if (bar_exists(bar)) {
+    BARLASTREQ(bar, REQ_DONE);
+    BARSETITEM(bar, std::nullopt);
+  }
+  return menu;
+}
+
+int MENUACTIVA(int menu) {
+  const int bar = menu_at(menu).bar;
+  menu_at(menu).current = 1;
+  BARLASTREQ(bar, REQ_MENU);
+  MENUDISPLA(menu);
+  const con::CursorShape cursor = con::cursor_shape();
+  {
+    const MenuRecord& m = menu_at(menu);
+    int r = con::cursor_row(), c = con::cursor_col();
+    if (r >= m.top && r <= m.bottom && c >= m.left && c <= m.right) con::set_cursor_shape(con::CursorShape::kNone);
+  }
+  while (bar_exists(bar) && BARLASTREQ(bar) == REQ_MENU) {
+    int key = con::wait_key(0);
+    KeyTable keys = menu_at(menu).keys;
+    DOKEYEVENT(keys, key, "MENUACTIVA");
+  }
+  MENUERASE(menu);
+  con::set_cursor_shape(cursor);
+  return menu;
+}
+
+int MENUSUBACT(int menu, int id) {
+  const PromptRecord* p = prompt_at(menu, PROMPTFIND(menu, id));
+  if (!p || !p->submenu) return menu;
+  const int sub = *p->submenu;
+  const int row = p->row;
+  const MenuRecord& parent = menu_at(menu);
+  MenuRecord& child = menu_at(sub);
+  child.top = row;
+  child.left = parent.right + 1;
+  child.bar = parent.bar;
+  MENUACTIVA(sub);
+  return menu;
+}
+
+std::optional<int> MENULASTRE(int menu, std::optional<int> req) {
+  if (req) menu_at(menu).request = req;
+  return menu_at(menu).request;
+}
+
+}  // namespace menubar
+
+int BARACTIVAT(int bar, std::optional<int> key) {
+  BARDISPLAY(bar);
+  bar_at(bar).current.reset();
+  BARLASTREQ(bar, REQ_BAR);
+  if (key) {
+    KeyTable outside = bar_at(bar).outside;
+    if (!DOKEYEVENT(outside, *key, "BARACTIVAT")) BARLASTREQ(bar, REQ_DONE);
+  }
+  while (bar_exists(bar) && BARLASTREQ(bar) != REQ_DONE) {
+    const int req = BARLASTREQ(bar).value_or(REQ_DONE);
+    if (req == REQ_BAR || req == REQ_MENU) {
+      int k = con::wait_key(0);
+      KeyTable table = req == REQ_BAR ? bar_at(bar).outside : bar_at(bar).inside;
+      DOKEYEVENT(table, k, "BARACTIVAT");
+    } else if (req == REQ_RIGHT || req == REQ_LEFT) {
+      BARLASTREQ(bar, REQ_MENU);
+      if (req == REQ_RIGHT) BARRIGHT(bar);
+      else BARLEFT(bar);
+      BAREXECUTE(bar);
+    } else {
+      BARLASTREQ(bar, REQ_DONE);
+    }
+  }
+  return bar_exists(bar) ? bar_at(bar).choice : kNoChoice;
+}
+
+}  // namespace quillor::ui
