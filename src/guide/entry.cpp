@@ -78,7 +78,7 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
 
 // The see-also block at the current position. Some guides leave the count
 // a few bytes off, so it is looked for again around where it should be.
-bool read_see_also(file::Handle h, std::optional<SeeAlsoList>& links) {
+bool read_see_also(file::Handle h, std::optional<SeeAlsoList>& links, detail::FileErrors& errors) {
   int count = LIT_WORD(h);
   if (count > kMaxSeeAlso) {
     file::seek(h, -4, file::Whence::kCurrent);  // 2 bytes before
@@ -97,6 +97,7 @@ bool read_see_also(file::Handle h, std::optional<SeeAlsoList>& links) {
   list.targets.resize(static_cast<std::size_t>(count));
   list.labels.resize(static_cast<std::size_t>(count));
   LIT_SEE_LG(h, list.targets, count);
+  errors.note();
   if (!LIT_SEE(h, list.labels, count)) return false;
   links = std::move(list);
   return true;
@@ -122,9 +123,10 @@ bool LIT_TXT_EN(int& type, int mode) {
   // wherever the file stands would show another one.
   if (file::seek(reg.handle, visit.position, file::Whence::kStart) >= 0) {
     type = LIT_WORD(reg.handle);
-    if (type == kTypeShort) {
+    bool type_read = no_file_error();
+    if (type_read && type == kTypeShort) {
       result = LIT_ENTREE(mode);
-    } else if (type == kTypeLong) {
+    } else if (type_read && type == kTypeLong) {
       result = LIT_TXT(visit.previous);
     }
   }
@@ -136,6 +138,7 @@ bool LIT_ENTREE(int mode) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
+  detail::FileErrors errors;
   reg.see_also.reset();
   file::seek(h, 2, file::Whence::kCurrent);
   int n = LIT_WORD(h);
@@ -149,9 +152,11 @@ bool LIT_ENTREE(int mode) {
   list.targets.resize(count, kNone);
   file::seek(h, 2, file::Whence::kCurrent);
   read_parent(h, visit);
+  errors.note();
 
   if (plan.saved) file::seek(h, reg.paging->next_targets, file::Whence::kStart);
   LIT_ENT_LG(h, list.targets, plan.count, &list.marks);
+  errors.note();
   if (plan.continued) {
     auto& state = *reg.paging;
     state.shown_targets = state.next_targets;
@@ -161,6 +166,7 @@ bool LIT_ENTREE(int mode) {
   }
   if (plan.saved) file::seek(h, reg.paging->next_texts, file::Whence::kStart);
   bool ok = LIT_STRING(h, plan.count, list.texts, 0);
+  errors.note();
   if (plan.continued) {
     auto& state = *reg.paging;
     state.shown_texts = state.next_texts;
@@ -169,13 +175,14 @@ bool LIT_ENTREE(int mode) {
     list.texts.emplace_back("Suite des entrées..."_cp);
     list.targets.push_back(kContinuation);
   }
-  return ok && no_file_error();
+  return ok && errors.none();
 }
 
 bool LIT_TXT(Position previous) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
+  detail::FileErrors errors;
   file::seek(h, 2, file::Whence::kCurrent);
   int n = LIT_WORD(h);
   int has_see_also = LIT_WORD(h);
@@ -185,13 +192,15 @@ bool LIT_TXT(Position previous) {
   // The next item of a paged list may lie on a page not loaded.
   if (reg.paging && visit.line % kPageItems == 0) after = kNone;
   if (!count_fits(n)) return false;
+  errors.note();
 
   auto& lines = reg.contents.emplace<TextLines>(static_cast<std::size_t>(n));
   bool ok = LIT_STRING(h, n, lines, 0);
   reg.see_also.reset();
-  if (ok && has_see_also != 0) ok = read_see_also(h, reg.see_also);
+  if (ok && has_see_also != 0) ok = read_see_also(h, reg.see_also, errors);
+  ok = ok && errors.none();
   if (ok) add_navigation(reg, previous, before, after);
-  return ok && no_file_error();
+  return ok;
 }
 
 std::optional<SeeAlsoList>& PREC_NXT(std::optional<SeeAlsoList>& list, Position position,

@@ -147,6 +147,8 @@ bool LIT_MENUS() {
       continue;
     }
     if (type != kTypeShort && type != kTypeLong) return false;
+    // A type word read through a failing file is no entry.
+    if (!no_file_error()) return false;
     // A long entry may follow the menus as a short one does: real guides
     // are laid out that way.
     reg.first_entry = static_cast<Position>(file::tell(reg.handle) - 2);
@@ -154,7 +156,6 @@ bool LIT_MENUS() {
       file::seek(reg.handle, -2, file::Whence::kCurrent);
       reg.has_menus = false;
     }
-    // A type word read through a failing file is no entry.
     return no_file_error();
   }
 }
@@ -162,6 +163,7 @@ bool LIT_MENUS() {
 bool LIT_ITEMS(int /*n*/) {
   auto& reg = registry();
   file::Handle h = reg.handle;
+  detail::FileErrors errors;
   Menu& menu = reg.menus.emplace_back();
   menu.push_back({static_cast<Position>(file::tell(h) - 2), {}});
   file::seek(h, 2, file::Whence::kCurrent);
@@ -174,11 +176,13 @@ bool LIT_ITEMS(int /*n*/) {
   // A negative count would walk backwards over the records again.
   if (count < 0) return false;
   for (int k = 2; k <= count; ++k) menu.push_back({LIT_LONG(h), {}});
+  errors.note();
   file::seek(h, 8L * count, file::Whence::kCurrent);
   bool ok = true;
   for (int k = 1; k <= count && ok; ++k) ok = LIT_NOM(h, menu[static_cast<std::size_t>(k - 1)]);
+  errors.note();
   file::seek(h, 1, file::Whence::kCurrent);
-  return ok && no_file_error();
+  return ok && errors.none();
 }
 
 const MenuList& TAKE_MENU() { return registry().menus; }

@@ -382,6 +382,20 @@ TEST_F(Entries, ARecordCutShortReadsItsMissingBytesAsZero) {
   EXPECT_EQ(*guide::text_lines(), (std::vector<std::string>{"premie", ""}));
 }
 
+TEST_F(Entries, ARecordIsReadInBlocksNotByteByByte) {
+  GuideBuilder g;
+  auto a = g.long_entry();
+  for (int i = 0; i < 200; ++i) g.line(a, "ligne ^b" + std::to_string(i) + "^b " + std::string(40, 'x'));
+  for (int k = 0; k < 20; ++k) g.see_also(a, "voir " + std::to_string(k), Target::at(1000 + k));
+  open(g);
+  long before = file::os_reads();
+  ASSERT_TRUE(read_at(g.position(a), action::kShow));
+  ASSERT_EQ(guide::text_lines()->size(), 200u);
+  ASSERT_EQ(guide::see_also_list()->targets.size(), 20u);
+  // About 11 KB of record: one or two blocks of the file layer.
+  EXPECT_LE(file::os_reads() - before, 2);
+}
+
 TEST_F(Entries, WhatPageAndTheMarks) {
   ListGuide l(3);
   auto text = l.g.long_entry({"t"});
