@@ -6,8 +6,29 @@
 namespace quillor::app {
 
 namespace {
+
 constexpr std::size_t kTitleWidth = 40;
+
+// The current directory, ending with "/" like every directory of the list.
+std::string current_directory() {
+  std::string dir = file::current_dir();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string program_directory() { return finder_state().program_dir; }
+
 }  // namespace
+
+bool MAKE_LIST() {
+  FinderState& state = finder_state();
+  state.list.emplace();
+  const std::string here = current_directory();
+  LIT_DIR(here);
+  const std::string home = program_directory();
+  if (!home.empty() && home != here) LIT_DIR(home);
+  return !state.list->empty();
+}
 
 void LIT_DIR(const std::string& directory) {
   FinderState& state = finder_state();
