@@ -168,8 +168,7 @@ int MAIN() {
     too_few_handles();
     return 1;
   }
-  // A run starts from nothing: no list of guides, no bar, no guide open.
-  reset_finder();
+  // No bar and no guide open yet.
   reset_menu();
   reset_visit();
   guide::CLOSE_FILE();

@@ -66,6 +66,34 @@ std::string AppTest::file(std::string_view name, std::string_view bytes) {
   return path;
 }
 
+void AppTest::record(int waits, std::function<void()> also) {
+  for (int i = 0; i < waits; ++i)
+    screen.at_wait([this, also] {
+      snapshots.push_back(screen.dump());
+      if (also) also();
+    });
+}
+
+namespace {
+bool holds(const std::vector<std::string>& shot, std::string_view text) {
+  for (const auto& row : shot)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+const std::vector<std::string>* AppTest::seen(std::string_view utf8_text) const {
+  for (const auto& shot : snapshots)
+    if (holds(shot, utf8_text)) return &shot;
+  return nullptr;
+}
+
+int AppTest::times_seen(std::string_view utf8_text) const {
+  int n = 0;
+  for (const auto& shot : snapshots) n += holds(shot, utf8_text) ? 1 : 0;
+  return n;
+}
+
 std::string AppTest::line(int row) const {
   std::string text = screen.row(row);
   auto last = text.find_last_not_of(' ');

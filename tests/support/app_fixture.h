@@ -9,9 +9,12 @@
 //   }
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/finder.h"
 #include "app/main_loop.h"
 #include "platform/file.h"
 #include "support/console_fixture.h"
@@ -68,15 +71,31 @@ class AppTest : public ConsoleTest {
     InDirectory here(dir.path());
     file::reset();
     app::reset_main();
+    if (fresh_finder) {
+      app::reset_finder();
+      app::finder_state().program_dir = home.path();
+    }
     return app::MAIN();
   }
+
+  // Keeps the screen of each of the next `waits` key waits (UTF-8 rows);
+  // `also` runs at each of them too.
+  void record(int waits, std::function<void()> also = {});
+  // The first screen kept that shows `utf8_text` somewhere, or nullptr.
+  const std::vector<std::string>* seen(std::string_view utf8_text) const;
+  // How many kept screens show it.
+  int times_seen(std::string_view utf8_text) const;
+  std::vector<std::vector<std::string>> snapshots;
 
   // The screen row as UTF-8 with trailing blanks cut.
   std::string line(int row) const;
   // Whether some row of the screen holds `utf8_text`.
   bool shows(std::string_view utf8_text) const;
 
-  TempDir dir;
+  TempDir dir;   // the current directory of the run
+  TempDir home;  // the program's own directory (empty unless a test fills it)
+  // Off: the next run keeps the finder's list, as a second opening does.
+  bool fresh_finder = true;
 };
 
 }  // namespace quillor::test

@@ -1,0 +1,182 @@
+// The start-up checks: free file handles, free memory and the bar keys switch.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/menu.h"
+#include "platform/keys.h"
+#include "support/app_fixture.h"
+#include "ui/menubar.h"
+
+namespace quillor::test {
+namespace {
+
+// Lowers the soft limit of open files for its lifetime.
+class FileLimit {
+ public:
+  explicit FileLimit(rlim_t soft) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = soft;
+    ok_ = setrlimit(RLIMIT_NOFILE, &lower) == 0;
+  }
+  ~FileLimit() { setrlimit(RLIMIT_NOFILE, &old_); }
+  FileLimit(const FileLimit&) = delete;
+  FileLimit& operator=(const FileLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  bool ok_ = false;
+};
+
+bool is_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+int highest_free(int below) {
+  int highest = -1;
+  for (int fd = 0; fd < below; ++fd)
+    if (!is_open(fd)) highest = fd;
+  return highest;
+}
+
+int open_below(int limit) {
+  int n = 0;
+  for (int fd = 0; fd < limit; ++fd) n += is_open(fd) ? 1 : 0;
+  return n;
+}
+
+int lowest_free() {
+  int fd = 0;
+  while (is_open(fd)) ++fd;
+  return fd;
+}
+
+// A limit that leaves exactly `free` handles to open (handles already
+// open above it stay open, new ones get numbers below it).
+rlim_t limit_leaving(int free) {
+  int limit = 0;
+  while (limit - open_below(limit) < free) ++limit;
+  return static_cast<rlim_t>(limit);
+}
+
+TEST(CountHandles, CountsWhatCanStillBeOpened) {
+  for (int wanted : {11, 12, 40}) {
+    rlim_t limit = limit_leaving(wanted);
+    FileLimit lowered(limit);
+    ASSERT_TRUE(lowered.ok());
+    app::HandleCount count = app::COUNT_HDLE();
+    EXPECT_EQ(count.free, wanted);
+    EXPECT_EQ(count.highest, highest_free(static_cast<int>(limit)));
+  }
+}
+
+TEST(CountHandles, ClosesOnlyWhatItOpened) {
+  // A gap in the handle numbers: handles on both sides of it stay open.
+  int a = open("/dev/null", O_RDONLY);
+  int gap = open("/dev/null", O_RDONLY);
+  int b = open("/dev/null", O_RDONLY);
+  ASSERT_GE(b, 0);
+  close(gap);
+  app::HandleCount count = app::COUNT_HDLE();
+  EXPECT_GT(count.free, 12);
+  EXPECT_TRUE(is_open(a));
+  EXPECT_TRUE(is_open(b));
+  EXPECT_FALSE(is_open(gap)) << "the handle it opened in the gap is closed again";
+  close(a);
+  close(b);
+}
+
+TEST(CountHandles, NoHandleAtAll) {
+  FileLimit lowered(static_cast<rlim_t>(lowest_free()));
+  ASSERT_TRUE(lowered.ok());
+  app::HandleCount count = app::COUNT_HDLE();
+  EXPECT_EQ(count.free, 0);
+  EXPECT_EQ(count.highest, -2);
+}
+
+class StartUp : public AppTest {
+ protected:
+  ~StartUp() override { app::reset_main(); }
+};
+
+TEST_F(StartUp, ElevenFilesAreTooFew) {
+  screen.keys({keys::kEnter});
+  int code = 0;
+  record(5);
+  {
+    FileLimit lowered(limit_leaving(11));
+    code = run();
+  }
+  const auto* box = seen("'FILES=30' dans le fichier 'CONFIG.SYS'");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(seen(" Problème ! "));
+  EXPECT_NE(code, 0) << "a program that refused to run does not report success";
+  EXPECT_EQ(screen.pending(), 0u);
+  EXPECT_FALSE(ui::BARISINSTA()) << "it ends before building anything";
+}
+
+TEST_F(StartUp, TwelveFilesAreEnough) {
+  // The about box, then the finder finds nothing and says so.
+  screen.keys({keys::kEnter, keys::kEnter});
+  record(10);
+  int code = 1;
+  {
+    FileLimit lowered(limit_leaving(12));
+    code = run();
+  }
+  EXPECT_TRUE(seen("Quillor"));
+  EXPECT_TRUE(seen("Aucun 'Norton Guide' trouvé..."));
+  EXPECT_EQ(code, 0);
+}
+
+class Memory : public AppTest {
+ protected:
+  ~Memory() override { app::reset_main(); }
+};
+
+TEST_F(Memory, WarnsBelowSixtyFourKilobytes) {
+  struct Case {
+    std::int64_t free;
+    bool sufficient;
+  };
+  for (Case c : {Case{64 * 1024 - 1, false}, Case{64 * 1024, true}, Case{0, false}, Case{-1, true}}) {
+    app::main_state().free_memory = [c] { return c.free; };
+    snapshots.clear();
+    if (!c.sufficient) {
+      record(1);
+      screen.keys({keys::kEnter});
+    }
+    EXPECT_EQ(app::TEST_MEMOR(), c.sufficient) << c.free;
+    EXPECT_EQ(seen("maximum de mémoire basse") != nullptr, !c.sufficient) << c.free;
+    EXPECT_FALSE(shows(" Problème mémoire ! ")) << "the box is gone";
+  }
+}
+
+TEST(SystemMemory, GivesAFigure) { EXPECT_GT(app::system_free_memory(), 64 * 1024); }
+
+class BarKeys : public AppTest {
+ protected:
+  ~BarKeys() override {
+    app::reset_menu();
+    ui::menubar_reset();
+  }
+};
+
+TEST_F(BarKeys, NoHotKeyTakesTheKeysOffAndBack) {
+  app::CREE_MENU();
+  ui::BARINSTALL(app::menu_state().bar);
+  EXPECT_EQ(app::NOHOTKEY(true), app::menu_state().bar);
+  EXPECT_FALSE(ui::BARISINSTA());
+  EXPECT_FALSE(con::hot_key(keys::f(10)));
+  EXPECT_FALSE(con::hot_key(keys::alt('O')));
+  app::NOHOTKEY(false);
+  EXPECT_TRUE(ui::BARISINSTA());
+  EXPECT_TRUE(con::hot_key(keys::f(10)));
+  EXPECT_TRUE(con::hot_key(keys::ctrl('Q')));
+}
+
+}  // namespace
+}  // namespace quillor::test

@@ -1,0 +1,332 @@
+// The program's menu bar: hot letters, the "Fichier" menu, the guide's
+// menus, the dispatch of a choice and the check mark.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/menu.h"
+#include "guide/entry.h"
+#include "guide/registry.h"
+#include "platform/cp437.h"
+#include "platform/file.h"
+#include "platform/keys.h"
+#include "support/app_fixture.h"
+#include "support/console_fixture.h"
+#include "support/guide_builder.h"
+#include "ui/menubar.h"
+
+namespace quillor::test {
+namespace {
+
+using namespace quillor::literals;
+namespace item = app::item;
+
+TEST(MakeHotKey, ChoosesTheFirstFreeLetter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string used;
+    std::string result;
+    std::string used_after;
+  };
+  const std::vector<Case> cases = {
+      {"F and O taken from the start", "Fonctions", "FIOPD", "Fo~nctions", "FIOPDN"},
+      {"then F, I and N taken", "Fichiers", "FIOPDN", "Fi~chiers", "FIOPDNC"},
+      {"a free first letter", "Liste", "", "~Liste", "L"},
+      {"blanks are trimmed", "  Liste des mots  ", "L", "L~iste des mots", "LI"},
+      {"a lower-case letter is taken with its capital", "abc", "A", "a~bc", "AB"},
+      {"an accented letter counts as its capital", std::string("\x82t\x82"), "", std::string("~\x82t\x82"), "E"},
+      {"and is taken when its capital is", std::string("\x82t\x82"), "E", std::string("\x82~t\x82"), "ET"},
+      {"c cedilla is not a letter", std::string("\x87" "a"), "", std::string("\x87~a"), "A"},
+      {"digits and signs are skipped", "12 - Outils", "", "12 - ~Outils", "O"},
+      {"no free letter: no marker", " FIO ", "FIO", "FIO", "FIO"},
+      {"an empty text", "", "AB", "", "AB"},
+  };
+  for (const auto& c : cases) {
+    std::string used = c.used;
+    EXPECT_EQ(app::MAKE_HOTKE(c.text, used), c.result) << c.what;
+    EXPECT_EQ(used, c.used_after) << c.what;
+  }
+}
+
+class Menu : public AppTest {
+ protected:
+  Menu() {
+    con::settings().wrap = true;
+    guide::CLOSE_FILE();
+    file::reset();
+    app::reset_menu();
+    app::reset_main();
+    app::install_menu_hook();
+  }
+  ~Menu() override {
+    guide::CLOSE_FILE();
+    guide::set_menu_hook(nullptr);
+    app::reset_menu();
+    app::reset_main();
+    ui::menubar_reset();
+    file::reset();
+  }
+
+  int bar() const { return app::menu_state().bar; }
+  int menu(int n) const { return app::menu_state().menus.at(static_cast<std::size_t>(n - 1)); }
+
+  // Opens a built guide as the main loop does: its menus join the bar.
+  void open(GuideBuilder& builder) {
+    std::string path = dir.file("guide.ng");
+    builder.write(path);
+    std::string error;
+    app::CREE_MENU();
+    ASSERT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+    ui::BARDISPLAY(bar());
+    ui::BARINSTALL(bar());
+  }
+
+  // A key read by a browser: a bar key runs the bar, which reads the
+  // keys that follow from the script; then the browser asks CHOIX_MENU.
+  int choose(int key, std::int32_t& position) {
+    con::push_key(key);  // before the keys the test queued for the bar
+    int k = con::wait_key();
+    EXPECT_TRUE(con::run_hot_key(k, "BROWSE_ENT", 0, "")) << "no bar key: " << k;
+    return app::CHOIX_MENU(position);
+  }
+
+  // Keeps the screens and whether the bar's keys were installed at each wait.
+  void record(int waits) {
+    AppTest::record(waits, [this] { keys_installed.push_back(ui::BARISINSTA()); });
+  }
+
+  std::vector<bool> keys_installed;
+};
+
+// Two menus, Fonctions and Fichiers; the second has three prompts.
+GuideBuilder two_menus(std::string title = "Aide") {
+  GuideBuilder g;
+  g.title(title);
+  auto a = g.short_entry();
+  auto b = g.short_entry();
+  auto c = g.short_entry();
+  g.item(a, "Un");
+  g.item(b, "Deux");
+  g.item(c, "Trois");
+  int m1 = g.menu("Fonctions");
+  g.prompt(m1, "Chaines", a);
+  int m2 = g.menu("Fichiers");
+  g.prompt(m2, "Ouverture", a);
+  g.prompt(m2, "Fermeture", b);
+  g.prompt(m2, "Copie", c);
+  return g;
+}
+
+TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
+  app::CREE_MENU();
+  ui::BARDISPLAY(bar());
+  EXPECT_EQ(screen.row(0, 0, 10), " Fichier  ");
+  EXPECT_EQ(screen.attr(0, 1), "GR+/BG") << "the hot letter F";
+  ui::BARINSTALL(bar());
+  record(2);
+  screen.keys({keys::kEsc});
+  std::int32_t position = 0;
+  EXPECT_EQ(choose(keys::f(10), position), 0);
+  const auto* shot = seen("Ouvrir...");
+  ASSERT_TRUE(shot);
+  // Inner width 25: the longest item with its two leading blanks and one trailing blank.
+  auto prompt = [](std::string text) {
+    text.resize(25, ' ');
+    return "│" + text + "│";
+  };
+  const std::vector<std::string> expected = {
+      prompt("  Ouvrir...        Alt-O"), "├" + [] {
+        std::string line;
+        for (int i = 0; i < 25; ++i) line += "─";
+        return line;
+      }() + "┤",
+      prompt("  Imprimer...      Alt-P"), "",
+      prompt("  Calendrier"), prompt("  Post-It"), "", prompt("  A propos..."), "",
+      prompt("  Quitter         Ctrl-Q")};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i].empty()) continue;
+    EXPECT_TRUE((*shot)[i + 2].starts_with(expected[i])) << "row " << i + 2 << ": " << (*shot)[i + 2];
+  }
+  EXPECT_NE((*shot)[24].find("Rechercher et ouvrir un Guide Norton"), std::string::npos)
+      << "the legend of the highlighted item";
+}
+
+TEST_F(Menu, ToolsNotInstalledAreGreyed) {
+  app::CREE_MENU();
+  int fichier = menu(1);
+  for (int id : {item::kOpen, item::kAbout, item::kQuit}) EXPECT_TRUE(ui::PROMPTISEN(fichier, id)) << id;
+  EXPECT_FALSE(ui::PROMPTISEN(fichier, item::kPrint));
+  EXPECT_FALSE(ui::PROMPTISEN(fichier, item::kPostIt));
+  EXPECT_EQ(ui::PROMPTISEN(fichier, item::kCalendar), app::has_side_tool(item::kCalendar));
+
+  int runs = 0;
+  app::set_side_tool(item::kPostIt, [&] { ++runs; });
+  app::CREE_MENU();
+  EXPECT_TRUE(ui::PROMPTISEN(menu(1), item::kPostIt)) << "an installed tool makes its item selectable";
+  std::int32_t position = 0;
+  ui::BARINSTALL(bar());
+  screen.keys({keys::kEsc});
+  EXPECT_EQ(choose(keys::alt('F'), position), 0) << "Esc in the menu";
+  screen.keys({keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
+  EXPECT_EQ(choose(keys::alt('F'), position), item::kPostIt);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(ui::BARISINSTA()) << "the bar's keys come back after the tool";
+  app::set_side_tool(item::kPostIt, nullptr);
+}
+
+TEST_F(Menu, QuickKeysChooseTheirItems) {
+  app::CREE_MENU();
+  ui::BARINSTALL(bar());
+  std::int32_t position = 0;
+  EXPECT_EQ(choose(keys::ctrl('Q'), position), guide::action::kLeave) << "Quitter leaves the guide";
+  EXPECT_EQ(app::MENUCHOICE(), item::kQuit);
+  if (!app::has_side_tool(item::kPrint)) {
+    EXPECT_EQ(choose(keys::alt('P'), position), 0) << "a greyed item chooses nothing";
+  }
+}
+
+TEST_F(Menu, EscapeChoosesNothingWhateverWasHighlighted) {
+  app::CREE_MENU();
+  ui::BARINSTALL(bar());
+  std::int32_t position = 0;
+  ui::BARMENUCHO(bar(), item::kQuit);
+  screen.keys({keys::kDown, keys::kDown, keys::kEsc});
+  EXPECT_EQ(choose(keys::f(10), position), 0);
+  EXPECT_EQ(position, 0);
+}
+
+TEST_F(Menu, GuideMenusGetDistinctHotLetters) {
+  auto g = two_menus();
+  open(g);
+  ASSERT_EQ(app::menu_state().menus.size(), 4u) << "Fichier, two guide menus, Infos NG";
+  EXPECT_EQ(screen.row(0, 0, 40), " Fichier  Fonctions  Fichiers  Infos NG ");
+  EXPECT_EQ(screen.attr(0, 12), "GR+/BG") << "the n of Fonctions";
+  EXPECT_EQ(screen.attr(0, 10), "W+/BG");
+  EXPECT_EQ(screen.attr(0, 23), "GR+/BG") << "the c of Fichiers";
+  EXPECT_EQ(screen.attr(0, 31), "GR+/BG") << "the I of Infos NG";
+  bool checked = false;
+  screen.at_wait([&] {
+    checked = true;
+    EXPECT_EQ(screen.row(2, 21, 12), "  Ouverture ");
+    EXPECT_EQ(screen.row(4, 21, 12), "  Copie     ");
+    EXPECT_EQ(screen.attr_run(2, 21, 32), "N/W") << "the highlighted prompt shows no hot letter";
+    EXPECT_EQ(screen.attr(3, 23), "GR+/BG") << "F of Fermeture";
+    EXPECT_EQ(screen.attr(4, 23), "GR+/BG") << "C of Copie";
+  });
+  screen.keys({keys::kEsc});
+  std::int32_t position = 0;
+  EXPECT_EQ(choose(keys::alt('C'), position), 0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(Menu, AGuideMenuItemMovesTheCheckMarkAndThePosition) {
+  auto g = two_menus();
+  g.build();
+  open(g);
+  app::CHECK_MENU(2, item::kFirstGuideItem, true);
+  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
+  std::int32_t position = 0;
+  screen.keys({keys::kDown, keys::kDown, keys::kEnter});  // Copie, item 3 of menu 2
+  EXPECT_EQ(choose(keys::alt('C'), position), guide::action::kShow);
+  EXPECT_EQ(app::MENUCHOICE(), 203);
+  EXPECT_EQ(position, guide::LIT_PTR(2, 4));
+  EXPECT_GT(position, guide::kHeaderSize);
+  EXPECT_FALSE(ui::PROMPTISCH(menu(2), 101));
+  EXPECT_TRUE(ui::PROMPTISCH(menu(3), 203));
+  EXPECT_EQ(app::menu_state().marked_menu, 3);
+  EXPECT_EQ(app::menu_state().marked_item, 203);
+}
+
+TEST_F(Menu, BugIsSelectableOnlyForADefectiveTitle) {
+  auto sound = two_menus("Aide");
+  open(sound);
+  EXPECT_FALSE(ui::PROMPTISEN(menu(4), item::kBug));
+  EXPECT_TRUE(ui::PROMPTISEN(menu(4), item::kHeader));
+  guide::CLOSE_FILE();
+  auto defective = two_menus(std::string(40, 'A'));
+  open(defective);
+  EXPECT_TRUE(ui::PROMPTISEN(menu(4), item::kBug));
+}
+
+TEST_F(Menu, AGuideWithoutMenusStillGetsInfosNG) {
+  GuideBuilder g;
+  g.title("Sans menus");
+  g.item(g.short_entry(), "Seul");
+  open(g);
+  ASSERT_EQ(app::menu_state().menus.size(), 2u);
+  EXPECT_EQ(screen.row(0, 0, 20), " Fichier  Infos NG  ");
+}
+
+TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
+  GuideBuilder g = two_menus("Aide DOS");
+  g.credit_lines({"Auteur", "", "Version 2"});
+  open(g);
+  std::int32_t position = 0;
+  record(8);
+  screen.keys({keys::kRight, keys::kRight, keys::kRight, keys::kEnter, keys::kEnter});  // Infos NG, En-tete
+  EXPECT_EQ(choose(keys::f(10), position), item::kHeader);
+  const auto* shot = seen("Version 2");
+  ASSERT_TRUE(shot);
+  bool found_title = false;
+  for (const auto& row : *shot) found_title = found_title || row.find(" En-tête ") != std::string::npos;
+  EXPECT_TRUE(found_title);
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    bool box = false;
+    for (const auto& row : snapshots[i]) box = box || row.find("Version 2") != std::string::npos;
+    if (box) {
+      EXPECT_FALSE(keys_installed[i]) << "F10 must not reopen the bar inside the box";
+    }
+  }
+  EXPECT_TRUE(ui::BARISINSTA());
+  EXPECT_FALSE(shows("Version 2")) << "the box is gone";
+}
+
+TEST_F(Menu, AboutBoxNamesTheProgram) {
+  app::CREE_MENU();
+  ui::BARINSTALL(bar());
+  std::int32_t position = 0;
+  record(6);
+  screen.keys({keys::kUp, keys::kUp, keys::kEnter, keys::kEnter});  // wraps to Quitter, then A propos
+  EXPECT_EQ(choose(keys::alt('F'), position), item::kAbout);
+  EXPECT_TRUE(seen("Quillor"));
+  EXPECT_TRUE(seen("1.8"));
+}
+
+TEST_F(Menu, CheckMarkMovesAndChecksMemory) {
+  auto g = two_menus();
+  open(g);
+  app::main_state().free_memory = [] { return std::int64_t{1000}; };
+  record(3);
+  screen.keys({keys::kEnter});
+  app::CHECK_MENU(2, 101, true);
+  EXPECT_TRUE(seen(" Problème mémoire ! ")) << "short memory is reported on every move";
+  EXPECT_EQ(screen.pending(), 0u);
+  app::main_state().free_memory = [] { return std::int64_t{1} << 30; };
+
+  app::CHECK_MENU(3, 202, true);
+  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101)) << "first: nothing is removed";
+  EXPECT_TRUE(ui::PROMPTISCH(menu(3), 202));
+  app::CHECK_MENU(1, 0, false);  // a record without parent menu
+  EXPECT_FALSE(ui::PROMPTISCH(menu(3), 202));
+  app::CHECK_MENU(9, 901, false);  // a menu the guide does not have
+  EXPECT_EQ(app::menu_state().marked_menu, 9);
+  app::CHECK_MENU(2, 101, false);
+  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
+}
+
+TEST_F(Menu, RebuildingTheBarForgetsTheGuidesKeys) {
+  auto g = two_menus();
+  open(g);
+  EXPECT_TRUE(con::hot_key(keys::alt('N'))) << "Fonctions";
+  guide::CLOSE_FILE();
+  app::CREE_MENU();
+  EXPECT_FALSE(con::hot_key(keys::alt('N'))) << "the closed guide's menu key stays registered";
+  EXPECT_FALSE(con::hot_key(keys::f(10))) << "CREE_MENU does not install";
+}
+
+}  // namespace
+}  // namespace quillor::test
