@@ -1,0 +1,237 @@
+// Drawing a month: where the days stand, which are red, which is yellow.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "calendar/calendar.h"
+#include "calendar_support.h"
+#include "platform/strings.h"
+
+using namespace quillor;
+namespace chr = std::chrono;
+
+namespace {
+
+constexpr int kTop = 3;
+constexpr int kLeft = 10;
+constexpr int kFirstWeekRow = kTop + 5;
+constexpr int kWeeks = 6;
+constexpr int kWeekWidth = 22;
+
+// The days of `month` that are holidays, worked out here from the law's
+// list and an Easter of our own.
+std::set<int> holidays_of(int month, int year) {
+  const std::array<std::pair<int, int>, 8> fixed = {
+      {{1, 1}, {1, 5}, {8, 5}, {14, 7}, {15, 8}, {1, 11}, {11, 11}, {25, 12}}};
+  std::set<int> days;
+  for (auto [d, m] : fixed)
+    if (m == month) days.insert(d);
+  const auto easter = test::anonymous_easter(year);
+  for (int offset : {0, 1, 39, 49, 50}) {
+    const auto feast = test::day_month(test::plus_days(easter, offset));
+    if (feast.month == month) days.insert(feast.day);
+  }
+  return days;
+}
+
+struct ExpectedMonth {
+  std::array<std::string, kWeeks> text;                       // columns left + 1 ... left + 22
+  std::array<std::array<std::string, kWeekWidth>, kWeeks> colour;
+};
+
+// The month as it should look: Sunday first, a day's two columns at
+// left + 2 + 3 * weekday, holidays' digits red, today's two columns yellow.
+ExpectedMonth expected_month(int month, int year, int today_day) {
+  ExpectedMonth e;
+  for (auto& row : e.text) row.assign(kWeekWidth, ' ');
+  for (auto& row : e.colour) row.fill("W+/BG");
+  const std::set<int> red = holidays_of(month, year);
+  const chr::year_month ym{chr::year{year}, chr::month{static_cast<unsigned>(month)}};
+  const int first_weekday = static_cast<int>(chr::weekday{chr::sys_days{ym / 1}}.c_encoding());
+  const int length = static_cast<int>(static_cast<unsigned>((ym / chr::last).day()));
+  for (int day = 1; day <= length; ++day) {
+    const int cell = first_weekday + day - 1;
+    const int week = cell / 7;
+    const int at = 1 + 3 * (cell % 7);  // offset from left + 1
+    const std::string digits = std::to_string(day);
+    e.text[week].replace(static_cast<std::size_t>(at + 2) - digits.size(), digits.size(), digits);
+    if (day == today_day) {
+      e.colour[week][at] = e.colour[week][at + 1] = "GR+/BG";
+    } else if (red.count(day)) {
+      e.colour[week][at + 1] = "R+/BG";
+      // A Monday after a red Sunday is painted with its number's two columns.
+      const bool monday_after_feast = cell % 7 == 1 && red.count(day - 1);
+      if (day >= 10 || monday_after_feast) e.colour[week][at] = "R+/BG";
+    }
+  }
+  return e;
+}
+
+std::string title_of(int month, int year) {
+  static const char* const names[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                                      "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
+  std::string title = std::string(names[month - 1]) + " " + std::to_string(year);
+  const std::size_t glyphs = title.size() - (month == 2 || month == 8 || month == 12 ? 1 : 0);  // é, û: 2 bytes
+  const std::size_t before = (20 - glyphs) / 2;
+  return std::string(before, ' ') + title + std::string(20 - glyphs - before, ' ');
+}
+
+// Compares the whole week area and the title with what the month should
+// look like; today_day 0 = today is not in this month.
+testing::AssertionResult shows_month(const con::Headless& screen, int month, int year, int today_day = 0) {
+  const ExpectedMonth e = expected_month(month, year, today_day);
+  std::ostringstream faults;
+  if (screen.row(kTop + 1, kLeft + 2, 20) != title_of(month, year))
+    faults << "title \"" << screen.row(kTop + 1, kLeft + 2, 20) << "\"\n";
+  if (screen.attr_run(kTop + 1, kLeft + 2, kLeft + 21) != "GR+/BG") faults << "title colour\n";
+  for (int week = 0; week < kWeeks; ++week) {
+    const int row = kFirstWeekRow + 2 * week;
+    const std::string shown = screen.row(row, kLeft + 1, kWeekWidth);
+    if (shown != e.text[week]) faults << "row " << row << ": \"" << shown << "\", wanted \"" << e.text[week] << "\"\n";
+    for (int c = 0; c < kWeekWidth; ++c) {
+      const std::string attr = screen.attr(row, kLeft + 1 + c);
+      if (attr != e.colour[week][c])
+        faults << "row " << row << " column " << kLeft + 1 + c << ": " << attr << ", wanted " << e.colour[week][c]
+               << "\n";
+    }
+  }
+  if (faults.str().empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << month << "/" << year << ":\n" << faults.str() << screen.describe();
+}
+
+class Month : public test::CalendarTest {
+ protected:
+  void show(int month, int year) {
+    calendar::CALC_MOBIL(year);
+    calendar::AFFICHEDAT({1, month, year});
+  }
+  // The text of week row `week` (1-6), columns left + 1 ... left + 22.
+  std::string week_row(int week) const { return screen.row(kFirstWeekRow + 2 * (week - 1), kLeft + 1, kWeekWidth); }
+  std::string attr_at(int week, int column) const { return screen.attr(kFirstWeekRow + 2 * (week - 1), column); }
+};
+
+TEST_F(Month, EveryMonthOfSeveralYearsLooksAsItShould) {
+  today_is(1, 1, 1970);  // in none of them
+  for (int year : {1583, 1818, 1900, 1954, 2000, 2008, 2019, 2024, 2038, 2100, 2999})
+    for (int month = 1; month <= 12; ++month) {
+      show(month, year);
+      ASSERT_TRUE(shows_month(screen, month, year));
+    }
+}
+
+TEST_F(Month, AMonthStartingOnASunday) {
+  today_is(1, 1, 1970);
+  show(9, 2024);
+  EXPECT_EQ(week_row(1), "  1  2  3  4  5  6  7 ");
+  EXPECT_EQ(screen.row(kFirstWeekRow, kLeft + 2, 2), " 1");
+  EXPECT_EQ(week_row(5), " 29 30                ");
+  EXPECT_EQ(week_row(6), std::string(kWeekWidth, ' '));
+}
+
+TEST_F(Month, AMonthStartingOnASaturdayShowsOnlyItsFirstOnTheFirstRow) {
+  today_is(1, 1, 1970);
+  show(6, 2024);
+  EXPECT_EQ(week_row(1), std::string(19, ' ') + " 1 ");
+  EXPECT_EQ(screen.row(kFirstWeekRow, kLeft + 20, 2), " 1");
+  EXPECT_EQ(week_row(2), "  2  3  4  5  6  7  8 ");
+  EXPECT_EQ(week_row(6), " 30                   ");  // all six rows in use
+}
+
+TEST_F(Month, FebruaryOfLeapAndCommonCenturyYears) {
+  today_is(1, 1, 1970);
+  struct Case {
+    int year;
+    int last_day;
+  };
+  for (const Case c : {Case{2000, 29}, Case{1900, 28}, Case{2100, 28}}) {
+    show(2, c.year);
+    std::string all;
+    for (int week = 1; week <= kWeeks; ++week) all += week_row(week);
+    EXPECT_NE(all.find(std::to_string(c.last_day)), std::string::npos) << c.year;
+    EXPECT_EQ(all.find(std::to_string(c.last_day + 1)), std::string::npos) << c.year;
+    EXPECT_TRUE(shows_month(screen, 2, c.year));
+  }
+}
+
+TEST_F(Month, EasterSundayRedInMarchsLastPartialWeekAndItsMondayOnlyInApril) {
+  today_is(1, 1, 1970);
+  show(3, 2024);
+  EXPECT_EQ(week_row(6), " 31                   ");
+  EXPECT_EQ(screen.attr_run(kFirstWeekRow + 10, kLeft + 2, kLeft + 3), "R+/BG");
+  EXPECT_EQ(screen.attr_run(kFirstWeekRow + 10, kLeft + 4, kLeft + 22), "W+/BG");  // no Monday the 1st here
+
+  show(4, 2024);
+  EXPECT_EQ(week_row(1), "     1  2  3  4  5  6 ");
+  EXPECT_EQ(attr_at(1, kLeft + 6), "R+/BG");
+  EXPECT_EQ(attr_at(1, kLeft + 5), "W+/BG");
+  EXPECT_TRUE(shows_month(screen, 4, 2024));
+}
+
+TEST_F(Month, AWeekHoldingEasterSundayAndMonday) {
+  today_is(1, 1, 1970);
+  show(4, 2019);
+  EXPECT_EQ(week_row(4), " 21 22 23 24 25 26 27 ");
+  EXPECT_EQ(screen.attr_run(kFirstWeekRow + 6, kLeft + 2, kLeft + 3), "R+/BG");  // Sunday 21
+  EXPECT_EQ(screen.attr_run(kFirstWeekRow + 6, kLeft + 5, kLeft + 6), "R+/BG");  // Monday 22
+  EXPECT_EQ(screen.attr_run(kFirstWeekRow + 6, kLeft + 7, kLeft + 22), "W+/BG");
+  EXPECT_FALSE(calendar::state().monday);  // used up by the painting
+}
+
+TEST_F(Month, AFixedHolidayAndAscensionInTheSameWeek) {
+  today_is(1, 1, 1970);
+  show(5, 2024);
+  EXPECT_EQ(week_row(2), "  5  6  7  8  9 10 11 ");
+  EXPECT_EQ(attr_at(2, kLeft + 12), "R+/BG");  // Wednesday 8
+  EXPECT_EQ(attr_at(2, kLeft + 15), "R+/BG");  // Thursday 9
+  EXPECT_EQ(attr_at(2, kLeft + 9), "W+/BG");
+}
+
+TEST_F(Month, TodayIsYellowEvenOnAHoliday) {
+  struct Case {
+    int day, month, year;
+  };
+  for (const Case c : {Case{14, 7, 2024}, Case{1, 4, 2024}, Case{31, 3, 2024}, Case{21, 4, 2019}, Case{22, 4, 2019},
+                       Case{5, 3, 2024}, Case{25, 12, 2999}}) {
+    today_is(c.day, c.month, c.year);
+    show(c.month, c.year);
+    EXPECT_TRUE(shows_month(screen, c.month, c.year, c.day)) << c.day;
+  }
+}
+
+TEST_F(Month, TodayInTheOpeningWeekButInTheMonthBeforeIsNotMarked) {
+  today_is(29, 2, 2024);  // a Thursday in the row of 1 and 2 March
+  show(3, 2024);
+  EXPECT_TRUE(shows_month(screen, 3, 2024));
+  today_is(28, 3, 2024);
+  show(2, 2024);  // nor a day of the same number in another month
+  EXPECT_TRUE(shows_month(screen, 2, 2024));
+}
+
+TEST_F(Month, ALongerMonthLeavesNoDaysBehindAShorterOne) {
+  today_is(1, 1, 1970);
+  show(6, 2024);  // six rows
+  show(2, 2015);  // four rows: 1 February 2015 is a Sunday
+  EXPECT_EQ(week_row(4), " 22 23 24 25 26 27 28 ");
+  EXPECT_EQ(week_row(5), std::string(kWeekWidth, ' '));
+  EXPECT_EQ(week_row(6), std::string(kWeekWidth, ' '));
+  EXPECT_TRUE(shows_month(screen, 2, 2015));
+}
+
+TEST_F(Month, SayfreePaintsTheMondayOnlyWhenFlagged) {
+  const std::string row = " 21 22 23 24 25 26 27 ";
+  calendar::state().monday = false;
+  calendar::SAYFREE(21, row, 12);
+  EXPECT_EQ(screen.attr(12, kLeft + 5), "W/N");  // untouched
+  EXPECT_EQ(screen.attr(12, kLeft + 3), "R+/BG");
+  calendar::state().monday = true;
+  calendar::SAYFREE(21, row, 14);
+  EXPECT_EQ(screen.row(14, kLeft + 5, 2), "22");
+  EXPECT_EQ(screen.attr_run(14, kLeft + 5, kLeft + 6), "R+/BG");
+  EXPECT_FALSE(calendar::state().monday);
+}
+
+}  // namespace
