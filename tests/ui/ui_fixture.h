@@ -21,8 +21,8 @@ class UiTest : public ConsoleTest {
     ui::waitmsg_reset();
   }
 
-  // Runs `look` when the program waits for its n-th key from now (1 = the
-  // next wait), before that key is read.
+  // Runs `look` when the program waits for its n-th key after the looks
+  // already planned (1 = the next wait), before that key is read.
   void at_wait_number(int n, std::function<void()> look) {
     for (int i = 1; i < n; ++i) screen.at_wait([] {});
     screen.at_wait(std::move(look));
