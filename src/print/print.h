@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "guide/types.h"
+#include "platform/error.h"
 #include "platform/file.h"
 
 namespace quillor::print {
@@ -76,6 +77,10 @@ bool PRINTER_OK();
 // Between steps of a run: Escape, memory and disk space. False stops the
 // run (element 11 is then true).
 bool TESTS();
+// The run's error handler: a printer error (general code 25) asks
+// PRINTER_OK and retries, or breaks to the run when the user gives up;
+// every other error goes to `previous`, the handler in force before the run.
+platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous);
 
 // The export file: NAME.TXT in the current directory, open as the output's
 // alternate file from the moment its name was accepted. "" when none.
@@ -130,7 +135,7 @@ int MAX_JAUGE();
 
 // ---- Output layout -----------------------------------------------------------------------
 inline constexpr std::string_view kVersion = "1.8";
-inline constexpr int kPaperWidth = 80;
+inline constexpr std::size_t kPaperWidth = 80;
 // `text` in the middle of 80 columns, the odd blank on the right; a longer
 // text is kept whole.
 std::string centred(std::string_view text);

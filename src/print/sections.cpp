@@ -8,6 +8,7 @@
 #include "guide/header_info.h"
 #include "guide/registry.h"
 #include "platform/cp437.h"
+#include "platform/strings.h"
 #include "print/print.h"
 #include "print/state.h"
 
@@ -19,13 +20,7 @@ namespace {
 
 using detail::new_line;
 
-constexpr int kTitleColumns = 42;
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string s(text);
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
+constexpr std::size_t kTitleColumns = 42;
 
 // The directory part of a path, its last "/" included.
 std::string directory_of(const std::string& path) {
@@ -88,13 +83,9 @@ bool current_page(const guide::MenuList& menus) {
 }  // namespace
 
 std::string centred(std::string_view text) {
-  auto length = static_cast<int>(text.size());
-  if (length >= kPaperWidth) return std::string(text);
-  int left = (kPaperWidth - length) / 2;
-  std::string line(static_cast<std::size_t>(left), ' ');
-  line.append(text);
-  line.append(static_cast<std::size_t>(kPaperWidth - length - left), ' ');
-  return line;
+  // A longer line (a long file name) is written whole rather than cut.
+  if (text.size() >= kPaperWidth) return std::string(text);
+  return platform::centre(text, kPaperWidth);
 }
 
 void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
@@ -103,7 +94,7 @@ void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
     new_line(std::string("+ Répertoire : "_cp) + directory);
     last_directory = directory;
   }
-  new_line("   - " + padded(guide.title, kTitleColumns) + guide.info);
+  new_line("   - " + platform::pad_right(guide.title, kTitleColumns) + guide.info);
 }
 
 namespace detail {
