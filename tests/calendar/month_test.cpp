@@ -1,18 +1,13 @@
 // Drawing a month: where the days stand, which are red, which is yellow.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "calendar/calendar.h"
 #include "calendar_support.h"
-#include "platform/strings.h"
+#include "month_check.h"
 
 using namespace quillor;
-namespace chr = std::chrono;
 
 namespace {
 
@@ -22,86 +17,7 @@ constexpr int kFirstWeekRow = kTop + 5;
 constexpr int kWeeks = 6;
 constexpr int kWeekWidth = 22;
 
-// The days of `month` that are holidays, worked out here from the law's
-// list and an Easter of our own.
-std::set<int> holidays_of(int month, int year) {
-  const std::array<std::pair<int, int>, 8> fixed = {
-      {{1, 1}, {1, 5}, {8, 5}, {14, 7}, {15, 8}, {1, 11}, {11, 11}, {25, 12}}};
-  std::set<int> days;
-  for (auto [d, m] : fixed)
-    if (m == month) days.insert(d);
-  const auto easter = test::anonymous_easter(year);
-  for (int offset : {0, 1, 39, 49, 50}) {
-    const auto feast = test::day_month(test::plus_days(easter, offset));
-    if (feast.month == month) days.insert(feast.day);
-  }
-  return days;
-}
-
-struct ExpectedMonth {
-  std::array<std::string, kWeeks> text;                       // columns left + 1 ... left + 22
-  std::array<std::array<std::string, kWeekWidth>, kWeeks> colour;
-};
-
-// The month as it should look: Sunday first, a day's two columns at
-// left + 2 + 3 * weekday, holidays' digits red, today's two columns yellow.
-ExpectedMonth expected_month(int month, int year, int today_day) {
-  ExpectedMonth e;
-  for (auto& row : e.text) row.assign(kWeekWidth, ' ');
-  for (auto& row : e.colour) row.fill("W+/BG");
-  const std::set<int> red = holidays_of(month, year);
-  const chr::year_month ym{chr::year{year}, chr::month{static_cast<unsigned>(month)}};
-  const int first_weekday = static_cast<int>(chr::weekday{chr::sys_days{ym / 1}}.c_encoding());
-  const int length = static_cast<int>(static_cast<unsigned>((ym / chr::last).day()));
-  for (int day = 1; day <= length; ++day) {
-    const int cell = first_weekday + day - 1;
-    const int week = cell / 7;
-    const int at = 1 + 3 * (cell % 7);  // offset from left + 1
-    const std::string digits = std::to_string(day);
-    e.text[week].replace(static_cast<std::size_t>(at + 2) - digits.size(), digits.size(), digits);
-    if (day == today_day) {
-      e.colour[week][at] = e.colour[week][at + 1] = "GR+/BG";
-    } else if (red.count(day)) {
-      e.colour[week][at + 1] = "R+/BG";
-      // A Monday after a red Sunday is painted with its number's two columns.
-      const bool monday_after_feast = cell % 7 == 1 && red.count(day - 1);
-      if (day >= 10 || monday_after_feast) e.colour[week][at] = "R+/BG";
-    }
-  }
-  return e;
-}
-
-std::string title_of(int month, int year) {
-  static const char* const names[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
-                                      "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
-  std::string title = std::string(names[month - 1]) + " " + std::to_string(year);
-  const std::size_t glyphs = title.size() - (month == 2 || month == 8 || month == 12 ? 1 : 0);  // é, û: 2 bytes
-  const std::size_t before = (20 - glyphs) / 2;
-  return std::string(before, ' ') + title + std::string(20 - glyphs - before, ' ');
-}
-
-// Compares the whole week area and the title with what the month should
-// look like; today_day 0 = today is not in this month.
-testing::AssertionResult shows_month(const con::Headless& screen, int month, int year, int today_day = 0) {
-  const ExpectedMonth e = expected_month(month, year, today_day);
-  std::ostringstream faults;
-  if (screen.row(kTop + 1, kLeft + 2, 20) != title_of(month, year))
-    faults << "title \"" << screen.row(kTop + 1, kLeft + 2, 20) << "\"\n";
-  if (screen.attr_run(kTop + 1, kLeft + 2, kLeft + 21) != "GR+/BG") faults << "title colour\n";
-  for (int week = 0; week < kWeeks; ++week) {
-    const int row = kFirstWeekRow + 2 * week;
-    const std::string shown = screen.row(row, kLeft + 1, kWeekWidth);
-    if (shown != e.text[week]) faults << "row " << row << ": \"" << shown << "\", wanted \"" << e.text[week] << "\"\n";
-    for (int c = 0; c < kWeekWidth; ++c) {
-      const std::string attr = screen.attr(row, kLeft + 1 + c);
-      if (attr != e.colour[week][c])
-        faults << "row " << row << " column " << kLeft + 1 + c << ": " << attr << ", wanted " << e.colour[week][c]
-               << "\n";
-    }
-  }
-  if (faults.str().empty()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << month << "/" << year << ":\n" << faults.str() << screen.describe();
-}
+using test::month_shown;
 
 class Month : public test::CalendarTest {
  protected:
@@ -119,7 +35,7 @@ TEST_F(Month, EveryMonthOfSeveralYearsLooksAsItShould) {
   for (int year : {1583, 1818, 1900, 1954, 2000, 2008, 2019, 2024, 2038, 2100, 2999})
     for (int month = 1; month <= 12; ++month) {
       show(month, year);
-      ASSERT_TRUE(shows_month(screen, month, year));
+      ASSERT_TRUE(month_shown(screen, month, year));
     }
 }
 
@@ -153,7 +69,7 @@ TEST_F(Month, FebruaryOfLeapAndCommonCenturyYears) {
     for (int week = 1; week <= kWeeks; ++week) all += week_row(week);
     EXPECT_NE(all.find(std::to_string(c.last_day)), std::string::npos) << c.year;
     EXPECT_EQ(all.find(std::to_string(c.last_day + 1)), std::string::npos) << c.year;
-    EXPECT_TRUE(shows_month(screen, 2, c.year));
+    EXPECT_TRUE(month_shown(screen, 2, c.year));
   }
 }
 
@@ -168,7 +84,7 @@ TEST_F(Month, EasterSundayRedInMarchsLastPartialWeekAndItsMondayOnlyInApril) {
   EXPECT_EQ(week_row(1), "     1  2  3  4  5  6 ");
   EXPECT_EQ(attr_at(1, kLeft + 6), "R+/BG");
   EXPECT_EQ(attr_at(1, kLeft + 5), "W+/BG");
-  EXPECT_TRUE(shows_month(screen, 4, 2024));
+  EXPECT_TRUE(month_shown(screen, 4, 2024));
 }
 
 TEST_F(Month, AWeekHoldingEasterSundayAndMonday) {
@@ -198,17 +114,17 @@ TEST_F(Month, TodayIsYellowEvenOnAHoliday) {
                        Case{5, 3, 2024}, Case{25, 12, 2999}}) {
     today_is(c.day, c.month, c.year);
     show(c.month, c.year);
-    EXPECT_TRUE(shows_month(screen, c.month, c.year, c.day)) << c.day;
+    EXPECT_TRUE(month_shown(screen, c.month, c.year, c.day)) << c.day;
   }
 }
 
 TEST_F(Month, TodayInTheOpeningWeekButInTheMonthBeforeIsNotMarked) {
   today_is(29, 2, 2024);  // a Thursday in the row of 1 and 2 March
   show(3, 2024);
-  EXPECT_TRUE(shows_month(screen, 3, 2024));
+  EXPECT_TRUE(month_shown(screen, 3, 2024));
   today_is(28, 3, 2024);
   show(2, 2024);  // nor a day of the same number in another month
-  EXPECT_TRUE(shows_month(screen, 2, 2024));
+  EXPECT_TRUE(month_shown(screen, 2, 2024));
 }
 
 TEST_F(Month, ALongerMonthLeavesNoDaysBehindAShorterOne) {
@@ -218,7 +134,7 @@ TEST_F(Month, ALongerMonthLeavesNoDaysBehindAShorterOne) {
   EXPECT_EQ(week_row(4), " 22 23 24 25 26 27 28 ");
   EXPECT_EQ(week_row(5), std::string(kWeekWidth, ' '));
   EXPECT_EQ(week_row(6), std::string(kWeekWidth, ' '));
-  EXPECT_TRUE(shows_month(screen, 2, 2015));
+  EXPECT_TRUE(month_shown(screen, 2, 2015));
 }
 
 TEST_F(Month, SayfreePaintsTheMondayOnlyWhenFlagged) {
