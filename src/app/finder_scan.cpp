@@ -9,21 +9,24 @@ namespace {
 
 constexpr std::size_t kTitleWidth = 40;
 
-// The current directory, ending with "/" like every directory of the list.
-std::string current_directory() {
-  std::string dir = file::current_dir();
+// Directories of the list end with "/", so that a path is the directory
+// and the name put together.
+std::string with_slash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
 
-std::string program_directory() { return finder_state().program_dir; }
+std::string program_directory() {
+  const std::string& dir = finder_state().program_dir;
+  return dir.empty() ? std::string() : with_slash(dir);
+}
 
 }  // namespace
 
 bool MAKE_LIST() {
   FinderState& state = finder_state();
   state.list.emplace();
-  const std::string here = current_directory();
+  const std::string here = with_slash(file::current_dir());
   LIT_DIR(here);
   const std::string home = program_directory();
   if (!home.empty() && home != here) LIT_DIR(home);

@@ -119,7 +119,7 @@ TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
   write_guide(home.file("deux.NG"), "Deux");
   {
     test::InDirectory here(dir.path());
-    finder_state().program_dir = home.path() + "/";
+    finder_state().program_dir = home.path();
     ASSERT_TRUE(MAKE_LIST());
   }
   ASSERT_EQ(GET_LIST_N().size(), 2u);
