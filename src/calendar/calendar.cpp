@@ -27,6 +27,7 @@ constexpr std::string_view kBoxColour = "W+/BG";
 
 void draw_window() {
   const CalendarState& s = state();
+  colour::set(kBoxColour);  // a hot key's screen may have left another one
   con::box({s.top, s.left, s.top + 16, s.left + 23}, ui::kFrameSingleFill);
   ui::SHADOW(s.top + 1, s.left + 2, s.top + 17, s.left + 25);
   con::say(s.top + 2, s.left, "├──────────────────────┤"_cp);

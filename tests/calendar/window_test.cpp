@@ -182,6 +182,8 @@ TEST_F(Window, HotKeysRunWithTheCalendarsContextAndTheBoxIsDrawnAgain) {
   screen.keys({keys::kRight, keys::kF1, keys::kEsc});
   at_wait(3, [&] {
     EXPECT_EQ(screen.row(3, 10, 24), "┌──────────────────────┐");
+    EXPECT_EQ(screen.attr_run(3, 10, 33), "W+/BG");
+    EXPECT_EQ(screen.attr_run(5, 10, 33), "W+/BG");
     EXPECT_EQ(screen.row(6, 12, 2), "Di");
     EXPECT_NE(screen.row(24).find("Aide"), std::string::npos);
     EXPECT_EQ(screen.attr_run(4, 34, 35), "N+/N");
