@@ -10,6 +10,8 @@
 
 #include "app/finder.h"
 #include "guide/registry.h"
+#include "platform/file.h"
+#include "platform/french.h"
 #include "platform/keys.h"
 #include "support/app_fixture.h"
 #include "support/guide_builder.h"
@@ -329,6 +331,28 @@ TEST_F(FinderTest, TitleRepairRenamesTheOpenGuide) {
   TITRE_LIST("Nouveau titre");
   EXPECT_EQ(GET_LIST_N()[1].title, "Nouveau titre");
   EXPECT_EQ(GET_LIST_N()[3].title, "Guide G04");
+}
+
+TEST_F(FinderTest, RealGuidesAreListedByTitle) {
+  const std::string shared = QUILLOR_SHARED_GUIDES;
+  if (!file::exists(shared + "/x86.ng")) GTEST_SKIP() << "no shared guides in " << shared;
+  const auto files = file::list(shared, "*.NG");
+  {
+    test::InDirectory here(shared);
+    finder_state().program_dir = shared;
+    ASSERT_TRUE(MAKE_LIST());
+  }
+  MAKE_TRI();
+  const GuideList& list = GET_LIST_N();
+  ASSERT_EQ(list.size(), files.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].mark, "") << list[i].path;
+    EXPECT_FALSE(list[i].title.empty()) << list[i].path;
+    EXPECT_EQ(list[i].info.size(), 30u) << list[i].path;
+    if (i > 0) {
+      EXPECT_LE(french::upper(list[i - 1].title), french::upper(list[i].title));
+    }
+  }
 }
 
 }  // namespace
