@@ -17,6 +17,7 @@
 #include "platform/colour.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/error.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 
@@ -26,9 +27,9 @@ using namespace quillor::literals;
 
 namespace {
 
-// Where the handle count stops: enough to tell a starved process from a
-// healthy one without filling a table of a million entries.
-constexpr int kCountCeiling = 65536;
+// Where the handle count stops: far above what the program needs, and
+// quick to reach (systems allow tens of thousands of files).
+constexpr int kCountCeiling = 1024;
 
 constexpr std::string_view kContinue = "Appuyer sur la touche~Entrée pour continuer"_cp;
 constexpr std::string_view kLegendColours = "W+/BG, GR+/BG";
@@ -161,6 +162,7 @@ int NOHOTKEY(bool remove) {
 }
 
 int MAIN() {
+  platform::Activation active("MAIN");
   auto& st = main_state();
   st.last_choice = 0;
   st.go_on = false;
@@ -174,8 +176,13 @@ int MAIN() {
   guide::CLOSE_FILE();
   install_menu_hook();
   std::string old_colour = set_up_console();
-  st.go_on = start_up();
-  main_loop();
+  // The recovery point of last resort: a break that no inner point caught
+  // ends the program in the same orderly way as "Quitter".
+  platform::recover([&] {
+    st.go_on = start_up();
+    main_loop();
+  });
+  guide::CLOSE_FILE();
   colour::set(old_colour);
   con::clear_screen();
   return 0;

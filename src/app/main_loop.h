@@ -7,8 +7,8 @@
 
 namespace quillor::app {
 
-// Files that can still be opened and the highest handle obtained;
-// {0, -2} when none can be opened.
+// Files that can still be opened (counted up to 1024) and the highest
+// handle obtained; {0, -2} when none can be opened.
 struct HandleCount {
   int free = 0;     // 1
   int highest = 0;  // 2

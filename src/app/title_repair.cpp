@@ -9,6 +9,7 @@
 #include "platform/colour.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/error.h"
 #include "platform/fields.h"
 #include "platform/keys.h"
 #include "ui/dialog.h"
@@ -88,6 +89,7 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
 }  // namespace
 
 bool INFO_BUG(const std::vector<int>& menus) {
+  platform::Activation active("INFO_BUG");
   if (!wants_repair()) return true;
   con::Saved under = con::save({kTop, kLeft, kTop + kHeight, kLeft + kWidth});
   ui::LAIDE("~Saisissez le nouveau titre    ~Entrée Corrige    ~Echap Abandon"_cp, "W+/BG, GR+/BG");

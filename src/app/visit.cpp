@@ -8,6 +8,7 @@
 #include "guide/registry.h"
 #include "platform/colour.h"
 #include "platform/console.h"
+#include "platform/error.h"
 #include "ui/menubar.h"
 
 namespace quillor::app {
@@ -89,6 +90,7 @@ VisitMemory& visit_memory() {
 void reset_visit() { visit_memory() = VisitMemory{}; }
 
 bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
+  platform::Activation active("GERE_NG");
   reset_visit();
   con::Saved screen = con::save(body());
   guide::SAY_TITRE();
@@ -96,8 +98,11 @@ bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   std::string line(con::kCols, kLine);
   con::say(3, 0, line);
   con::say(con::kLastRow - 1, 0, line);
-  bool ok = visit_loop();
-  message = ok ? std::string() : guide::LIT_ERROR();
+  bool ok = false;
+  platform::Recovered end = platform::recover([&] { ok = visit_loop(); });
+  // A break was answered already (the user chose to stop): no message.
+  if (end.broke) ok = false;
+  message = ok || end.broke ? std::string() : guide::LIT_ERROR();
   colour::set(old);
   con::restore(screen);
   return ok;
