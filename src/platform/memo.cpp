@@ -326,9 +326,7 @@ std::string Editor::text() const {
 int Editor::hook(MemoMode mode) {
   if (!options_.hook) return kMemoDefault;
   const int line = line_of_cursor();
-  int answer = options_.hook(mode, line + 1, off_ - lines_[static_cast<std::size_t>(line)].start + 1);
-  redraw_ = true;  // the callback may have drawn over the window
-  return answer;
+  return options_.hook(mode, line + 1, off_ - lines_[static_cast<std::size_t>(line)].start + 1);
 }
 
 // Acts on an answer; true when the editor ends.
@@ -362,7 +360,7 @@ MemoResult Editor::run() {
       break;
     }
     if (con::run_hot_key(key, options_.proc, options_.line, "")) {
-      redraw_ = true;
+      redraw_ = true;  // a handler's own screen may have covered the window
     } else if (key == keys::kIns) {
       flip_insert();
     } else if (move_key(key)) {
