@@ -1,0 +1,57 @@
+#include "diag/probes.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/cp437.h"
+#include "platform/printer.h"
+
+namespace quillor::diag {
+
+using namespace quillor::literals;
+
+std::string ORIGIN() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) return {};
+  return std::string(path, static_cast<std::size_t>(n));
+}
+
+std::string program_directory() {
+  const std::string origin = ORIGIN();
+  const auto slash = origin.rfind('/');
+  return slash == std::string::npos ? std::string() : origin.substr(0, slash + 1);
+}
+
+std::string CURDRIVE() { return {}; }
+
+bool LIT_PRT_C(int status, std::string& text) {
+  constexpr int kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10, kIoError = 0x08;
+  auto all = [status](int bits) { return (status & bits) == bits; };
+  if (all(kNotBusy | kSelected)) {
+    text = "Prête"_cp;
+    return true;
+  }
+  if (all(kOutOfPaper | kIoError))
+    text = "sans papier...";
+  else if (status == 2)
+    text = "non connectée (port abscent)"_cp;
+  else if (!all(kNotBusy))
+    text = "non disponible...";
+  else
+    text = "abscente...";
+  return false;
+}
+
+bool IS_PRINTER(int port, std::string& text) {
+  text = "Erreur";
+  if (port < 1 || port > 3) return false;
+  const std::optional<int> status = platform::printer_status(port);
+  if (!status) return false;
+  return LIT_PRT_C(*status, text);
+}
+
+bool IS_PRINTER(std::string& text) { return IS_PRINTER(1, text); }
+
+}  // namespace quillor::diag
