@@ -1,0 +1,144 @@
+// The title repair dialog on an open guide whose title fills its field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/finder.h"
+#include "app/menu.h"
+#include "app/title_repair.h"
+#include "guide/registry.h"
+#include "guide/registry_state.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "support/app_fixture.h"
+#include "ui/menubar.h"
+
+namespace quillor::test {
+namespace {
+
+namespace item = app::item;
+
+const std::string kLongTitle = "Un titre de quarante caracteres exacteme";  // 40 bytes
+
+class TitleRepair : public AppTest {
+ protected:
+  TitleRepair() {
+    guide::CLOSE_FILE();
+    app::reset_menu();
+    app::reset_finder();
+    app::install_menu_hook();
+    GuideBuilder g;
+    g.title(kLongTitle);
+    g.item(g.short_entry(), "Seul");
+    path = guide("LONG.NG", g);
+    before = read_bytes(path);
+    // The finder's list, with this guide as the one chosen last.
+    auto& list = app::finder_state().list.emplace();
+    list.push_back({"", "Autre", "", dir.file("AUTRE.NG")});
+    list.push_back({std::string(guide::kMark), kLongTitle, "", path});
+    app::finder_state().current = 2;
+    app::CREE_MENU();
+    std::string error;
+    EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+  }
+  ~TitleRepair() override {
+    guide::CLOSE_FILE();
+    guide::set_menu_hook(nullptr);
+    app::reset_menu();
+    app::reset_finder();
+    ui::menubar_reset();
+  }
+
+  int infos() const { return app::menu_state().menus.back(); }
+  std::string title_field() const { return read_bytes(path).substr(8, 40); }
+  bool repair() { return app::INFO_BUG(app::menu_state().menus); }
+
+  std::string path;
+  std::string before;
+};
+
+TEST_F(TitleRepair, NonWritesNothing) {
+  record(1);
+  screen.keys({keys::kRight, keys::kEnter});  // "Non"
+  EXPECT_TRUE(repair());
+  const auto* question = seen("Voulez-vous corriger le titre du guide ?");
+  ASSERT_TRUE(question);
+  EXPECT_TRUE(seen("ne se termine pas par un caractère 'NULL'."));
+  EXPECT_EQ(read_bytes(path), before);
+  EXPECT_TRUE(ui::PROMPTISEN(infos(), item::kBug));
+}
+
+TEST_F(TitleRepair, TheBoxAndItsLegend) {
+  con::say(12, 0, std::string(80, '#'));
+  std::string colour_before = colour::get();
+  bool confirm_before = con::settings().confirm;
+  bool during_confirm = false;
+  record(3, [&] { during_confirm = con::settings().confirm; });
+  screen.keys({keys::kEnter, keys::kEsc});  // "Oui", then Escape in the field
+  EXPECT_TRUE(repair());
+  ASSERT_EQ(snapshots.size(), 2u);
+  const auto& box = snapshots[1];
+  EXPECT_EQ(box[9].substr(box[9].find("Bug") - 1, 5), " Bug ");
+  EXPECT_EQ(screen.row(12), std::string(80, '#')) << "the rows under the box come back";
+  EXPECT_NE(box[11].find("Ancien : " + kLongTitle.substr(0, 39)), std::string::npos) << box[11];
+  EXPECT_NE(box[13].find("Nouveau :"), std::string::npos);
+  for (const char* words : {"Saisissez le nouveau titre", "Entrée Corrige", "Echap Abandon"})
+    EXPECT_NE(box[24].find(words), std::string::npos) << box[24];
+  EXPECT_TRUE(during_confirm) << "a full field is left only by Enter";
+  EXPECT_EQ(con::settings().confirm, confirm_before);
+  EXPECT_EQ(colour::get(), colour_before);
+  EXPECT_EQ(read_bytes(path), before) << "Escape writes nothing";
+}
+
+TEST_F(TitleRepair, ANewTitleIsWrittenTrimmedAndShown) {
+  record(20);
+  screen.keys({keys::kEnter, keys::ctrl('Y')});
+  screen.type("   Aide   ");
+  screen.keys({keys::kEnter, keys::kEnter});
+  EXPECT_TRUE(repair());
+  EXPECT_EQ(title_field(), std::string("Aide") + std::string(36, '\0'));
+  EXPECT_EQ(read_bytes(path).substr(48), before.substr(48));
+  EXPECT_TRUE(seen("Correction du titre terminée avec succés !"));
+  EXPECT_EQ(guide::guide_header()->title, "Aide");
+  EXPECT_FALSE(ui::PROMPTISEN(infos(), item::kBug)) << "Bug is greyed after the repair";
+  EXPECT_NE(screen.row(1).find("<<< Aide >>>"), std::string::npos);
+  EXPECT_EQ(app::GET_LIST_N()[1].title, "Aide") << "the finder's entry";
+  EXPECT_EQ(app::GET_LIST_N()[0].title, "Autre");
+}
+
+TEST_F(TitleRepair, TheFieldHoldsThirtyNineCharacters) {
+  screen.keys({keys::kEnter, keys::ctrl('Y')});
+  screen.type(std::string(45, 'x'));
+  screen.keys({keys::kEnter, keys::kEnter});
+  EXPECT_TRUE(repair());
+  EXPECT_EQ(title_field(), std::string(39, 'x') + std::string(1, '\0'));
+}
+
+TEST_F(TitleRepair, AnArrowShowsTheFieldAgain) {
+  screen.keys({keys::kEnter, keys::kDown, keys::ctrl('Y')});
+  screen.type("Court");
+  screen.keys({keys::kEnter, keys::kEnter});
+  EXPECT_TRUE(repair());
+  EXPECT_EQ(title_field().substr(0, 6), std::string("Court") + '\0');
+}
+
+TEST_F(TitleRepair, AFailedWriteIsReportedAndChangesNothing) {
+  // The guide as a write-protected disk gives it.
+  auto& reg = guide::detail::registry();
+  file::close(reg.handle);
+  reg.handle = file::open(path, file::Mode::kRead);
+  record(20);
+  screen.keys({keys::kEnter, keys::ctrl('Y')});
+  screen.type("Aide");
+  screen.keys({keys::kEnter});
+  EXPECT_FALSE(repair());
+  EXPECT_EQ(read_bytes(path), before);
+  EXPECT_FALSE(seen("Correction du titre"));
+  EXPECT_EQ(guide::guide_header()->title, kLongTitle);
+  EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace quillor::test
