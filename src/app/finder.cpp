@@ -221,7 +221,8 @@ void TRI_NG() {
   con::say(9, 36, " Trier ", "W+/W");
   const std::vector<std::string> items = {" Par le titre  ", " Par le nom    ", " Par la taille ", " par la date   "};
   platform::PickList pick;
-  pick.rect = {10, 32, 14, 46};
+  // As many rows as items: the row below them is the box's frame.
+  pick.rect = {10, 32, 9 + static_cast<int>(items.size()), 46};
   pick.items = items;
   pick.available = {true, true, true, true};
   pick.available[static_cast<std::size_t>(std::clamp(state.sort_key, 1, 4) - 1)] = false;

@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,12 +234,13 @@ TEST_F(FinderTest, SortBox) {
   set_date(add_guide("a.NG", "Alpha"), 2001, 3, 1);
   set_date(add_guide("b.NG", "Bravo"), 1995, 7, 14);
   set_date(add_guide("c.NG", "Charlie"), 1999, 12, 31);
-  std::string box_row1, box_row4, greyed, top_after, box_area_after;
+  std::string box_row1, box_row4, greyed, top_after, box_area_after, frame_bottom;
   screen.at_wait([] {});
   screen.at_wait([&] {
     box_row1 = screen.row(10, 32, 15);
     box_row4 = screen.row(13, 32, 15);
     greyed = screen.attr(10, 33);
+    frame_bottom = screen.row(14, 30, 19);
   });
   screen.at_wait([] {});
   screen.at_wait([] {});
@@ -253,6 +255,7 @@ TEST_F(FinderTest, SortBox) {
   EXPECT_EQ(box_row1, " Par le titre  ");
   EXPECT_EQ(box_row4, " par la date   ");
   EXPECT_EQ(greyed, "N+/W") << "the current key cannot be chosen";
+  EXPECT_EQ(frame_bottom, "└─────────────────┘");
   EXPECT_EQ(finder_state().sort_key, kByDate);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Bravo", "Charlie", "Alpha"}));
   EXPECT_EQ(top_after, "Bravo") << "the table is redrawn in the new order";
@@ -334,8 +337,10 @@ TEST_F(FinderTest, TitleRepairRenamesTheOpenGuide) {
 }
 
 TEST_F(FinderTest, RealGuidesAreListedByTitle) {
-  const std::string shared = QUILLOR_SHARED_GUIDES;
-  if (!file::exists(shared + "/x86.ng")) GTEST_SKIP() << "no shared guides in " << shared;
+  if (!file::exists(std::string(QUILLOR_SHARED_GUIDES) + "/x86.ng"))
+    GTEST_SKIP() << "no shared guides in " << QUILLOR_SHARED_GUIDES;
+  // As the system gives the current directory: without ".." in it.
+  const std::string shared = std::filesystem::canonical(QUILLOR_SHARED_GUIDES).string();
   const auto files = file::list(shared, "*.NG");
   {
     test::InDirectory here(shared);
