@@ -54,9 +54,12 @@ struct Hooks {
   std::function<std::vector<ListedGuide>()> guide_list;  // the finder's list, in its order
   std::function<std::string()> guide_name;               // full name of the open guide
   std::function<bool()> memory_ok;                       // false after its own warning
+  // The state of printer port 1-3 as the system probe gives it: true when
+  // ready, the state text in `state`. Tests put a port's answer here.
+  std::function<bool(int port, std::string& state)> printer_state;
 };
 // Installed by the application; a missing hook gives an empty list, an
-// empty name and enough memory.
+// empty name, enough memory and the system's printer probe.
 void set_hooks(Hooks hooks);
 const Hooks& hooks();
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "guide/marks.h"
+#include "guide/registry.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "print/sections.h"
@@ -112,9 +113,11 @@ bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_
   EntryLines lines;
   std::optional<guide::SeeAlsoList> see_also;
   int type = -1;
-  bool ok = LIT_FOR_PR(offset, parent, lines, see_also, type);
-  if (ok) ok = TESTS();
-  if (!ok) return false;
+  if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) {
+    detail::state().read_error = guide::LIT_ERROR();
+    return false;
+  }
+  if (!TESTS()) return false;
   if (menus && !menus->empty()) menu_line(*menus, parent);
   if (type == kLongEntry) return write_text(lines, see_also, menus, with_references, count_steps);
   return write_list(lines, selected_only, descend, count_steps);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/output.h"
+
 namespace quillor::print {
 
 namespace detail {
@@ -25,5 +27,11 @@ void set_hooks(Hooks hooks) { detail::state().hooks = std::move(hooks); }
 const Hooks& hooks() { return detail::state().hooks; }
 
 std::string export_path() { return detail::state().export_path; }
+
+void reset_print() {
+  auto& s = detail::state();
+  if (!s.export_path.empty() && platform::alternate_file() == s.export_path) platform::close_alternate();
+  s = detail::PrintState{};
+}
 
 }  // namespace quillor::print

@@ -33,6 +33,9 @@ struct PrintState {
   // Entries being written, from the run's first entry down to the current
   // one: a damaged guide whose items lead back up must not loop.
   std::set<guide::Position> path;
+  // The reader's message for the entry that could not be read, taken when
+  // it failed: the writes after it leave the file layer's code at 0.
+  std::string read_error;
 };
 
 PrintState& state();

@@ -1,0 +1,97 @@
+// One run of the engine: the output switched to the printer or to the
+// export file, the parts written under the progress window, and the box
+// that tells how it ended.
+#include <string>
+
+#include "guide/registry.h"
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "platform/output.h"
+#include "platform/printer.h"
+#include "print/print.h"
+#include "print/sections.h"
+#include "print/state.h"
+#include "ui/dialog.h"
+
+namespace quillor::print {
+
+using namespace quillor::literals;
+
+namespace {
+
+bool guide_part_chosen(const Answers& a) {
+  if (!guide::IS_OPEN_NG()) return false;
+  for (const std::string* answer : {&a.header, &a.menu, &a.whole_guide, &a.page})
+    if (*answer == "O") return true;
+  return false;
+}
+
+// Everything written between switching the output on and off; false when
+// the walk stopped (a reading error or the user's abandon).
+bool write_run(const Answers& a, bool to_file) {
+  if (to_file) {
+    platform::set_alternate(true);
+  } else {
+    platform::select_printer("LPT" + a.port);
+    platform::set_printer(true);
+  }
+  GERE_JAUGE(gauge::kOpen, to_file ? "Exportation" : "Impression");
+  platform::set_console(false);
+  detail::banner();
+  if (a.guide_list == "O") detail::list_section();
+  bool ok = true;
+  if (guide_part_chosen(a)) {
+    ok = TESTS();
+    if (ok) ok = detail::guide_section();
+  }
+  // The page is ejected after an abandon too; only a printer error that
+  // stopped the run leaves it where it is.
+  if (!to_file) platform::form_feed();
+  return ok;
+}
+
+void closing_box(const Answers& a, bool to_file) {
+  std::string last = to_file ? "Exportation" : "Impression";
+  last += a.abandoned ? " non achevée..."_cp : " terminée avec succés !"_cp;
+  ui::Lines lines = to_file ? ui::Lines{"", detail::state().export_path, "", last} : ui::Lines{"", last};
+  ui::DIALOG(a.abandoned ? ui::STYLE_WARNING() : ui::STYLE_NOTICE(), lines, " Fin ", ui::kDialogOk);
+}
+
+}  // namespace
+
+void MAKE_PRINT() {
+  Answers& a = answers();
+  bool to_file = a.to_file == "O";
+  detail::state().read_error.clear();
+  platform::ErrorHandler previous = platform::error_handler();
+  platform::set_error_handler([previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
+  ui::LAIDE("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
+
+  bool ok = false;
+  platform::Recovered run = platform::recover([&] { ok = write_run(a, to_file); });
+  if (run.broke) {
+    ok = false;
+    a.abandoned = true;
+  }
+
+  if (to_file) {
+    platform::set_alternate(false);
+  } else {
+    platform::set_printer(false);
+    platform::release_printer();
+  }
+  platform::set_console(true);
+  platform::set_error_handler(previous);
+  ui::LAIDE("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
+
+  if (!ok && !a.abandoned) {
+    ui::SAY_ERROR(detail::state().read_error);
+    GERE_JAUGE(gauge::kClose);
+    return;
+  }
+  if (!a.abandoned) GERE_JAUGE(gauge::kFinish);
+  closing_box(a, to_file);
+  if (a.abandoned) GERE_JAUGE(gauge::kClose);
+}
+
+}  // namespace quillor::print

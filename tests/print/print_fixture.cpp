@@ -1,0 +1,158 @@
+#include "print/print_fixture.h"
+
+#include <memory>
+
+#include "guide/guide.h"
+#include "guide/header_info.h"
+#include "platform/cp437.h"
+#include "platform/file.h"
+#include "platform/keys.h"
+
+namespace quillor::test {
+
+using namespace quillor::literals;
+
+std::string printed(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) out.append("\r\n").append(line);
+  return out;
+}
+
+std::string printed(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out.append("\r\n").append(line);
+  return out;
+}
+
+std::string mid(int left, std::string_view text) {
+  std::string line(static_cast<std::size_t>(left), ' ');
+  line.append(text);
+  line.append(80 - line.size(), ' ');
+  return line;
+}
+
+std::string separator() { return mid(35, "* * * * *"); }
+
+std::vector<std::string> banner() {
+  return {
+      mid(26, "QUILLOR.EXE - version 1.8 -"),
+      mid(11, "Programme d'impression et d'exportation des guides Norton"),
+      mid(10, "Écrit par l'équipe Quillor, en C++ pour les terminaux Linux"_cp),
+      "",
+  };
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+PrintTest::PrintTest() : here_(dir.path()) {
+  guide::CLOSE_FILE();
+  file::reset();
+  print::reset_print();
+}
+
+PrintTest::~PrintTest() {
+  print::reset_print();
+  guide::CLOSE_FILE();
+  file::reset();
+}
+
+std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
+  std::string file = dir.file(name);
+  builder.write(file);
+  std::string error;
+  EXPECT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+  auto hooks = print::hooks();
+  hooks.guide_name = [file] { return file; };
+  print::set_hooks(hooks);
+  return file;
+}
+
+void PrintTest::show(guide::Position position) {
+  guide::VisitPosition& visit = guide::begin_visit();
+  visit.position = position;
+  int type = -1;
+  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::action::kShow)) << "no record at " << position;
+}
+
+void PrintTest::mark(int item) {
+  guide::EntryList* list = guide::entry_list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_LE(item, static_cast<int>(list->marks.size()));
+  list->marks[static_cast<std::size_t>(item - 1)] = std::string(guide::kMark);
+}
+
+void PrintTest::listed(std::vector<print::ListedGuide> guides) {
+  auto hooks = print::hooks();
+  hooks.guide_list = [guides] { return guides; };
+  print::set_hooks(hooks);
+}
+
+void PrintTest::answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay) {
+  auto waits = std::make_shared<int>(-1);  // waits since the text appeared
+  std::string text(utf8_text);
+  auto ready = [this, text, delay, waits] {
+    if (*waits < 0 && shows(text)) {
+      *waits = 0;
+      for (int r = 0; r < con::kRows; ++r) seen_.push_back(screen.row(r));
+    }
+    return *waits >= 0 && (*waits)++ >= delay;
+  };
+  rules_.push_back({ready, std::vector<int>(keys)});
+  arm();
+}
+
+void PrintTest::step(std::function<void()> check, std::initializer_list<int> keys) {
+  auto ready = [this, check] {
+    if (screen.pending() != 0) return false;
+    if (check) check();
+    return true;
+  };
+  rules_.push_back({ready, std::vector<int>(keys)});
+  arm();
+}
+
+bool PrintTest::shows(std::string_view utf8_text) const {
+  for (int r = 0; r < con::kRows; ++r)
+    if (screen.row(r).find(utf8_text) != std::string::npos) return true;
+  return false;
+}
+
+bool PrintTest::saw(std::string_view utf8_text) const {
+  for (const std::string& row : seen_)
+    if (row.find(utf8_text) != std::string::npos) return true;
+  return false;
+}
+
+void PrintTest::arm() {
+  if (armed_ || rules_.empty()) return;
+  armed_ = true;
+  screen.at_wait([this] { on_wait(); });
+}
+
+void PrintTest::on_wait() {
+  armed_ = false;
+  // One rule a wait: the next one looks at what its keys led to.
+  if (!rules_.empty() && rules_.front().ready()) {
+    for (int key : rules_.front().keys) screen.key(key);
+    rules_.pop_front();
+  }
+  arm();
+}
+
+std::string PrintTest::export_as(std::string_view name) {
+  std::string previous = a().name;
+  a().to_file = "O";
+  a().name = std::string(name);
+  a().name.resize(8, ' ');
+  EXPECT_TRUE(print::OK_SAISIE(previous));
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  return bytes_of(std::string(name) + ".TXT");
+}
+
+std::string PrintTest::bytes_of(std::string_view name) const { return read_bytes(dir.file(name)); }
+
+}  // namespace quillor::test

@@ -1,0 +1,90 @@
+// Fixture of the print tests: a fresh console, guide registry and print
+// state, a scratch directory made current (exports are written there), and
+// helpers to open built guides, show a record, mark items and answer the
+// boxes a run opens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/guide.h"
+#include "print/print.h"
+#include "support/app_fixture.h"
+#include "support/console_fixture.h"
+#include "support/guide_builder.h"
+
+namespace quillor::test {
+
+// Bytes as a run writes them: CR LF before every line, none after the last.
+std::string printed(std::initializer_list<std::string_view> lines);
+std::string printed(const std::vector<std::string>& lines);
+// `text` (CP437) in the middle of 80 columns with `left` blanks before it,
+// the rest after it: the counts are written out in the tests on purpose.
+std::string mid(int left, std::string_view text);
+// The separator line and the banner as the tests expect them.
+std::string separator();
+std::vector<std::string> banner();
+// The lines of two texts, joined.
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
+
+class PrintTest : public ConsoleTest {
+ protected:
+  PrintTest();
+  ~PrintTest() override;
+
+  // Writes `builder` as `name` in the scratch directory and opens it as the
+  // open guide; the name hook then gives its path.
+  std::string open(GuideBuilder& builder, std::string_view name = "AIDE.NG");
+  // Makes the record at `position` the one on screen, as the visit reads it.
+  void show(guide::Position position);
+  // Marks item `item` (1-based) of the list on screen.
+  void mark(int item);
+  // The finder's list the guide list section writes.
+  void listed(std::vector<print::ListedGuide> guides);
+
+  // Scripted answers, taken in order at the program's key waits. answer():
+  // once the screen shows `utf8_text`, `delay` waits later the keys are
+  // queued. step(): once the keys queued before are all read, `check` runs
+  // (the program is then waiting for the next key), then `keys` are queued.
+  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0);
+  void step(std::function<void()> check, std::initializer_list<int> keys = {});
+  // Whether some row of the screen holds `utf8_text`.
+  bool shows(std::string_view utf8_text) const;
+  // The screen rows an answer() rule saw when its text appeared: the boxes
+  // are gone by the time the run returns.
+  const std::vector<std::string>& seen() const { return seen_; }
+  bool saw(std::string_view utf8_text) const;
+
+  // An export run with the answers as they stand under the name `name`:
+  // accepts the name as the form would, runs the engine, closing the
+  // " Fin " box, and gives the bytes of NAME.TXT.
+  std::string export_as(std::string_view name = "SORTIE");
+  // The bytes of a file of the scratch directory.
+  std::string bytes_of(std::string_view name) const;
+
+  print::Answers& a() { return print::answers(); }
+  std::string path(std::string_view name) const { return dir.file(name); }
+
+  TempDir dir;
+
+ private:
+  struct Rule {
+    std::function<bool()> ready;
+    std::vector<int> keys;
+  };
+  void arm();
+  void on_wait();
+
+  InDirectory here_;
+  std::deque<Rule> rules_;
+  bool armed_ = false;
+  std::vector<std::string> seen_;
+};
+
+}  // namespace quillor::test
