@@ -28,8 +28,8 @@ struct FinderState {
   int current = 1;                // 1-based index of the highlighted entry
   int row = 1;                    // cursor row in the table, remembered when a guide is chosen
   int sort_key = kByTitle;
-  // Where the program lives ("" = the running program's directory); tests
-  // put it elsewhere.
+  // Where the program lives ("" = the running program's directory, from
+  // the kernel); tests put it elsewhere.
   std::string program_dir;
 };
 FinderState& finder_state();

@@ -1,6 +1,7 @@
 // The finder's directory scan: every "*.NG" file is probed and listed,
 // usable or not.
 #include "app/finder.h"
+#include "diag/probes.h"
 #include "guide/registry.h"
 
 namespace quillor::app {
@@ -16,9 +17,13 @@ std::string with_slash(std::string dir) {
   return dir;
 }
 
-std::string program_directory() {
+// Where the program lives: its start path cut after the last "/".
+std::string home_directory() {
   const std::string& dir = finder_state().program_dir;
-  return dir.empty() ? std::string() : with_slash(dir);
+  if (!dir.empty()) return with_slash(dir);
+  const std::string origin = diag::ORIGIN();
+  const auto slash = origin.rfind('/');
+  return slash == std::string::npos ? std::string() : origin.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -26,9 +31,9 @@ std::string program_directory() {
 bool MAKE_LIST() {
   FinderState& state = finder_state();
   state.list.emplace();
-  const std::string here = with_slash(file::current_dir());
+  const std::string here = diag::CURDRIVE() + with_slash(file::current_dir());
   LIT_DIR(here);
-  const std::string home = program_directory();
+  const std::string home = home_directory();
   if (!home.empty() && home != here) LIT_DIR(home);
   return !state.list->empty();
 }

@@ -2,14 +2,17 @@
 // the window, letter search, the sort box, the choice and the remembered
 // row.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/finder.h"
+#include "diag/probes.h"
 #include "guide/registry.h"
 #include "platform/file.h"
 #include "platform/french.h"
@@ -128,6 +131,39 @@ TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
   ASSERT_EQ(GET_LIST_N().size(), 2u);
   EXPECT_EQ(GET_LIST_N()[0].path, dir.path() + "/un.NG");
   EXPECT_EQ(GET_LIST_N()[1].path, home.path() + "/deux.NG");
+}
+
+TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
+  // The program's own directory comes from the kernel here.
+  const std::string origin = diag::ORIGIN();
+  ASSERT_FALSE(origin.empty());
+  const std::string home = origin.substr(0, origin.rfind('/') + 1);
+  const std::string name = "quillor-finder-" + std::to_string(::getpid()) + ".NG";
+  write_guide(home + name, "Chez soi");
+  struct Remove {
+    std::string path;
+    ~Remove() { std::remove(path.c_str()); }
+  } remove{home + name};
+  {
+    test::InDirectory here(home);
+    finder_state().program_dir.clear();
+    ASSERT_TRUE(MAKE_LIST());
+  }
+  int found = 0;
+  for (const auto& e : GET_LIST_N()) found += e.path == home + name;
+  EXPECT_EQ(found, 1);
+  // From elsewhere the program's directory is scanned after the current one.
+  add_guide("ici.NG", "Ici");
+  reset_finder();
+  {
+    test::InDirectory here(dir.path());
+    ASSERT_TRUE(MAKE_LIST());
+  }
+  ASSERT_GE(GET_LIST_N().size(), 2u);
+  EXPECT_EQ(GET_LIST_N()[0].path, dir.path() + "/ici.NG");
+  found = 0;
+  for (const auto& e : GET_LIST_N()) found += e.path == home + name;
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(FinderTest, WindowAtStartUp) {
