@@ -13,6 +13,7 @@
 #include "app/finder.h"
 #include "app/menu.h"
 #include "app/visit.h"
+#include "calendar/calendar.h"
 #include "guide/registry.h"
 #include "platform/colour.h"
 #include "platform/console.h"
@@ -172,6 +173,7 @@ int MAIN() {
   }
   // No bar and no guide open yet.
   reset_menu();
+  set_side_tool(item::kCalendar, calendar::CALENDRIER);
   reset_visit();
   guide::CLOSE_FILE();
   install_menu_hook();

@@ -246,6 +246,24 @@ TEST_F(Program, ABreakOutsideAnyGuideEndsTheProgram) {
   for (int r = 0; r < 25; ++r) EXPECT_EQ(line(r), "") << "row " << r;
 }
 
+TEST_F(Program, TheCalendarRunsWithoutTheBarKeys) {
+  auto a = small_guide("Alpha");
+  guide("ALPHA.NG", a);
+  std::vector<bool> keys_on;
+  record(10, [&] { keys_on.push_back(ui::BARISINSTA()); });
+  // F10, Down twice: Calendrier; Escape ends it.
+  queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kEnter, keys::kEsc,
+                                  keys::ctrl('Q')}}));
+  EXPECT_EQ(run(), 0);
+  int calendar = first_seen("Année");
+  ASSERT_GE(calendar, 0) << "the calendar's legend";
+  EXPECT_FALSE(keys_on[static_cast<std::size_t>(calendar)]);
+  const auto& after = snapshots.at(static_cast<std::size_t>(calendar + 1));
+  EXPECT_NE(after[2].find("  1/8 Entrées"), std::string::npos) << "back to the list";
+  EXPECT_NE(after[24].find("F10/Alt+Lettre Menu"), std::string::npos) << "with its legend";
+  EXPECT_TRUE(keys_on[static_cast<std::size_t>(calendar + 1)]);
+}
+
 // 40 bytes: the title field is not ended by a 0 byte.
 const std::string kLongTitle = "Un titre de quarante caracteres exacteme";
 
