@@ -74,9 +74,7 @@ class EntryTable {
         bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
     browser_.set_column_separator("");
     browser_.set_colours(kTableColours);
-    browser_.add_column({"", 1, [this] { return has_item() ? std::string(mark()).append(1 - mark().size(), ' ')
-                                                           : std::string(" "); },
-                         [] { return platform::CellColours{3, 3}; }});
+    browser_.add_column({"", 1, [this] { return mark_cell(); }, [] { return platform::CellColours{3, 3}; }});
     browser_.add_column({"", 78, [this] { return has_item() ? list_.texts[index()] : std::string(); },
                          [this] {
                            return has_item() && list_.targets[index()] < 0 ? platform::CellColours{4, 5}
@@ -125,9 +123,10 @@ class EntryTable {
 
  private:
   std::size_t index() const { return static_cast<std::size_t>(current_ - 1); }
-  std::string_view mark() const {
-    const std::string& m = list_.marks[index()];
-    return std::string_view(m).substr(0, 1);
+  // The mark, or a blank for an unmarked item.
+  std::string mark_cell() const {
+    if (!has_item() || list_.marks[index()].empty()) return " ";
+    return list_.marks[index()].substr(0, 1);
   }
 
   guide::EntryList& list_;
