@@ -1,6 +1,7 @@
 #include "guide/decode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quillor::guide {
@@ -36,10 +37,7 @@ class Window {
       : handle_(handle), bytes_(storage), size_(size), index_(size) {}
 
   unsigned char next() {
-    if (index_ == size_) {
-      delivered_ = static_cast<int>(fill(handle_, bytes_, size_));
-      index_ = 0;
-    }
+    if (index_ == size_) refill();
     return bytes_[index_++];
   }
 
@@ -53,6 +51,13 @@ class Window {
   }
 
  private:
+  friend class LineDecoder;
+
+  void refill() {
+    delivered_ = static_cast<int>(fill(handle_, bytes_, size_));
+    index_ = 0;
+  }
+
   file::Handle handle_;
   unsigned char* bytes_;
   int size_;
@@ -88,74 +93,172 @@ int hex_digit(int byte) {
   return 0;
 }
 
-bool is_control(int byte) { return byte < 0x20 || byte == 0x7F; }
+constexpr bool is_control(int byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Bytes that end a stretch of plain text: the terminator, runs and codes.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> t{};
+  t[0] = t[0xFF] = t['^'] = true;
+  return t;
+}();
+
+// How each plain byte is shown, with and without control replacement.
+constexpr std::array<unsigned char, 256> kKept = [] {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  return t;
+}();
+constexpr std::array<unsigned char, 256> kReplaced = [] {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(is_control(b) ? kReplacement : b);
+  return t;
+}();
 
 // Decodes the text lines of a record, one at a time, from a shared window.
+// The state of the line being read lives in locals of read(), so that the
+// byte loop runs in registers.
 class LineDecoder {
  public:
   LineDecoder(Window& window, bool replace) : window_(window), replace_(replace) {}
 
   // One line into `out`; false on overrun (nothing is stored then).
   bool read(std::string& out) {
-    length_ = 0;
-    bytes_ = 0;
-    int column = 0;
+    Line line;
+    line.bytes = window_.bytes_;
+    line.index = window_.index_;
     for (;;) {
-      int byte = take();
-      if (byte < 0) break;
-      if (++column > kLineWidth) continue;  // a full line is only counted
-      if (!decode(byte, column)) break;
+      int byte = plain_run(line);
+      if (byte == kEnd || !decode(byte, line)) break;
     }
-    if (overrun_) return false;
-    out.assign(line_, static_cast<std::size_t>(length_));
+    window_.index_ = line.index;
+    if (line.overrun) return false;
+    out.assign(line.text, static_cast<std::size_t>(line.length));
     return true;
   }
 
  private:
   static constexpr int kEnd = -1;
 
+  struct Line {
+    const unsigned char* bytes = nullptr;
+    int index = 0;
+    char text[kLineWidth];
+    int length = 0;
+    int column = 0;
+    int read = 0;  // bytes read for this line, its terminator aside
+    bool overrun = false;
+
+    void append(int byte) {
+      if (length < kLineWidth) text[length++] = static_cast<char>(byte);
+    }
+    void append_spaces(int n) {
+      int room = std::min(n, kLineWidth - length);
+      std::memset(text + length, ' ', static_cast<std::size_t>(room));
+      length += room;
+    }
+  };
+
+  // Appends the plain bytes up to the next run or code, which it gives back
+  // counted, or up to the end of the line (kEnd). Most bytes of a guide are
+  // plain: they are taken in stretches, and the byte ending a stretch goes
+  // through the byte-by-byte rules.
+  int plain_run(Line& line) {
+    const unsigned char* bytes = line.bytes;
+    const unsigned char* shown = replace_ ? kReplaced.data() : kKept.data();
+    const int size = window_.size_;
+    int index = line.index;
+    int length = line.length;
+    int column = line.column;
+    int read = line.read;
+    int found = kEnd;
+    for (;;) {
+      if (index == size) {
+        window_.refill();
+        index = 0;
+      }
+      // A stretch never reaches the overrun limit, the line width or the
+      // end of the window.
+      int stretch = std::min(size - index, kOverrun - 1 - read);
+      int k = 0;
+      if (column >= kLineWidth) {  // a full line is only counted up to its terminator
+        const void* end = std::memchr(bytes + index, 0, static_cast<std::size_t>(std::max(stretch, 0)));
+        k = end ? static_cast<int>(static_cast<const unsigned char*>(end) - (bytes + index)) : std::max(stretch, 0);
+      } else {
+        stretch = std::min(stretch, kLineWidth - column);
+        while (k < stretch && !kSpecial[bytes[index + k]]) {
+          line.text[length + k] = static_cast<char>(shown[bytes[index + k]]);
+          ++k;
+        }
+        length += k;
+      }
+      index += k;
+      read += k;
+      column += k;
+      if (index == size) continue;
+
+      int byte = bytes[index++];
+      if (byte == 0) break;
+      if (++read >= kOverrun) {
+        line.overrun = true;
+        break;
+      }
+      if (++column > kLineWidth) continue;
+      if (byte == 0xFF || byte == '^') {
+        found = byte;
+        break;
+      }
+      line.text[length++] = static_cast<char>(shown[byte]);  // length is column - 1 here
+    }
+    line.index = index;
+    line.length = length;
+    line.column = column;
+    line.read = read;
+    return found;
+  }
+
   // The next byte of the line; kEnd at its terminator or on overrun. The
   // overrun limit counts bytes read, not the columns they expand to.
-  int take() {
-    unsigned char byte = window_.next();
+  int take(Line& line) {
+    if (line.index == window_.size_) {
+      window_.refill();
+      line.index = 0;
+    }
+    unsigned char byte = line.bytes[line.index++];
     if (byte == 0) return kEnd;
-    if (++bytes_ >= kOverrun) {
-      overrun_ = true;
+    if (++line.read >= kOverrun) {
+      line.overrun = true;
       return kEnd;
     }
     return byte;
   }
 
-  // Decodes the byte just counted into `column`; false when the line ended
-  // inside a code. A code whose operand would be the terminator ends the
-  // line there, so that it never runs on into the next line.
-  bool decode(int byte, int& column) {
+  // Decodes a run or a code whose first byte was just counted; false when
+  // the line ended inside it. A code whose operand would be the terminator
+  // ends the line there, so that it never runs on into the next line.
+  bool decode(int byte, Line& line) {
     if (byte == 0xFF) {
-      int n = take();
+      int n = take(line);
       if (n == kEnd) return false;
-      column += n - 1;
-      if (column <= kLineWidth) append_spaces(n);  // a run past the edge is dropped whole
+      line.column += n - 1;
+      if (line.column <= kLineWidth) line.append_spaces(n);  // a run past the edge is dropped whole
       return true;
     }
-    if (byte != '^') {
-      append(replace_ && is_control(byte) ? kReplacement : byte);
-      return true;
-    }
-    int code = take();
+    int code = take(line);
     if (code == kEnd) return false;
     if (code == 'C' || code == 'c') {
-      int high = take();
+      int high = take(line);
       if (high == kEnd) return false;
-      int low = take();
+      int low = take(line);
       if (low == kEnd) return false;
-      append(character(hex_digit(high) * 16 + hex_digit(low)));
+      line.append(character(hex_digit(high) * 16 + hex_digit(low)));
     } else if (code == '^') {
-      append('^');
+      line.append('^');
     } else if (code == 'A' || code == 'a') {
-      if (take() == kEnd || take() == kEnd) return false;
-      --column;
+      if (take(line) == kEnd || take(line) == kEnd) return false;
+      --line.column;
     } else {
-      --column;  // bold, underline, reverse and the like show nothing here
+      --line.column;  // bold, underline, reverse and the like show nothing here
     }
     return true;
   }
@@ -165,22 +268,8 @@ class LineDecoder {
     return replace_ && is_control(value) ? kReplacement : value;
   }
 
-  void append(int byte) {
-    if (length_ < kLineWidth) line_[length_++] = static_cast<char>(byte);
-  }
-
-  void append_spaces(int n) {
-    int room = std::min(n, kLineWidth - length_);
-    std::memset(line_ + length_, ' ', static_cast<std::size_t>(room));
-    length_ += room;
-  }
-
   Window& window_;
   bool replace_;
-  char line_[kLineWidth];
-  int length_ = 0;
-  int bytes_ = 0;
-  bool overrun_ = false;
 };
 
 bool no_file_error() { return file::last_error() == 0; }

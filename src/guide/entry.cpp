@@ -26,6 +26,23 @@ bool no_file_error() { return file::last_error() == 0; }
 
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
 
+// The lines of the long entry about to be read, in the storage of earlier
+// ones when there is some, emptied.
+TextLines& fresh_lines(Registry& reg, std::size_t n) {
+  if (!std::holds_alternative<TextLines>(reg.contents)) reg.contents = std::move(reg.spare_lines);
+  auto& lines = std::get<TextLines>(reg.contents);
+  lines.resize(n);
+  for (auto& line : lines) line.clear();
+  return lines;
+}
+
+// The record contents become an entry list; the storage of the lines on
+// screen is kept for the next long entry.
+EntryList& fresh_list(Registry& reg) {
+  if (auto* lines = std::get_if<TextLines>(&reg.contents)) reg.spare_lines = std::move(*lines);
+  return reg.contents.emplace<EntryList>();
+}
+
 // A damaged count (above the limit, or negative) makes the record unreadable.
 bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
 
@@ -146,7 +163,7 @@ bool LIT_ENTREE(int mode) {
   PagePlan plan = plan_page(reg.paging, n, mode);
   auto count = static_cast<std::size_t>(plan.count);
 
-  auto& list = reg.contents.emplace<EntryList>();
+  auto& list = fresh_list(reg);
   list.marks.resize(count);
   list.texts.resize(count);
   list.targets.resize(count, kNone);
@@ -194,7 +211,7 @@ bool LIT_TXT(Position previous) {
   if (!count_fits(n)) return false;
   errors.note();
 
-  auto& lines = reg.contents.emplace<TextLines>(static_cast<std::size_t>(n));
+  auto& lines = fresh_lines(reg, static_cast<std::size_t>(n));
   bool ok = LIT_STRING(h, n, lines, 0);
   reg.see_also.reset();
   if (ok && has_see_also != 0) ok = read_see_also(h, reg.see_also, errors);

@@ -192,6 +192,7 @@ void CLOSE_FILE() {
   if (reg.handle != file::kNoHandle) file::close(reg.handle);
   reg.handle = file::kNoHandle;
   reg.contents = std::monostate{};
+  reg.spare_lines = {};
   reg.see_also.reset();
   reg.paging.reset();
   reg.menus.clear();

@@ -1,9 +1,12 @@
 // Reads every record of the open guide that can be reached from its menus
 // and its first entry, following items (every page of a paged list) and
-// see-also and navigation links, each record once. Shared by the tests of
+// see-also and navigation links, each record once, the lowest position
+// first (so that the file is read mostly forwards). Shared by the tests of
 // real guides, the fuzz target and the benchmark.
 #pragma once
 
+#include <functional>
+#include <queue>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,9 +27,9 @@ struct WalkReport {
 inline WalkReport walk_open_guide(int max_records = 1 << 30) {
   WalkReport report;
   std::unordered_set<guide::Position> seen;
-  std::vector<guide::Position> todo;
+  std::priority_queue<guide::Position, std::vector<guide::Position>, std::greater<>> todo;
   auto push = [&](guide::Position p) {
-    if (p > 0 && seen.insert(p).second) todo.push_back(p);
+    if (p > 0 && seen.insert(p).second) todo.push(p);
   };
   auto check = [&](const std::vector<std::string>& lines, guide::Position at) {
     for (const auto& line : lines) {
@@ -36,14 +39,13 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30) {
     }
   };
   push(guide::visit_start());
-  const guide::MenuList& menus = guide::TAKE_MENU();
-  for (auto m = menus.rbegin(); m != menus.rend(); ++m)
-    for (std::size_t k = m->size(); k-- > 1;) push((*m)[k].position);
+  for (const auto& menu : guide::TAKE_MENU())
+    for (std::size_t k = 1; k < menu.size(); ++k) push(menu[k].position);
 
   guide::VisitPosition& visit = guide::begin_visit();
   while (!todo.empty() && report.records < max_records) {
-    guide::Position at = todo.back();
-    todo.pop_back();
+    guide::Position at = todo.top();
+    todo.pop();
     int mode = guide::action::kShow;
     for (;;) {  // one turn per page of a paged list
       visit.position = at;
@@ -57,14 +59,13 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30) {
       if (const auto* lines = guide::text_lines()) {
         check(*lines, at);
         if (const auto* links = guide::see_also_list())
-          for (auto t = links->targets.rbegin(); t != links->targets.rend(); ++t) push(*t);
+          for (auto target : links->targets) push(target);
         break;
       }
       const guide::EntryList* list = guide::entry_list();
       if (!list) break;
       check(list->texts, at);
-      // Pushed last first, so that the items are read in their order.
-      for (auto t = list->targets.rbegin(); t != list->targets.rend(); ++t) push(*t);
+      for (auto target : list->targets) push(target);
       if (list->targets.empty() || list->targets.back() != guide::kContinuation ||
           report.records >= max_records)
         break;
