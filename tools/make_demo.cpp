@@ -43,17 +43,19 @@ void garden(GuideBuilder& b, std::string_view title) {
   EntryRef seasons = b.short_entry();
   EntryRef tools = b.short_entry();
 
-  EntryRef tomato = b.long_entry(cp({
+  std::vector<std::string> tomato_text = cp({
       "^bLa tomate^b",
       "",
       "Semis au chaud en mars, repiquage en pleine terre après les",
       "dernières gelées, vers la mi-mai. Un tuteur solide et un",
       "arrosage régulier au pied, jamais sur les feuilles.",
       "",
-      "   ^uConseil^u :" + GuideBuilder::run(2) + "pincer les gourmands chaque semaine.",
-      "",
-      "Récolte de juillet à octobre ^C10 voir aussi l'été.",
-  }));
+  });
+  // A run of blanks is a code of its own, not a character to convert.
+  tomato_text.push_back(cp("   ^uConseil^u :") + GuideBuilder::run(2) + cp("pincer les gourmands chaque semaine."));
+  tomato_text.push_back("");
+  tomato_text.push_back(cp("Récolte de juillet à octobre ^C10 voir aussi l'été."));
+  EntryRef tomato = b.long_entry(tomato_text);
   EntryRef carrot = b.long_entry(cp({
       "^bLa carotte^b",
       "",

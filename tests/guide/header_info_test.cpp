@@ -73,12 +73,23 @@ TEST_F(HeaderInfo, TitleLineIsCentredInGreen) {
   g.title("Aide");  // "<<< Aide >>>" has 12 characters: column 34
   g.short_entry();
   open(g);
-  con::say(1, 0, std::string(80, '.'));
   std::string before = colour::get();
   guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1, 33, 14), ".<<< Aide >>>.");
+  EXPECT_EQ(screen.row(1, 33, 14), " <<< Aide >>> ");
   EXPECT_EQ(screen.attr_run(1, 34, 45), "G+/B");
   EXPECT_EQ(colour::get(), before) << "the colour in force comes back";
+}
+
+TEST_F(HeaderInfo, AShorterTitleLeavesNoTailOfTheLongerOne) {
+  GuideBuilder g;
+  g.title(std::string(40, 'L'));
+  g.short_entry();
+  open(g);
+  guide::SAY_TITRE();
+  guide::guide_header()->title = "Court";
+  guide::SAY_TITRE();
+  EXPECT_EQ(screen.row(1), std::string(33, ' ') + "<<< Court >>>" + std::string(34, ' '));
+  EXPECT_EQ(screen.attr_run(1, 0, 79), "G+/B");
 }
 
 TEST_F(HeaderInfo, TitleLineOfAnOddLengthRoundsDown) {
