@@ -48,11 +48,6 @@ struct DosGuide {
 const std::string kMenuCommands = "Menu \xC4> Commandes \xAF Fichiers";
 const std::string kMenuHelp = "Menu \xC4> Aide \xAF Sommaire";
 
-Lines guide_title(std::string_view file = "AIDE.NG") {
-  std::string text = "<<< Guide Norton: " + std::string(file) + " >>>";
-  return {"", mid(static_cast<int>(80 - text.size()) / 2, text)};
-}
-
 Lines copy_text() { return {"Copie des fichiers.", "COPY source cible", "", separator(), ""}; }
 Lines dir_text() { return {cp("Liste du répertoire."), "", separator(), ""}; }
 Lines help_text() {

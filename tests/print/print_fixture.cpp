@@ -6,7 +6,10 @@
 #include "guide/header_info.h"
 #include "platform/cp437.h"
 #include "platform/file.h"
+#include "platform/error.h"
 #include "platform/keys.h"
+#include "platform/output.h"
+#include "platform/printer.h"
 
 namespace quillor::test {
 
@@ -42,22 +45,30 @@ std::vector<std::string> banner() {
   };
 }
 
+std::vector<std::string> guide_title(std::string_view file) {
+  std::string text = "<<< Guide Norton: " + std::string(file) + " >>>";
+  return {"", mid(static_cast<int>(80 - text.size()) / 2, text)};
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-PrintTest::PrintTest() : here_(dir.path()) {
-  guide::CLOSE_FILE();
-  file::reset();
+namespace {
+void reset_all() {
   print::reset_print();
+  guide::CLOSE_FILE();
+  platform::reset_output();
+  platform::reset_printer();
+  platform::reset_errors();
+  file::reset();
 }
+}  // namespace
 
-PrintTest::~PrintTest() {
-  print::reset_print();
-  guide::CLOSE_FILE();
-  file::reset();
-}
+PrintTest::PrintTest() : here_(dir.path()) { reset_all(); }
+
+PrintTest::~PrintTest() { reset_all(); }
 
 std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
   std::string file = dir.file(name);

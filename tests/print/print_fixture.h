@@ -30,6 +30,8 @@ std::string mid(int left, std::string_view text);
 // The separator line and the banner as the tests expect them.
 std::string separator();
 std::vector<std::string> banner();
+// The two lines that open the part of the open guide.
+std::vector<std::string> guide_title(std::string_view file = "AIDE.NG");
 // The lines of two texts, joined.
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
 
@@ -60,6 +62,7 @@ class PrintTest : public ConsoleTest {
   // are gone by the time the run returns.
   const std::vector<std::string>& seen() const { return seen_; }
   bool saw(std::string_view utf8_text) const;
+  void forget_seen() { seen_.clear(); }
 
   // An export run with the answers as they stand under the name `name`:
   // accepts the name as the form would, runs the engine, closing the

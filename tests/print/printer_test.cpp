@@ -1,0 +1,179 @@
+// Printer runs, captured through the port redirection: the text of an
+// export in character mode 1 with a form feed after it, the page ejected
+// after an abandon, the retry question for a printer that is not ready and
+// for one that fails while the run writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guide/guide.h"
+#include "platform/error.h"
+#include "platform/keys.h"
+#include "print/print.h"
+#include "print/print_fixture.h"
+
+namespace quillor::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Points a printer port somewhere else for the test's lifetime.
+class Redirect {
+ public:
+  Redirect(int port, const std::string& path) : var_("QUILLOR_LPT" + std::to_string(port)) {
+    ::setenv(var_.c_str(), path.c_str(), 1);
+  }
+  ~Redirect() { ::unsetenv(var_.c_str()); }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  std::string var_;
+};
+
+class Printing : public PrintTest {
+ protected:
+  Printing() {
+    a().guide_list = "N";
+    a().whole_guide = "O";
+    GuideBuilder g;
+    auto list = g.short_entry();
+    auto text = g.long_entry({"Bip^C07!", "Tab\x09" "fin"});
+    g.item(list, "Vers le texte", text);
+    open(g, "IMPR.NG");
+  }
+  // Answers of a printer run on port `port`.
+  void to_printer(int port) {
+    a().to_file = "N";
+    a().port = std::to_string(port);
+  }
+  // The port's state as the probe would give it, answer after answer; the
+  // last one stays.
+  void port_states(std::vector<std::pair<bool, std::string>> states) {
+    auto hooks = print::hooks();
+    hooks.printer_state = [this, states](int port, std::string& text) {
+      asked_ports.push_back(port);
+      const auto& s = states[std::min(asked_ports.size(), states.size()) - 1];
+      text = s.second;
+      return s.first;
+    };
+    print::set_hooks(hooks);
+  }
+  std::vector<int> asked_ports;
+};
+
+TEST_F(Printing, APrinterRunIsTheExportInModeOneWithAFormFeed) {
+  a().raw_chars = "N";
+  std::string exported = export_as("MODE");
+  ASSERT_NE(exported.find("Bip\xF9!"), std::string::npos);
+  forget_seen();
+
+  Redirect lpt2(2, path("lpt2.prn"));
+  to_printer(2);
+  a().raw_chars = "O";  // printed text is always in mode 1
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(bytes_of("lpt2.prn"), exported + "\f");
+  EXPECT_TRUE(saw("Impression terminée avec succés !"));
+  EXPECT_FALSE(saw("MODE.TXT")) << "a printer run names no file";
+}
+
+TEST_F(Printing, AnAbandonedRunStillEjectsThePage) {
+  Redirect lpt1(1, path("lpt1.prn"));
+  to_printer(1);
+  answer(" Impression", {keys::kEsc});
+  answer(" Abandon ? ", {'o'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(bytes_of("lpt1.prn"), printed(banner()) + "\f");
+  EXPECT_TRUE(saw("l'Impression ?"));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+}
+
+TEST_F(Printing, APrinterNotReadyIsAskedAboutWithItsState) {
+  Redirect lpt2(2, path("lpt2.prn"));
+  port_states({{false, "sans papier..."}});
+  // Printer, port 2, then through the whole guide, the menu, the header
+  // and the list to launching.
+  step({}, {keys::kEnter, '2', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
+  answer("Voulez-vous réessayer ?", {'n'});
+  print::IMPRIM_NG();
+  EXPECT_TRUE(saw("L'imprimante en LPT2 est sans papier..."));
+  EXPECT_TRUE(saw(" Problème ! "));
+  EXPECT_EQ(asked_ports, (std::vector<int>{2}));
+  EXPECT_FALSE(std::filesystem::exists(path("lpt2.prn"))) << "nothing is written";
+}
+
+TEST_F(Printing, YesToTheQuestionTestsThePrinterAgain) {
+  Redirect lpt2(2, path("lpt2.prn"));
+  port_states({{false, "non disponible..."}, {true, "Prête"}});
+  step({}, {keys::kEnter, '2', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
+  answer("Voulez-vous réessayer ?", {'o'});
+  answer(" Fin ", {keys::kEnter});
+  print::IMPRIM_NG();
+  EXPECT_EQ(asked_ports, (std::vector<int>{2, 2}));
+  std::string out = bytes_of("lpt2.prn");
+  EXPECT_EQ(out.substr(out.size() - 1), "\f");
+  EXPECT_NE(out.find("Vers le texte"), std::string::npos);
+}
+
+TEST_F(Printing, AFailingPortAnsweredNoEndsTheRunWithoutFormFeed) {
+  Redirect lpt1(1, "/dev/full");
+  to_printer(1);
+  port_states({{false, "sans papier..."}});
+  bool before_called = false;
+  platform::set_error_handler([&before_called](platform::ErrorRecord&) {
+    before_called = true;
+    return platform::Answer::use_default();
+  });
+  answer("Voulez-vous réessayer ?", {'n'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_TRUE(saw("L'imprimante en LPT1 est sans papier..."));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+  EXPECT_TRUE(a().abandoned);
+  EXPECT_FALSE(before_called) << "printer errors are the run's own";
+  // The handler in force before the run is back.
+  platform::ErrorRecord other;
+  platform::call_error_handler(other);
+  EXPECT_TRUE(before_called);
+}
+
+TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
+  // The port's file cannot be opened until its directory exists: the first
+  // write fails, the retry after the question succeeds.
+  std::string dir_path = path("plus-tard");
+  Redirect lpt3(3, dir_path + "/lpt3.prn");
+  to_printer(3);
+  auto hooks = print::hooks();
+  hooks.printer_state = [&dir_path](int, std::string& text) {
+    std::filesystem::create_directory(dir_path);
+    text = "Prête";
+    return true;
+  };
+  print::set_hooks(hooks);
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  Lines expected = banner() + guide_title("IMPR.NG") +
+                   Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};
+  EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
+  EXPECT_TRUE(saw("Impression terminée avec succés !"));
+}
+
+TEST_F(Printing, TheSystemProbeAnswersWithoutAHook) {
+  {
+    Redirect lpt1(1, path("lpt1.prn"));
+    a().port = "1";
+    EXPECT_TRUE(print::PRINTER_OK()) << "a file is always ready";
+  }
+  Redirect lpt1(1, "/dev/quillor-sans-imprimante");
+  answer("Voulez-vous réessayer ?", {'n'});
+  EXPECT_FALSE(print::PRINTER_OK());
+  EXPECT_TRUE(saw("L'imprimante en LPT1 est non connectée (port abscent)"));
+}
+
+}  // namespace
+}  // namespace quillor::test
