@@ -13,20 +13,18 @@ namespace {
 long fill(file::Handle handle, unsigned char* buffer, long n) {
   long got = n > 0 ? file::read(handle, buffer, n) : 0;
   if (got < 0) got = 0;
-  for (long i = 0; i < got; ++i) buffer[i] ^= kScramble;
+  long i = 0;
+  // Eight bytes at a time, then the rest.
+  constexpr std::uint64_t kEight = 0x0101010101010101ULL * kScramble;
+  for (; i + 8 <= got; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, buffer + i, 8);
+    word ^= kEight;
+    std::memcpy(buffer + i, &word, 8);
+  }
+  for (; i < got; ++i) buffer[i] ^= kScramble;
   if (got < n) std::memset(buffer + got, 0, static_cast<std::size_t>(n - got));
   return got;
-}
-
-std::int16_t le16(const unsigned char* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-
-std::int32_t le32(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   (static_cast<std::uint32_t>(p[1]) << 8) |
-                                   (static_cast<std::uint32_t>(p[2]) << 16) |
-                                   (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 // The bytes of the file seen through a small window, refilled only when a
@@ -283,13 +281,13 @@ void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n) {
 std::int16_t LIT_WORD(file::Handle handle) {
   unsigned char b[2];
   fill(handle, b, 2);
-  return le16(b);
+  return word_at(b);
 }
 
 std::int32_t LIT_LONG(file::Handle handle) {
   unsigned char b[4];
   fill(handle, b, 4);
-  return le32(b);
+  return long_at(b);
 }
 
 void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
@@ -304,7 +302,7 @@ void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
     fill(handle, block, 6L * pairs);
     for (int j = 0; j < pairs; ++j, ++done) {
       auto i = static_cast<std::size_t>(done);
-      if (i < targets.size()) targets[i] = le32(block + 6 * j + 2);
+      if (i < targets.size()) targets[i] = long_at(block + 6 * j + 2);
       if (marks && i < marks->size()) (*marks)[i].clear();
     }
   }
@@ -318,7 +316,7 @@ void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) 
     fill(handle, block, 4L * longs);
     for (int j = 0; j < longs; ++j, ++done) {
       auto i = static_cast<std::size_t>(done);
-      if (i < targets.size()) targets[i] = le32(block + 4 * j);
+      if (i < targets.size()) targets[i] = long_at(block + 4 * j);
     }
   }
 }

@@ -25,6 +25,16 @@ inline constexpr unsigned char kReplacement = 0xF9;
 // taken as damage.
 inline constexpr int kOverrun = 180;
 
+// Numbers in bytes already unscrambled: little-endian, signed.
+inline std::int16_t word_at(const unsigned char* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+inline std::int32_t long_at(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                   (static_cast<std::uint32_t>(p[2]) << 16) |
+                                   (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
 // `n` bytes into `buffer`, unscrambled.
 void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n);
 std::int16_t LIT_WORD(file::Handle handle);

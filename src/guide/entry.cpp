@@ -26,33 +26,59 @@ bool no_file_error() { return file::last_error() == 0; }
 
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
 
-// The lines of the long entry about to be read, in the storage of earlier
-// ones when there is some, emptied.
+// The lines of the long entry about to be read. They reuse the strings of
+// earlier long entries, whose room spares an allocation per line; each is
+// overwritten by the read, and emptied when the read fails.
 TextLines& fresh_lines(Registry& reg, std::size_t n) {
-  if (!std::holds_alternative<TextLines>(reg.contents)) reg.contents = std::move(reg.spare_lines);
-  auto& lines = std::get<TextLines>(reg.contents);
+  TextLines lines;
+  if (auto* shown = std::get_if<TextLines>(&reg.contents)) lines = std::move(*shown);
+  auto& spare = reg.spare_lines;
+  for (; lines.size() > n; lines.pop_back()) spare.push_back(std::move(lines.back()));
+  for (; lines.size() < n && !spare.empty(); spare.pop_back()) lines.push_back(std::move(spare.back()));
   lines.resize(n);
-  for (auto& line : lines) line.clear();
-  return lines;
+  return reg.contents.emplace<TextLines>(std::move(lines));
 }
 
-// The record contents become an entry list; the storage of the lines on
-// screen is kept for the next long entry.
+// The record contents become an entry list; the strings of the lines on
+// screen are kept for the next long entry.
 EntryList& fresh_list(Registry& reg) {
-  if (auto* lines = std::get_if<TextLines>(&reg.contents)) reg.spare_lines = std::move(*lines);
+  if (auto* shown = std::get_if<TextLines>(&reg.contents))
+    for (auto& line : *shown) reg.spare_lines.push_back(std::move(line));
   return reg.contents.emplace<EntryList>();
 }
 
 // A damaged count (above the limit, or negative) makes the record unreadable.
 bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
 
-// Parent fields of a record, from offset 8: line, position, menu, prompt.
-void read_parent(file::Handle h, VisitPosition& visit) {
-  int line = static_cast<std::uint16_t>(LIT_WORD(h));
+// The fixed fields after a record's type word. A short entry's end at
+// offset 18, where its item pairs begin 8 bytes later; a long entry's at 26.
+struct RecordHead {
+  int count = 0;              // offset 4: items or lines
+  int has_see_also = 0;       // offset 6, long entries
+  Position before = kNone;    // offset 18, long entries: previous entry
+  Position after = kNone;     // offset 22, long entries: next entry
+};
+constexpr int kShortHead = 16;
+constexpr int kLongHead = 24;
+
+// Reads the fixed fields in one block and the parent fields (offsets 8 to
+// 17) into the visit's position.
+RecordHead read_head(file::Handle h, int size, VisitPosition& visit) {
+  unsigned char b[kLongHead];
+  LIT_BUFFER(h, b, size);
+  RecordHead head;
+  head.count = word_at(b + 2);
+  head.has_see_also = word_at(b + 4);
+  int line = static_cast<std::uint16_t>(word_at(b + 6));
   visit.line = line == kNoLine ? 1 : line + 1;
-  visit.parent = LIT_LONG(h);
-  visit.parent_menu = LIT_WORD(h);
-  visit.parent_prompt = LIT_WORD(h);
+  visit.parent = long_at(b + 8);
+  visit.parent_menu = word_at(b + 12);
+  visit.parent_prompt = word_at(b + 14);
+  if (size == kLongHead) {
+    head.before = long_at(b + 16);
+    head.after = long_at(b + 20);
+  }
+  return head;
 }
 
 // Which items of a short entry of `n` items are read this time.
@@ -157,8 +183,9 @@ bool LIT_ENTREE(int mode) {
   VisitPosition& visit = visit_of(reg);
   detail::FileErrors errors;
   reg.see_also.reset();
-  file::seek(h, 2, file::Whence::kCurrent);
-  int n = LIT_WORD(h);
+  VisitPosition parent = visit;
+  RecordHead head = read_head(h, kShortHead, parent);
+  int n = head.count;
   if (!count_fits(n)) return false;
   PagePlan plan = plan_page(reg.paging, n, mode);
   auto count = static_cast<std::size_t>(plan.count);
@@ -167,8 +194,7 @@ bool LIT_ENTREE(int mode) {
   list.marks.resize(count);
   list.texts.resize(count);
   list.targets.resize(count, kNone);
-  file::seek(h, 2, file::Whence::kCurrent);
-  read_parent(h, visit);
+  visit = parent;
   errors.note();
 
   if (plan.saved) file::seek(h, reg.paging->next_targets, file::Whence::kStart);
@@ -200,12 +226,10 @@ bool LIT_TXT(Position previous) {
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
   detail::FileErrors errors;
-  file::seek(h, 2, file::Whence::kCurrent);
-  int n = LIT_WORD(h);
-  int has_see_also = LIT_WORD(h);
-  read_parent(h, visit);
-  Position before = LIT_LONG(h);
-  Position after = LIT_LONG(h);
+  RecordHead head = read_head(h, kLongHead, visit);
+  int n = head.count;
+  Position before = head.before;
+  Position after = head.after;
   // The next item of a paged list may lie on a page not loaded.
   if (reg.paging && visit.line % kPageItems == 0) after = kNone;
   if (!count_fits(n)) return false;
@@ -213,8 +237,10 @@ bool LIT_TXT(Position previous) {
 
   auto& lines = fresh_lines(reg, static_cast<std::size_t>(n));
   bool ok = LIT_STRING(h, n, lines, 0);
+  if (!ok)
+    for (auto& line : lines) line.clear();
   reg.see_also.reset();
-  if (ok && has_see_also != 0) ok = read_see_also(h, reg.see_also, errors);
+  if (ok && head.has_see_also != 0) ok = read_see_also(h, reg.see_also, errors);
   ok = ok && errors.none();
   if (ok) add_navigation(reg, previous, before, after);
   return ok;

@@ -15,8 +15,8 @@ struct Registry {
   file::Handle handle = file::kNoHandle;  // the open guide; none when closed
   // The record on screen: the items of a short entry or the lines of a long one.
   std::variant<std::monostate, EntryList, TextLines> contents;
-  // The lines of an earlier long entry, kept so that the next one reuses
-  // their storage instead of allocating every line again.
+  // Strings of earlier long entries, kept so that the next one reuses
+  // their room instead of allocating every line again.
   TextLines spare_lines;
   std::optional<SeeAlsoList> see_also;    // links of the long entry on screen
   std::optional<PagingState> paging;      // pages of the last long list read
