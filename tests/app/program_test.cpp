@@ -165,6 +165,33 @@ TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
 }
 
+TEST_F(Program, AGuideMenuItemPickedInsideTheFinderShowsItsList) {
+  GuideBuilder g;
+  g.title("Deux listes");
+  auto first = g.short_entry();
+  auto second = g.short_entry();
+  g.item(first, "Premier article");
+  g.item(second, "Second article");
+  g.item(second, "Dernier article");
+  int m = g.menu("Listes");
+  g.prompt(m, "Une", first);
+  g.prompt(m, "Deux", second);
+  guide("DEUX.NG", g);
+  bool second_checked = false;
+  record(10, [&] {
+    if (shows("Dernier article")) second_checked = ui::PROMPTISCH(menu(2), 102) && !ui::PROMPTISCH(menu(2), 101);
+  });
+  // Alt-O opens the finder; there Alt-L opens "Listes" and "Deux" is chosen.
+  queue(screen, keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::alt('L'), keys::kDown, keys::kEnter,
+                                  keys::ctrl('Q')}}));
+  EXPECT_EQ(run(), 0);
+  const auto& last = snapshots.back();
+  EXPECT_NE(last[4].find("Second article"), std::string::npos) << "the finder is left for the new list";
+  EXPECT_NE(last[2].find("  1/2 Entrées"), std::string::npos);
+  EXPECT_NE(last[1].find("<<< Deux listes >>>"), std::string::npos);
+  EXPECT_TRUE(second_checked);
+}
+
 TEST_F(Program, OuvrirAndAnotherGuide) {
   auto a = small_guide("Alpha");
   auto b = small_guide("Beta");
