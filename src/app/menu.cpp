@@ -6,6 +6,7 @@
 #include "app/about.h"
 #include "app/finder.h"
 #include "app/main_loop.h"
+#include "app/print_hooks.h"
 #include "app/title_repair.h"
 #include "guide/entry.h"
 #include "guide/header_info.h"
@@ -24,7 +25,8 @@ using namespace quillor::literals;
 namespace {
 
 struct Tools {
-  std::map<int, SideTool> by_id;
+  // Printing is part of the program; the other tools are installed by MAIN.
+  std::map<int, SideTool> by_id{{item::kPrint, run_print}};
 };
 Tools& tools() {
   static Tools state;
