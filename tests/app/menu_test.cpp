@@ -159,9 +159,10 @@ TEST_F(Menu, ToolsNotInstalledAreGreyed) {
   app::CREE_MENU();
   int fichier = menu(1);
   for (int id : {item::kOpen, item::kAbout, item::kQuit}) EXPECT_TRUE(ui::PROMPTISEN(fichier, id)) << id;
-  EXPECT_FALSE(ui::PROMPTISEN(fichier, item::kPrint));
-  EXPECT_FALSE(ui::PROMPTISEN(fichier, item::kPostIt));
-  EXPECT_EQ(ui::PROMPTISEN(fichier, item::kCalendar), app::has_side_tool(item::kCalendar));
+  EXPECT_TRUE(app::has_side_tool(item::kPrint)) << "printing is part of the program";
+  EXPECT_FALSE(app::has_side_tool(item::kPostIt)) << "the Post-It manager is not";
+  for (int id : {item::kPrint, item::kCalendar, item::kPostIt})
+    EXPECT_EQ(ui::PROMPTISEN(fichier, id), app::has_side_tool(id)) << id;
 
   int runs = 0;
   app::set_side_tool(item::kPostIt, [&] { ++runs; });
