@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -369,6 +372,53 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   ASSERT_GE(first, 0);
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 4), first) << "the guide is opened again";
+}
+
+// Lets file permissions apply to a test run as root, as they do to users.
+class AsAnotherUser {
+ public:
+  AsAnotherUser() {
+    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
+  }
+  ~AsAnotherUser() {
+    if (switched_) seteuid(0);
+  }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+  bool ok() const { return switched_ || geteuid() != 0; }
+
+ private:
+  bool switched_ = false;
+};
+
+TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
+  auto g = small_guide(kLongTitle);
+  std::string path = guide("LONG.NG", g);
+  std::string before = read_bytes(path);
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const auto& folder : {dir.path(), home.path()})
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  record(40);
+  queue(screen, keys_of({kStart, {keys::kEnter, keys::kDown, keys::kEnter, keys::kEsc},  // a text and back
+                         {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}}));  // Bug, "Oui"
+  screen.keys({keys::ctrl('Y')});
+  screen.type("Aide");
+  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  int code = 1;
+  {
+    AsAnotherUser user;
+    ASSERT_TRUE(user.ok());
+    code = run();
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(seen("Erreur de lecture")) << "the guide opens for reading";
+  EXPECT_TRUE(seen(kLongTitle + " texte 2"));
+  EXPECT_FALSE(seen("Correction du titre terminée"));
+  EXPECT_EQ(read_bytes(path), before);
+  int first = first_seen("<<< Un titre de quarante");
+  EXPECT_GT(first_seen("<<< Un titre de quarante", first + 8), first) << "opened again after the failed repair";
 }
 
 }  // namespace
