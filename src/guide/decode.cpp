@@ -184,9 +184,12 @@ class LineDecoder {
         k = end ? static_cast<int>(static_cast<const unsigned char*>(end) - (bytes + index)) : std::max(stretch, 0);
       } else {
         stretch = std::min(stretch, kLineWidth - column);
-        while (k < stretch && !kSpecial[bytes[index + k]]) {
-          line.text[length + k] = static_cast<char>(shown[bytes[index + k]]);
-          ++k;
+        const unsigned char* from = bytes + index;
+        char* to = line.text + length;
+        if (replace_) {
+          for (; k < stretch && !kSpecial[from[k]]; ++k) to[k] = static_cast<char>(shown[from[k]]);
+        } else {
+          for (; k < stretch && !kSpecial[from[k]]; ++k) to[k] = static_cast<char>(from[k]);
         }
         length += k;
       }
