@@ -262,6 +262,25 @@ TEST_F(Menu, AGuideWithoutMenusStillGetsInfosNG) {
   EXPECT_EQ(screen.row(0, 0, 20), " Fichier  Infos NG  ");
 }
 
+TEST_F(Menu, AGuideMenuWithoutPromptsOpensEmpty) {
+  GuideBuilder g;
+  g.title("Vide");
+  auto list = g.short_entry();
+  g.item(list, "Seul");
+  int m1 = g.menu("Liste");
+  g.prompt(m1, "Seule", list);
+  g.menu("Rien");
+  open(g);
+  ASSERT_EQ(app::menu_state().menus.size(), 4u);
+  std::int32_t position = 0;
+  screen.keys({keys::kEnter});
+  int code = choose(keys::alt('R'), position);
+  EXPECT_NE(code, guide::action::kShow) << "nothing to show";
+  EXPECT_NE(code, guide::action::kLeave);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
 TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
   GuideBuilder g = two_menus("Aide DOS");
   g.credit_lines({"Auteur", "", "Version 2"});
