@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/demo.h"
+#include "app/main_loop.h"
 #include "platform/colour.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -30,12 +30,12 @@ class OnTerminal {
 };
 }  // namespace
 
-// Until the guide reader exists this runs the console demonstration.
 int run_program(int, char**) {
   con::reset();
+  int code = 0;
   try {
     OnTerminal screen;
-    run_demo();
+    code = MAIN();
   } catch (const std::exception& e) {
     platform::restore_terminal();
     std::fprintf(stderr, "quillor : %s\n", e.what());
@@ -45,7 +45,7 @@ int run_program(int, char**) {
     std::fprintf(stderr, "quillor : erreur inattendue\n");
     return 1;
   }
-  return 0;
+  return code;
 }
 
 }  // namespace quillor::app
