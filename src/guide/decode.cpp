@@ -114,8 +114,6 @@ constexpr std::array<unsigned char, 256> kReplaced = [] {
 }();
 
 // Decodes the text lines of a record, one at a time, from a shared window.
-// The state of the line being read lives in locals of read(), so that the
-// byte loop runs in registers.
 class LineDecoder {
  public:
   LineDecoder(Window& window, bool replace) : window_(window), replace_(replace) {}
@@ -160,7 +158,8 @@ class LineDecoder {
   // Appends the plain bytes up to the next run or code, which it gives back
   // counted, or up to the end of the line (kEnd). Most bytes of a guide are
   // plain: they are taken in stretches, and the byte ending a stretch goes
-  // through the byte-by-byte rules.
+  // through the byte-by-byte rules. The state is kept in locals here, which
+  // the compiler can hold in registers while the text is written.
   int plain_run(Line& line) {
     const unsigned char* bytes = line.bytes;
     const unsigned char* shown = replace_ ? kReplaced.data() : kKept.data();
