@@ -155,6 +155,8 @@ TEST_F(Readers, TextCodesDecodeAsTheFormatSays) {
       {"a run of blanks", "a" + run(5) + "b" + kEnd, 0, {"a     b"}},
       {"an empty line", kEnd, 0, {""}},
       {"several lines", bytes("un\0\0trois\0"), 0, {"un", "", "trois"}},
+      {"controls replaced across windows", xs(50, '\x07') + "a" + kEnd, 1, {xs(50, '\xF9') + "a"}},
+      {"controls replaced up to column 78", xs(90, '\x01') + kEnd, 1, {xs(78, '\xF9')}},
   };
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(c.plain + bytes("\x34\x12"));
