@@ -24,6 +24,7 @@ constexpr int kTypeShort = 0;
 constexpr int kTypeLong = 1;
 constexpr int kTypeMenu = 2;
 constexpr int kAccessDenied = 5;
+constexpr int kWriteProtected = 19;
 
 constexpr long kSmallestGuide = 513;
 constexpr long kTitleOffset = 8;
@@ -55,7 +56,7 @@ std::string trim_blanks(std::string_view text) {
 // only its repair will fail.
 file::Handle open_guide(const std::string& path) {
   file::Handle handle = file::open(path, file::Mode::kReadWrite);
-  if (handle == file::kNoHandle && file::last_error() == kAccessDenied)
+  if (handle == file::kNoHandle && opens_read_only(file::last_error()))
     handle = file::open(path, file::Mode::kRead);
   return handle;
 }
@@ -63,6 +64,8 @@ file::Handle open_guide(const std::string& path) {
 bool no_file_error() { return file::last_error() == 0; }
 
 }  // namespace
+
+bool opens_read_only(int dos_error) { return dos_error == kAccessDenied || dos_error == kWriteProtected; }
 
 bool IS_NG(const std::string& file, std::string& error, std::string& title) {
   auto& reg = registry();

@@ -22,6 +22,9 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title);
 // to the menu hook. On failure `error` receives the message and no guide is
 // left open.
 bool LIT_INIT_N(const std::string& file, std::string& error);
+// Whether a guide that could not be opened for writing with this DOS error
+// is opened for reading instead: a read-only file (5) or medium (19).
+bool opens_read_only(int dos_error);
 
 // The title of the guide in the handle slot: the 40 title bytes without
 // their 0 bytes, trimmed of blanks.

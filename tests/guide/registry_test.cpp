@@ -281,6 +281,16 @@ TEST_F(Opening, AReadOnlyGuideIsStillBrowsed) {
   EXPECT_EQ(guide::guide_header()->title, "Lecture seule");
 }
 
+TEST_F(Opening, OnlyAReadOnlyFileOrMediumFallsBackToReading) {
+  struct Case {
+    int dos_error;
+    bool read_only;
+  };
+  for (Case c : {Case{5, true}, Case{19, true}, Case{2, false}, Case{3, false}, Case{4, false}, Case{32, false},
+                 Case{33, false}, Case{0, false}})
+    EXPECT_EQ(guide::opens_read_only(c.dos_error), c.read_only) << c.dos_error;
+}
+
 TEST_F(Opening, AGuideCutInsideItsMenusReadsTheMissingBytesAsZero) {
   GuideBuilder g;
   auto list = g.short_entry();
