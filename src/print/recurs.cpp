@@ -17,18 +17,6 @@ namespace {
 using detail::append;
 using detail::new_line;
 
-// Keeps `offset` on the path of the entries being written while it is.
-class OnPath {
- public:
-  explicit OnPath(guide::Position offset) : offset_(offset) { detail::state().path.insert(offset); }
-  ~OnPath() { detail::state().path.erase(offset_); }
-  OnPath(const OnPath&) = delete;
-  OnPath& operator=(const OnPath&) = delete;
-
- private:
-  guide::Position offset_;
-};
-
 // "Menu ─> title » prompt" for the menu item an entry hangs under; nothing
 // when the parent fields name no prompt of the guide.
 void menu_line(const guide::MenuList& menus, const Parent& parent) {
@@ -104,11 +92,6 @@ bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool 
 
 bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
                 bool selected_only, bool descend, bool count_steps) {
-  // An entry that leads back to one being written (a damaged guide) would
-  // be written again and again; it is passed over.
-  if (detail::state().path.contains(offset)) return true;
-  OnPath on_path(offset);
-
   Parent parent;
   EntryLines lines;
   std::optional<guide::SeeAlsoList> see_also;
@@ -118,6 +101,9 @@ bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_
     return false;
   }
   if (!TESTS()) return false;
+  // A list this walk has written already, with what it leads to, is passed
+  // over: down one path it would loop, across many it would multiply.
+  if (type == kShortEntry && descend && !detail::state().lists_walked.insert(offset).second) return true;
   if (menus && !menus->empty()) menu_line(*menus, parent);
   if (type == kLongEntry) return write_text(lines, see_also, menus, with_references, count_steps);
   return write_list(lines, selected_only, descend, count_steps);

@@ -60,11 +60,13 @@ void menu_part(const guide::MenuList& menus) {
 }
 
 bool whole_guide(const guide::MenuList& menus) {
+  detail::begin_walk();
   if (menus.empty()) return RECURS_PRI(guide::kHeaderSize, nullptr, false, false, true, true);
   for (const guide::Menu& menu : menus) {
     if (menu.empty()) continue;
     for (std::size_t k = 1; k < menu.size(); ++k) {
       GERE_JAUGE(gauge::kStep, "...du menu " + menu.front().text + " \xAF " + menu[k].text);
+      detail::begin_walk();
       if (!RECURS_PRI(menu[k].position, &menus, false, false, true, false)) return false;
       GERE_JAUGE(gauge::kStep);
     }
@@ -76,6 +78,7 @@ bool current_page(const guide::MenuList& menus) {
   const Answers& a = answers();
   int kind = guide::WHAT_PAGE();
   bool targets = a.page_targets == "O";
+  detail::begin_walk();
   return RECURS_PRI(guide::TAKE_LIEN().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
                     true);
 }

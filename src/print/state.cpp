@@ -13,6 +13,8 @@ PrintState& state() {
   return s;
 }
 
+void begin_walk() { state().lists_walked.clear(); }
+
 }  // namespace detail
 
 Answers& answers() {

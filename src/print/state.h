@@ -30,15 +30,21 @@ struct PrintState {
   Hooks hooks;
   std::string export_path;             // absolute name of the open export file
   std::optional<GaugeWindow> window;
-  // Entries being written, from the run's first entry down to the current
-  // one: a damaged guide whose items lead back up must not loop.
-  std::set<guide::Position> path;
+  // Lists already written, with what they lead to, by the current walk
+  // (one menu item of the whole guide, or the page on screen). Lists that
+  // lead to each other (a damaged guide, or a real one whose lists cross-
+  // refer) would otherwise be written again down every path that reaches
+  // them, without end round a loop and exponentially often across links.
+  std::set<guide::Position> lists_walked;
   // The reader's message for the entry that could not be read, taken when
   // it failed: the writes after it leave the file layer's code at 0.
   std::string read_error;
 };
 
 PrintState& state();
+
+// Starts a new walk: every list may be written once more.
+void begin_walk();
 
 // The lines of a run go to the printer or to the export file, whichever
 // the run switched on; each one starts with CR LF.

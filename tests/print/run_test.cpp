@@ -139,7 +139,7 @@ TEST_F(Runs, ASeeAlsoCountTwoBytesEarlyIsFound) {
 }
 
 // Items leading back to a list being written (a damaged guide) would have
-// the walk go round for ever.
+// the walk go round for ever, and overflow the stack.
 TEST_F(Runs, ItemsLeadingBackUpThePathArePassedOver) {
   GuideBuilder g;
   auto first = g.short_entry();
@@ -152,6 +152,63 @@ TEST_F(Runs, ItemsLeadingBackUpThePathArePassedOver) {
   a().whole_guide = "O";
   Lines expected = banner() + guide_title("BOUCLE.NG") +
                    Lines{"Vers moi", "", "Vers la seconde", "", "Vers la premiere", "", "Fin"};
+  EXPECT_EQ(export_as(), printed(expected));
+}
+
+// Lists that lead to the same list: written down every path, the shared
+// list and all below it would be written once per path, which for lists
+// that cross-refer (as in real guides) grows exponentially with the depth.
+TEST_F(Runs, AListIsWrittenOnceInAWalk) {
+  GuideBuilder g;
+  auto top = g.short_entry();
+  auto left = g.short_entry();
+  auto right = g.short_entry();
+  auto shared = g.short_entry();
+  auto text = g.long_entry({"Commun"});
+  g.item(top, "Gauche", left);
+  g.item(top, "Droite", right);
+  g.item(left, "Vers la liste commune", shared);
+  g.item(right, "Aussi vers elle", shared);
+  g.item(shared, "Texte", text);
+  open(g, "LOSANGE.NG");
+  a().whole_guide = "O";
+  Lines expected = banner() + guide_title("LOSANGE.NG") +
+                   Lines{"Gauche", "", "Vers la liste commune", "", "Texte", "", "Commun", "", separator(), "",
+                         "Droite", "", "Aussi vers elle", ""};
+  EXPECT_EQ(export_as(), printed(expected));
+}
+
+TEST_F(Runs, ListsDoublingAtEveryLevelStayLinear) {
+  GuideBuilder g;
+  constexpr int kLevels = 40;  // 2^40 paths down to the last list
+  std::vector<EntryRef> lists;
+  for (int i = 0; i < kLevels; ++i) lists.push_back(g.short_entry());
+  for (int i = 0; i + 1 < kLevels; ++i) {
+    g.item(lists[static_cast<std::size_t>(i)], "Un", lists[static_cast<std::size_t>(i) + 1]);
+    g.item(lists[static_cast<std::size_t>(i)], "Deux", lists[static_cast<std::size_t>(i) + 1]);
+  }
+  g.item(lists.back(), "Fond");
+  open(g, "DOUBLE.NG");
+  a().whole_guide = "O";
+  std::string out = export_as();
+  EXPECT_TRUE(saw("Exportation terminée avec succés !"));
+  // Each list once: its two lines, an empty line after each.
+  EXPECT_LT(out.size(), 2000u * kLevels / 40 + printed(banner()).size() + 200);
+}
+
+TEST_F(Runs, EachMenuItemIsAWalkOfItsOwn) {
+  GuideBuilder g;
+  auto list = g.short_entry();
+  g.item(list, "Commune");
+  int m = g.menu("Menu");
+  g.prompt(m, "Un", list);
+  g.prompt(m, "Deux", list);
+  open(g, "PARTAGE.NG");
+  a().whole_guide = "O";
+  Lines part = {"", "Menu \xC4> Menu \xAF Un", "", "Commune"};
+  Lines expected = banner() + guide_title("PARTAGE.NG") + part;
+  // The list hangs under the first prompt: both menu lines name it.
+  expected = expected + part;
   EXPECT_EQ(export_as(), printed(expected));
 }
 

@@ -1,0 +1,66 @@
+// Whole-guide exports of the shared real guides: every one is read to the
+// end without a reading error, and the export holds the header, the menus
+// and the text of the first entry of every menu item.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guide/guide.h"
+#include "platform/keys.h"
+#include "print/print.h"
+#include "print/print_fixture.h"
+
+namespace quillor::test {
+namespace {
+
+class RealGuides : public PrintTest {};
+
+std::vector<std::string> shared_guides() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(QUILLOR_SHARED_GUIDES, ec))
+    if (entry.path().extension() == ".ng") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
+  std::vector<std::string> files = shared_guides();
+  if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
+  a().header = a().menu = a().whole_guide = "O";
+  a().guide_list = "N";
+  a().raw_chars = "N";
+  int run = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::string error;
+    ASSERT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+    auto hooks = print::hooks();
+    hooks.guide_name = [file] { return file; };
+    print::set_hooks(hooks);
+    forget_seen();
+    auto start = std::chrono::steady_clock::now();
+    // A name of its own for each guide: letters only.
+    std::string name = "REEL";
+    name.push_back(static_cast<char>('A' + run++));
+    std::string out = export_as(name);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(saw("Exportation terminée avec succés !")) << "no reading error";
+    EXPECT_LT(seconds, 10.0);
+    std::string title = guide::guide_header()->title;
+    EXPECT_NE(out.find(title), std::string::npos) << "the header part";
+    for (const guide::Menu& menu : guide::TAKE_MENU()) {
+      for (std::size_t k = 1; k < menu.size(); ++k)
+        EXPECT_NE(out.find("Menu \xC4> " + menu.front().text + " \xAF " + menu[k].text), std::string::npos)
+            << menu[k].text;
+    }
+    guide::CLOSE_FILE();
+  }
+}
+
+}  // namespace
+}  // namespace quillor::test
