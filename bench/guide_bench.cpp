@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -110,36 +109,32 @@ std::uint64_t raw_pass(const std::vector<std::string>& files) {
   return sum;
 }
 
-// Seconds of one raw pass over the files, the best of several.
-double raw_seconds(const std::vector<std::string>& files) {
-  static std::map<std::vector<std::string>, double> cache;
-  auto found = cache.find(files);
-  if (found != cache.end()) return found->second;
-  double best = 1e9;
-  for (int rep = 0; rep < 15; ++rep) {
-    auto start = Clock::now();
-    benchmark::DoNotOptimize(raw_pass(files));
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  cache[files] = best;
-  return best;
-}
-
-// Runs `body` for the benchmark and adds its ratio to the raw pass.
+// Runs `body` for the benchmark and adds its ratio to the raw pass: the
+// first iterations are each followed by a raw pass over the same files,
+// outside the timing, and the ratio compares the two in those iterations.
 template <class Body>
 void measure(benchmark::State& state, const std::vector<std::string>& files, Body body) {
-  double raw = raw_seconds(files);
-  double total = 0;
-  std::int64_t runs = 0;
+  constexpr int kPairs = 40;
+  double op = 0;
+  double raw = 0;
+  int pairs = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     body();
-    total += std::chrono::duration<double>(Clock::now() - start).count();
-    ++runs;
+    double took = std::chrono::duration<double>(Clock::now() - start).count();
+    if (pairs < kPairs) {
+      state.PauseTiming();
+      auto raw_start = Clock::now();
+      benchmark::DoNotOptimize(raw_pass(files));
+      raw += std::chrono::duration<double>(Clock::now() - raw_start).count();
+      op += took;
+      ++pairs;
+      state.ResumeTiming();
+    }
   }
   std::uintmax_t bytes = 0;
   for (const auto& f : files) bytes += fs::file_size(f);
-  state.counters["x_raw"] = total / static_cast<double>(runs) / raw;
+  state.counters["x_raw"] = op / raw;
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
