@@ -18,9 +18,10 @@ namespace quillor::guide {
 // it must not run while a guide is open.
 bool IS_NG(const std::string& file, std::string& error, std::string& title);
 
-// Opens `file` as the open guide, reads its header and menus and hands them
-// to the menu hook. On failure `error` receives the message and no guide is
-// left open.
+// Opens `file` as the open guide (closing one still open), reads its header
+// and menus and hands them to the menu hook. On failure `error` receives the
+// message and no guide is left open. A guide that may only be read opens
+// for reading: only the title repair needs to write.
 bool LIT_INIT_N(const std::string& file, std::string& error);
 // Whether a guide that could not be opened for writing with this DOS error
 // is opened for reading instead: a read-only file (5) or medium (19).
