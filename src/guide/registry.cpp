@@ -25,7 +25,6 @@ constexpr int kTypeLong = 1;
 constexpr int kTypeMenu = 2;
 constexpr int kAccessDenied = 5;
 constexpr int kWriteProtected = 19;
-constexpr int kWriteProtected = 19;
 
 constexpr long kSmallestGuide = 513;
 constexpr long kTitleOffset = 8;
