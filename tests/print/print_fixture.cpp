@@ -103,9 +103,9 @@ void PrintTest::listed(std::vector<print::ListedGuide> guides) {
 
 void PrintTest::answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay) {
   auto waits = std::make_shared<int>(-1);  // waits since the text appeared
-  std::string text(utf8_text);
+  std::string text = cp437::from_utf8(utf8_text);
   auto ready = [this, text, delay, waits] {
-    if (*waits < 0 && shows(text)) {
+    if (*waits < 0 && shows_cp437(text)) {
       *waits = 0;
       for (int r = 0; r < con::kRows; ++r) seen_.push_back(screen.row(r));
     }
@@ -128,6 +128,12 @@ void PrintTest::step(std::function<void()> check, std::initializer_list<int> key
 bool PrintTest::shows(std::string_view utf8_text) const {
   for (int r = 0; r < con::kRows; ++r)
     if (screen.row(r).find(utf8_text) != std::string::npos) return true;
+  return false;
+}
+
+bool PrintTest::shows_cp437(const std::string& text) const {
+  for (int r = 0; r < con::kRows; ++r)
+    if (con::row_text(r).find(text) != std::string::npos) return true;
   return false;
 }
 

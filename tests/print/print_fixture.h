@@ -83,6 +83,7 @@ class PrintTest : public ConsoleTest {
   };
   void arm();
   void on_wait();
+  bool shows_cp437(const std::string& text) const;
 
   InDirectory here_;
   std::deque<Rule> rules_;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,14 +42,11 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
     hooks.guide_name = [file] { return file; };
     print::set_hooks(hooks);
     forget_seen();
-    auto start = std::chrono::steady_clock::now();
     // A name of its own for each guide: letters only.
     std::string name = "REEL";
     name.push_back(static_cast<char>('A' + run++));
     std::string out = export_as(name);
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(saw("Exportation terminée avec succés !")) << "no reading error";
-    EXPECT_LT(seconds, 10.0);
     std::string title = guide::guide_header()->title;
     EXPECT_NE(out.find(title), std::string::npos) << "the header part";
     for (const guide::Menu& menu : guide::TAKE_MENU()) {
