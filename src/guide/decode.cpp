@@ -286,6 +286,12 @@ std::int16_t LIT_WORD(file::Handle handle) {
   return word_at(b);
 }
 
+std::int16_t read_word(file::Handle handle, bool& delivered) {
+  unsigned char b[2];
+  delivered = fill(handle, b, 2) == 2;
+  return word_at(b);
+}
+
 std::int32_t LIT_LONG(file::Handle handle) {
   unsigned char b[4];
   fill(handle, b, 4);

@@ -38,6 +38,8 @@ inline std::int32_t long_at(const unsigned char* p) {
 // `n` bytes into `buffer`, unscrambled.
 void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n);
 std::int16_t LIT_WORD(file::Handle handle);
+// LIT_WORD that also tells whether the file held both of the word's bytes.
+std::int16_t read_word(file::Handle handle, bool& delivered);
 std::int32_t LIT_LONG(file::Handle handle);
 
 // The item positions of a short entry: skips 8 bytes, then `count` times

@@ -163,10 +163,14 @@ bool LIT_TXT_EN(int& type, int mode) {
   auto& visit = *reg.visit;
   bool result = false;
   // A position the file cannot seek to is no record: reading on from
-  // wherever the file stands would show another one.
+  // wherever the file stands would show another one. Nor is a position
+  // whose type word the file does not hold: its zeros would read as an
+  // empty short entry. Missing bytes further into a record still read as 0.
   if (file::seek(reg.handle, visit.position, file::Whence::kStart) >= 0) {
-    type = LIT_WORD(reg.handle);
-    bool type_read = no_file_error();
+    bool delivered = false;
+    int word = read_word(reg.handle, delivered);
+    bool type_read = delivered && no_file_error();
+    if (type_read) type = word;
     if (type_read && type == kTypeShort) {
       result = LIT_ENTREE(mode);
     } else if (type_read && type == kTypeLong) {

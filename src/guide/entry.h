@@ -11,7 +11,8 @@
 namespace quillor::guide {
 
 // Reads the record at the visit's position; `type` receives its type code
-// and `mode` is the visit's action code.
+// (-1 when the file holds no type word there, which is no record) and
+// `mode` is the visit's action code.
 bool LIT_TXT_EN(int& type, int mode);
 // A short entry whose type word has just been read.
 bool LIT_ENTREE(int mode);

@@ -382,6 +382,43 @@ TEST_F(Entries, ARecordCutShortReadsItsMissingBytesAsZero) {
   EXPECT_EQ(*guide::text_lines(), (std::vector<std::string>{"premie", ""}));
 }
 
+TEST_F(Entries, APositionWhoseTypeWordTheFileDoesNotHoldIsNoRecord) {
+  struct Case {
+    const char* what;
+    int cut;     // the file ends this many bytes into the last record (0: not cut)
+    int offset;  // read at the file's end plus this
+    bool ok;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"at the end", 0, 0, false, -1},
+      {"past the end", 0, 1000, false, -1},
+      {"the type word's first byte only", 0, -1, false, -1},
+      {"a record cut inside its type word", 1, 0, false, -1},
+      {"a record cut right after its type word", 2, 0, true, 1},
+  };
+  for (const auto& c : cases) {
+    GuideBuilder g;
+    auto first = g.long_entry({"texte"});
+    g.prompt(g.menu("Menu"), "Texte", first);
+    auto last = g.long_entry({"dernier"});
+    if (c.cut) g.cut(last, c.cut);
+    open(g);
+    long end = guide::guide_header()->size;
+    guide::Position at = c.cut ? g.position(last) : static_cast<guide::Position>(end + c.offset);
+    int type = 5;
+    EXPECT_EQ(read_at(at, action::kLink, &type), c.ok) << c.what;
+    EXPECT_EQ(type, c.type) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(guide::text_lines()->size(), 0u) << c.what << ": its missing bytes read as 0";
+    } else {
+      EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp) << c.what;
+    }
+    ASSERT_TRUE(read_at(g.position(first), action::kLink)) << c.what << ": the guide reads on";
+    guide::CLOSE_FILE();
+  }
+}
+
 TEST_F(Entries, ARecordIsReadInBlocksNotByteByByte) {
   GuideBuilder g;
   auto a = g.long_entry();
