@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace quillor::guide {
@@ -27,50 +28,82 @@ long fill(file::Handle handle, unsigned char* buffer, long n) {
   return got;
 }
 
-// The bytes of the file seen through a small window, refilled only when a
-// byte is needed and the window is used up.
-class Window {
+// What the readers see past the end of the file: zeros, as scrambled.
+constexpr std::array<unsigned char, 64> kZeros = [] {
+  std::array<unsigned char, 64> t{};
+  t.fill(kScramble);
+  return t;
+}();
+
+// The bytes of the file from the handle's position on, looked at in the
+// file layer's buffer and unscrambled as they are taken, so that reading a
+// line costs no call and no copy per small window. The position moves only
+// when the buffered bytes are used up and when the reader is done: it then
+// stands right after the last byte taken, where reading in small windows
+// and giving back the unused rest of the last one leaves it. Bytes past the
+// end of the file read as 0 and are never counted as read.
+class Source {
  public:
-  Window(file::Handle handle, unsigned char* storage, int size)
-      : handle_(handle), bytes_(storage), size_(size), index_(size) {}
+  explicit Source(file::Handle handle) : handle_(handle) { look(); }
+
+  // Scrambled bytes not yet taken; never empty.
+  const unsigned char* cur = nullptr;
+  const unsigned char* end = nullptr;
 
   unsigned char next() {
-    if (index_ == size_) refill();
-    return bytes_[index_++];
+    if (cur == end) refill();
+    return static_cast<unsigned char>(*cur++ ^ kScramble);
   }
 
-  // Gives the file back the bytes read into the window but not consumed,
-  // so that the position is right after the last byte used. Zeros standing
-  // for bytes past the end of the file were never read, so they are not
-  // given back.
-  void give_back() {
-    int unread = delivered_ - index_;
-    if (index_ < size_ && unread > 0) file::seek(handle_, -unread, file::Whence::kCurrent);
+  // Called once every byte of the view is taken.
+  void refill() {
+    if (begin_) {
+      file::seek(handle_, end - begin_, file::Whence::kCurrent);
+      look();
+    } else {
+      cur = kZeros.data();
+    }
+  }
+
+  // Leaves the position after the last byte taken; false when the file
+  // layer failed on the way (its error code is left for LIT_ERROR).
+  bool finish() {
+    if (begin_) file::seek(handle_, cur - begin_, file::Whence::kCurrent);
+    begin_ = nullptr;
+    cur = end = nullptr;
+    if (error_ != 0) file::set_last_error(error_);
+    return file::last_error() == 0;
   }
 
  private:
-  friend class LineDecoder;
-
-  void refill() {
-    delivered_ = static_cast<int>(fill(handle_, bytes_, size_));
-    index_ = 0;
+  void look() {
+    long n = 0;
+    const char* bytes = file::peek(handle_, n);
+    if (n > 0) {
+      begin_ = cur = reinterpret_cast<const unsigned char*>(bytes);
+      end = begin_ + n;
+      return;
+    }
+    // The end of the file, or a failure: zeros from here on.
+    if (error_ == 0) error_ = file::last_error();
+    begin_ = nullptr;
+    cur = kZeros.data();
+    end = kZeros.data() + kZeros.size();
   }
 
   file::Handle handle_;
-  unsigned char* bytes_;
-  int size_;
-  int index_;
-  int delivered_ = 0;
+  const unsigned char* begin_ = nullptr;  // start of the view; nullptr past the end
+  int error_ = 0;
 };
 
 // One plain string up to its terminator, cut to the line width; false when
 // no terminator comes within the overrun limit (nothing is stored then).
-bool read_plain(Window& window, std::string& out) {
+bool read_plain(Source& source, std::string& out) {
   char line[kLineWidth];
   int length = 0;
   int count = 0;
   for (;;) {
-    unsigned char byte = window.next();
+    unsigned char byte = source.next();
     if (byte == 0) break;
     ++count;
     if (count <= kLineWidth) {
@@ -100,12 +133,7 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return t;
 }();
 
-// How each plain byte is shown, with and without control replacement.
-constexpr std::array<unsigned char, 256> kKept = [] {
-  std::array<unsigned char, 256> t{};
-  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
-  return t;
-}();
+// How each plain byte is shown when control characters are replaced.
 constexpr std::array<unsigned char, 256> kReplaced = [] {
   std::array<unsigned char, 256> t{};
   for (int b = 0; b < 256; ++b)
@@ -113,21 +141,59 @@ constexpr std::array<unsigned char, 256> kReplaced = [] {
   return t;
 }();
 
-// Decodes the text lines of a record, one at a time, from a shared window.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kEight = kOnes * kScramble;
+
+// The high bit of each byte of `v` that is 0. Only the lowest one is sure:
+// a borrow may mark bytes above a true 0, never below one.
+constexpr std::uint64_t zero_bytes(std::uint64_t v) { return (v - kOnes) & ~v & (kOnes * 0x80); }
+
+// Copies the plain bytes of `from` (scrambled) to `to`, unscrambled, up to
+// the first byte that ends a stretch or `n` bytes; gives how many. Eight
+// bytes are tested at once: a stretch is most of a guide's text.
+int copy_plain(const unsigned char* from, int n, char* to) {
+  int k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= n; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from + k, 8);
+      word ^= kEight;
+      std::memcpy(to + k, &word, 8);  // the bytes past a special one are overwritten later
+      std::uint64_t special = zero_bytes(word) | zero_bytes(~word) | zero_bytes(word ^ (kOnes * '^'));
+      if (special != 0) return k + std::countr_zero(special) / 8;
+    }
+  }
+  for (; k < n; ++k) {
+    auto byte = static_cast<unsigned char>(from[k] ^ kScramble);
+    if (kSpecial[byte]) break;
+    to[k] = static_cast<char>(byte);
+  }
+  return k;
+}
+
+// The same with control characters replaced.
+int copy_replaced(const unsigned char* from, int n, char* to) {
+  int k = 0;
+  for (; k < n; ++k) {
+    auto byte = static_cast<unsigned char>(from[k] ^ kScramble);
+    if (kSpecial[byte]) break;
+    to[k] = static_cast<char>(kReplaced[byte]);
+  }
+  return k;
+}
+
+// Decodes the text lines of a record, one at a time, from a shared source.
 class LineDecoder {
  public:
-  LineDecoder(Window& window, bool replace) : window_(window), replace_(replace) {}
+  LineDecoder(Source& source, bool replace) : source_(source), replace_(replace) {}
 
   // One line into `out`; false on overrun (nothing is stored then).
   bool read(std::string& out) {
     Line line;
-    line.bytes = window_.bytes_;
-    line.index = window_.index_;
     for (;;) {
       int byte = plain_run(line);
       if (byte == kEnd || !decode(byte, line)) break;
     }
-    window_.index_ = line.index;
     if (line.overrun) return false;
     out.assign(line.text, static_cast<std::size_t>(line.length));
     return true;
@@ -137,8 +203,6 @@ class LineDecoder {
   static constexpr int kEnd = -1;
 
   struct Line {
-    const unsigned char* bytes = nullptr;
-    int index = 0;
     char text[kLineWidth];
     int length = 0;
     int column = 0;
@@ -156,48 +220,42 @@ class LineDecoder {
   };
 
   // Appends the plain bytes up to the next run or code, which it gives back
-  // counted, or up to the end of the line (kEnd). Most bytes of a guide are
-  // plain: they are taken in stretches, and the byte ending a stretch goes
-  // through the byte-by-byte rules. The state is kept in locals here, which
-  // the compiler can hold in registers while the text is written.
+  // counted, or up to the end of the line (kEnd). Plain bytes are taken in
+  // stretches, and the byte ending a stretch goes through the byte-by-byte
+  // rules. The text stored never passes the line width: a stretch stops at
+  // it, and stored characters never outnumber counted columns.
   int plain_run(Line& line) {
-    const unsigned char* bytes = line.bytes;
-    const unsigned char* shown = replace_ ? kReplaced.data() : kKept.data();
-    const int size = window_.size_;
-    int index = line.index;
+    const unsigned char* at = source_.cur;
+    const unsigned char* end = source_.end;
     int length = line.length;
     int column = line.column;
     int read = line.read;
     int found = kEnd;
     for (;;) {
-      if (index == size) {
-        window_.refill();
-        index = 0;
+      if (at == end) {
+        source_.cur = at;
+        source_.refill();
+        at = source_.cur;
+        end = source_.end;
       }
       // A stretch never reaches the overrun limit, the line width or the
-      // end of the window.
-      int stretch = std::min(size - index, kOverrun - 1 - read);
+      // end of the bytes at hand.
+      int stretch = static_cast<int>(std::min<long>(end - at, kOverrun - 1 - read));
       int k = 0;
       if (column >= kLineWidth) {  // a full line is only counted up to its terminator
-        const void* end = std::memchr(bytes + index, 0, static_cast<std::size_t>(std::max(stretch, 0)));
-        k = end ? static_cast<int>(static_cast<const unsigned char*>(end) - (bytes + index)) : std::max(stretch, 0);
+        const void* zero = std::memchr(at, kScramble, static_cast<std::size_t>(stretch));
+        k = zero ? static_cast<int>(static_cast<const unsigned char*>(zero) - at) : stretch;
       } else {
         stretch = std::min(stretch, kLineWidth - column);
-        const unsigned char* from = bytes + index;
-        char* to = line.text + length;
-        if (replace_) {
-          for (; k < stretch && !kSpecial[from[k]]; ++k) to[k] = static_cast<char>(shown[from[k]]);
-        } else {
-          for (; k < stretch && !kSpecial[from[k]]; ++k) to[k] = static_cast<char>(from[k]);
-        }
+        k = replace_ ? copy_replaced(at, stretch, line.text + length) : copy_plain(at, stretch, line.text + length);
         length += k;
       }
-      index += k;
+      at += k;
       read += k;
       column += k;
-      if (index == size) continue;
+      if (at == end) continue;
 
-      int byte = bytes[index++];
+      int byte = *at++ ^ kScramble;
       if (byte == 0) break;
       if (++read >= kOverrun) {
         line.overrun = true;
@@ -208,9 +266,10 @@ class LineDecoder {
         found = byte;
         break;
       }
-      line.text[length++] = static_cast<char>(shown[byte]);  // length is column - 1 here
+      // Only a byte cut off from its stretch by the line width comes here.
+      line.text[length++] = static_cast<char>(replace_ ? kReplaced[static_cast<std::size_t>(byte)] : byte);
     }
-    line.index = index;
+    source_.cur = at;
     line.length = length;
     line.column = column;
     line.read = read;
@@ -220,11 +279,7 @@ class LineDecoder {
   // The next byte of the line; kEnd at its terminator or on overrun. The
   // overrun limit counts bytes read, not the columns they expand to.
   int take(Line& line) {
-    if (line.index == window_.size_) {
-      window_.refill();
-      line.index = 0;
-    }
-    unsigned char byte = line.bytes[line.index++];
+    unsigned char byte = source_.next();
     if (byte == 0) return kEnd;
     if (++line.read >= kOverrun) {
       line.overrun = true;
@@ -268,11 +323,9 @@ class LineDecoder {
     return replace_ && is_control(value) ? kReplacement : value;
   }
 
-  Window& window_;
+  Source& source_;
   bool replace_;
 };
-
-bool no_file_error() { return file::last_error() == 0; }
 
 }  // namespace
 
@@ -330,42 +383,39 @@ void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) 
 }
 
 bool LIT_NOM(file::Handle handle, MenuRecord& pair) {
-  unsigned char storage[20];
-  Window window(handle, storage, 20);
+  Source source(handle);
   std::string text;
-  bool ok = read_plain(window, text);
+  bool ok = read_plain(source, text);
   if (ok) pair.text = std::move(text);
-  window.give_back();
-  return ok && no_file_error();
+  bool clean = source.finish();
+  return ok && clean;
 }
 
 bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count) {
   if (count <= 0) return true;
-  unsigned char storage[20];
-  Window window(handle, storage, 20);
+  Source source(handle);
   bool ok = true;
   std::string name;
   for (int k = 0; k < count && ok; ++k) {
-    ok = read_plain(window, name);
+    ok = read_plain(source, name);
     if (ok && static_cast<std::size_t>(k) < names.size()) names[static_cast<std::size_t>(k)] = name;
   }
-  window.give_back();
-  return ok && no_file_error();
+  bool clean = source.finish();
+  return ok && clean;
 }
 
 bool LIT_STRING(file::Handle handle, int count, std::vector<std::string>& lines, int replace) {
   if (count <= 0) return true;  // an entry without lines is shown empty
-  unsigned char storage[40];
-  Window window(handle, storage, 40);
-  LineDecoder decoder(window, replace != 0);
+  Source source(handle);
+  LineDecoder decoder(source, replace != 0);
   bool ok = true;
   std::string spare;
   for (int k = 0; k < count && ok; ++k) {
     auto i = static_cast<std::size_t>(k);
     ok = decoder.read(i < lines.size() ? lines[i] : spare);
   }
-  window.give_back();
-  return ok && no_file_error();
+  bool clean = source.finish();
+  return ok && clean;
 }
 
 }  // namespace quillor::guide

@@ -2,9 +2,10 @@
 //
 // Every byte after the plain header is XOR-ed with 0x1A. Each reader works
 // at the handle's current position and leaves it right after the bytes it
-// consumed; strings are read through small windows and the unread rest of
-// a window is given back by one seek, so that the next reader starts on the
-// right byte. Lists are the caller's own, sized to the count passed, and
+// consumed, so that the next reader starts on the right byte; strings are
+// scanned in the file layer's buffer and the position is set once they are
+// read, where reading them in small windows and giving back the unread rest
+// of the last window would leave it. Lists are the caller's own, sized to the count passed, and
 // filled in place (element i of the format goes to index i - 1). Bytes the
 // file does not deliver (a guide cut short) read as 0.
 #pragma once

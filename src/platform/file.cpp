@@ -284,6 +284,20 @@ long read(Handle h, void* buffer, long count) {
   return f->seekable ? read_buffered(*f, out, count) : read_unbuffered(*f, out, count);
 }
 
+const char* peek(Handle h, long& available) {
+  available = 0;
+  OpenFile* f = slot(h);
+  if (!f) return nullptr;
+  if (!f->seekable) return fail(kSeekError), nullptr;
+  layer().last_error = 0;
+  if (!in_buffer(*f)) {
+    if (!refill(*f)) return fail_errno(false), nullptr;
+    if (!in_buffer(*f)) return nullptr;  // end of file
+  }
+  available = f->buf_start + f->buf_len - f->pos;
+  return f->buffer.get() + (f->pos - f->buf_start);
+}
+
 long write(Handle h, const void* buffer, long count) {
   OpenFile* f = slot(h);
   if (!f) return -1;

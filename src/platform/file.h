@@ -29,6 +29,13 @@ Handle open(const std::string& path, Mode mode);
 Handle create(const std::string& path);
 // Bytes delivered; a short read is not an error by itself. -1 on failure.
 long read(Handle h, void* buffer, long count);
+// A look at the buffered bytes from the current position on, for readers
+// that scan many small pieces: gives a pointer to `available` bytes (at
+// least one) and consumes nothing; move on with seek. The buffer is refilled
+// when the position lies outside it. Gives nullptr and 0 bytes at the end of
+// the file, on failure (with its error code) and for a handle that cannot
+// seek. Valid until the next read, write, peek or close of the handle.
+const char* peek(Handle h, long& available);
 // Bytes written; -1 on failure.
 long write(Handle h, const void* buffer, long count);
 // The new position from the start of the file; -1 on failure.
