@@ -38,15 +38,19 @@ std::string short_date(std::int64_t mtime) {
   return text;
 }
 
-// Year, month, day of a "dd/mm/yy" date. File dates start in 1980 on the
-// systems these guides come from, so two-digit years below 80 are 20xx.
+// Where the "dd/mm/yy" date starts in the file information: after the
+// 12 columns of the name, the 8 of the size and two blanks.
+constexpr std::size_t kDateAt = 22;
+
+// Year, month, day of that date. File dates start in 1980 on the systems
+// these guides come from, so two-digit years below 80 are 20xx.
 std::tuple<int, int, int> date_key(const std::string& info) {
   auto field = [&info](std::size_t at) {
-    if (info.size() < at + 2) return 0;
-    return (info[at] - '0') * 10 + (info[at + 1] - '0');
+    if (info.size() < kDateAt + at + 2) return 0;
+    return (info[kDateAt + at] - '0') * 10 + (info[kDateAt + at + 1] - '0');
   };
-  const int yy = field(28);
-  return {yy < 80 ? 2000 + yy : 1900 + yy, field(26), field(23)};
+  const int yy = field(6);
+  return {yy < 80 ? 2000 + yy : 1900 + yy, field(3), field(0)};
 }
 
 // The entry NOM_NG and TITRE_LIST answer for.

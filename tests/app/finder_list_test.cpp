@@ -116,6 +116,16 @@ TEST_F(FinderListTest, DatesSortAcrossTheCentury) {
   EXPECT_EQ(order(), "PON");
 }
 
+TEST_F(FinderListTest, DatesSortByMonthThenDayWithinAYear) {
+  // Months 02 and 10, days 09 and 10: every digit of the date counts.
+  finder_state().list = GuideList{guide("a", "A.NG", 600, 2003, 10, 1), guide("b", "B.NG", 600, 2003, 2, 10),
+                                  guide("c", "C.NG", 600, 2003, 2, 9), guide("d", "D.NG", 600, 2003, 11, 1),
+                                  guide("e", "E.NG", 600, 2003, 1, 20)};
+  finder_state().sort_key = kByDate;
+  MAKE_TRI();
+  EXPECT_EQ(order(), "ECBAD");
+}
+
 TEST_F(FinderListTest, ChosenGuideIsTheOneWithTheOpenMark) {
   EXPECT_EQ(NOM_NG(), "");
   EXPECT_TRUE(GET_LIST_N().empty());
