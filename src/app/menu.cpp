@@ -82,9 +82,7 @@ bool has_side_tool(int id) { return tools().by_id.contains(id); }
 
 void CREE_MENU() {
   auto& s = menu_state();
-  // The keys of the bar being discarded would otherwise stay registered,
-  // the Alt letters of the closed guide's menus among them.
-  if (s.bar != 0 && ui::BARISINSTA()) ui::BARDEINSTA(s.bar);
+  // BARNEW takes the discarded bar's keys off, the closed guide's Alt letters among them.
   s.bar = ui::BARNEW();
   int m = ui::MENUNEW("~Fichier"_cp);
   ui::PROMPTADD(m, item::kOpen, "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
