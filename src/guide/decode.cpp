@@ -203,7 +203,7 @@ class LineDecoder {
   static constexpr int kEnd = -1;
 
   struct Line {
-    char text[kLineWidth];
+    char text[kLineWidth + 8];  // blanks are written eight at a time
     int length = 0;
     int column = 0;
     int read = 0;  // bytes read for this line, its terminator aside
@@ -214,7 +214,8 @@ class LineDecoder {
     }
     void append_spaces(int n) {
       int room = std::min(n, kLineWidth - length);
-      std::memset(text + length, ' ', static_cast<std::size_t>(room));
+      constexpr std::uint64_t kBlanks = kOnes * ' ';
+      for (int i = 0; i < room; i += 8) std::memcpy(text + length + i, &kBlanks, 8);
       length += room;
     }
   };

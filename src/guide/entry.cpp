@@ -26,25 +26,75 @@ bool no_file_error() { return file::last_error() == 0; }
 
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
 
-// The lines of the long entry about to be read. They reuse the strings of
-// earlier long entries, whose room spares an allocation per line; each is
-// overwritten by the read, and emptied when the read fails.
+// Puts the strings of `strings` from index `from` on among the spare ones.
+void keep_strings(Registry& reg, std::vector<std::string>& strings, std::size_t from) {
+  for (; strings.size() > from; strings.pop_back()) reg.spare_lines.push_back(std::move(strings.back()));
+}
+
+// Makes `strings` n strings long, taking spare ones before new ones. Their
+// contents are left to the caller.
+void take_strings(Registry& reg, std::vector<std::string>& strings, std::size_t n) {
+  keep_strings(reg, strings, n);
+  auto& spare = reg.spare_lines;
+  for (; strings.size() < n && !spare.empty(); spare.pop_back()) strings.push_back(std::move(spare.back()));
+  strings.resize(n);
+}
+
+// The record on screen gives its room to the spares before another kind of
+// record takes its place; its strings stay in its lists, for the next
+// record of its kind.
+void retire_contents(Registry& reg) {
+  if (auto* lines = std::get_if<TextLines>(&reg.contents)) {
+    reg.spare_text = std::move(*lines);
+  } else if (auto* list = std::get_if<EntryList>(&reg.contents)) {
+    reg.spare_list = std::move(*list);
+  }
+}
+
+// The lines of the long entry about to be read, in the room of earlier
+// records; each is overwritten by the read, and emptied when the read fails.
 TextLines& fresh_lines(Registry& reg, std::size_t n) {
   TextLines lines;
-  if (auto* shown = std::get_if<TextLines>(&reg.contents)) lines = std::move(*shown);
-  auto& spare = reg.spare_lines;
-  for (; lines.size() > n; lines.pop_back()) spare.push_back(std::move(lines.back()));
-  for (; lines.size() < n && !spare.empty(); spare.pop_back()) lines.push_back(std::move(spare.back()));
-  lines.resize(n);
+  if (auto* shown = std::get_if<TextLines>(&reg.contents)) {
+    lines = std::move(*shown);
+  } else {
+    retire_contents(reg);
+    lines = std::move(reg.spare_text);
+  }
+  take_strings(reg, lines, n);
   return reg.contents.emplace<TextLines>(std::move(lines));
 }
 
-// The record contents become an entry list; the strings of the lines on
-// screen are kept for the next long entry.
-EntryList& fresh_list(Registry& reg) {
-  if (auto* shown = std::get_if<TextLines>(&reg.contents))
-    for (auto& line : *shown) reg.spare_lines.push_back(std::move(line));
-  return reg.contents.emplace<EntryList>();
+// The record contents become an entry list of `n` items without marks,
+// texts or targets yet.
+EntryList& fresh_list(Registry& reg, std::size_t n) {
+  EntryList list;
+  if (auto* shown = std::get_if<EntryList>(&reg.contents)) {
+    list = std::move(*shown);
+  } else {
+    retire_contents(reg);
+    list = std::move(reg.spare_list);
+  }
+  list.marks.assign(n, std::string());
+  take_strings(reg, list.texts, n);
+  for (auto& text : list.texts) text.clear();
+  list.targets.assign(n, kNone);
+  return reg.contents.emplace<EntryList>(std::move(list));
+}
+
+// The links of the entry on screen are dropped; their lists are kept.
+void drop_links(Registry& reg) {
+  if (!reg.see_also) return;
+  reg.spare_links = std::move(*reg.see_also);
+  reg.see_also.reset();
+}
+
+// An empty link list in the room of earlier ones.
+SeeAlsoList fresh_links(Registry& reg) {
+  SeeAlsoList links = std::move(reg.spare_links);
+  links.targets.clear();
+  links.labels.clear();
+  return links;
 }
 
 // A damaged count (above the limit, or negative) makes the record unreadable.
@@ -121,7 +171,8 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
 
 // The see-also block at the current position. Some guides leave the count
 // a few bytes off, so it is looked for again around where it should be.
-bool read_see_also(file::Handle h, std::optional<SeeAlsoList>& links, detail::FileErrors& errors) {
+bool read_see_also(Registry& reg, detail::FileErrors& errors) {
+  file::Handle h = reg.handle;
   int count = LIT_WORD(h);
   if (count > kMaxSeeAlso) {
     file::seek(h, -4, file::Whence::kCurrent);  // 2 bytes before
@@ -136,22 +187,28 @@ bool read_see_also(file::Handle h, std::optional<SeeAlsoList>& links, detail::Fi
     count = LIT_WORD(h);
   }
   if (count < 1 || count > kMaxSeeAlso) return true;  // no links, not an error
-  SeeAlsoList list;
+  SeeAlsoList list = fresh_links(reg);
   list.targets.resize(static_cast<std::size_t>(count));
   list.labels.resize(static_cast<std::size_t>(count));
   LIT_SEE_LG(h, list.targets, count);
   errors.note();
-  if (!LIT_SEE(h, list.labels, count)) return false;
-  links = std::move(list);
+  if (!LIT_SEE(h, list.labels, count)) {
+    reg.spare_links = std::move(list);
+    return false;
+  }
+  reg.see_also = std::move(list);
   return true;
 }
 
 void add_navigation(Registry& reg, Position previous, Position before, Position after) {
   long size = reg.header ? reg.header->size : 0;
-  if (previous != kNone && previous != before && previous != after)
-    PREC_NXT(reg.see_also, previous, "Précèdent"_cp);
-  if (before != kNone) PREC_NXT(reg.see_also, before, "\x18");
-  if (after != kNone && after < size) PREC_NXT(reg.see_also, after, "\x19");
+  bool back = previous != kNone && previous != before && previous != after;
+  bool up = before != kNone;
+  bool down = after != kNone && after < size;
+  if (!reg.see_also && (back || up || down)) reg.see_also = fresh_links(reg);
+  if (back) PREC_NXT(reg.see_also, previous, "Précèdent"_cp);
+  if (up) PREC_NXT(reg.see_also, before, "\x18");
+  if (down) PREC_NXT(reg.see_also, after, "\x19");
 }
 
 }  // namespace
@@ -186,7 +243,7 @@ bool LIT_ENTREE(int mode) {
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
   detail::FileErrors errors;
-  reg.see_also.reset();
+  drop_links(reg);
   VisitPosition parent = visit;
   RecordHead head = read_head(h, kShortHead, parent);
   int n = head.count;
@@ -194,10 +251,7 @@ bool LIT_ENTREE(int mode) {
   PagePlan plan = plan_page(reg.paging, n, mode);
   auto count = static_cast<std::size_t>(plan.count);
 
-  auto& list = fresh_list(reg);
-  list.marks.resize(count);
-  list.texts.resize(count);
-  list.targets.resize(count, kNone);
+  auto& list = fresh_list(reg, count);
   visit = parent;
   errors.note();
 
@@ -243,8 +297,8 @@ bool LIT_TXT(Position previous) {
   bool ok = LIT_STRING(h, n, lines, 0);
   if (!ok)
     for (auto& line : lines) line.clear();
-  reg.see_also.reset();
-  if (ok && head.has_see_also != 0) ok = read_see_also(h, reg.see_also, errors);
+  drop_links(reg);
+  if (ok && head.has_see_also != 0) ok = read_see_also(reg, errors);
   ok = ok && errors.none();
   if (ok) add_navigation(reg, previous, before, after);
   return ok;

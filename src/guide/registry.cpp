@@ -196,6 +196,9 @@ void CLOSE_FILE() {
   reg.handle = file::kNoHandle;
   reg.contents = std::monostate{};
   reg.spare_lines = {};
+  reg.spare_text = {};
+  reg.spare_list = {};
+  reg.spare_links = {};
   reg.see_also.reset();
   reg.paging.reset();
   reg.menus.clear();

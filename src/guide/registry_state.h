@@ -15,9 +15,14 @@ struct Registry {
   file::Handle handle = file::kNoHandle;  // the open guide; none when closed
   // The record on screen: the items of a short entry or the lines of a long one.
   std::variant<std::monostate, EntryList, TextLines> contents;
-  // Strings of earlier long entries, kept so that the next one reuses
-  // their room instead of allocating every line again.
+  // The room of records read earlier, kept so that the next records reuse
+  // it instead of allocating every line, item and list again: strings left
+  // over, and the lists of the record kinds not on screen (their contents
+  // are rewritten before use).
   TextLines spare_lines;
+  TextLines spare_text;
+  EntryList spare_list;
+  SeeAlsoList spare_links;
   std::optional<SeeAlsoList> see_also;    // links of the long entry on screen
   std::optional<PagingState> paging;      // pages of the last long list read
   MenuList menus;
