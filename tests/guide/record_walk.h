@@ -26,10 +26,21 @@ struct WalkReport {
 
 inline WalkReport walk_open_guide(int max_records = 1 << 30) {
   WalkReport report;
-  std::unordered_set<guide::Position> seen;
+  // Positions inside the file are marked in a bitmap, the few outside it in
+  // a set: the walk's own bookkeeping should not weigh on what it measures.
+  const guide::GuideHeader* header = guide::guide_header();
+  std::vector<bool> seen_inside(header ? static_cast<std::size_t>(header->size) : 0);
+  std::unordered_set<guide::Position> seen_outside;
+  auto first_time = [&](guide::Position p) {
+    auto at = static_cast<std::size_t>(p);
+    if (at >= seen_inside.size()) return seen_outside.insert(p).second;
+    if (seen_inside[at]) return false;
+    seen_inside[at] = true;
+    return true;
+  };
   std::priority_queue<guide::Position, std::vector<guide::Position>, std::greater<>> todo;
   auto push = [&](guide::Position p) {
-    if (p > 0 && seen.insert(p).second) todo.push(p);
+    if (p > 0 && first_time(p)) todo.push(p);
   };
   auto check = [&](const std::vector<std::string>& lines, guide::Position at) {
     for (const auto& line : lines) {
