@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillor::guide {
 
 namespace {
@@ -153,6 +157,19 @@ constexpr std::uint64_t zero_bytes(std::uint64_t v) { return (v - kOnes) & ~v & 
 // bytes are tested at once: a stretch is most of a guide's text.
 int copy_plain(const unsigned char* from, int n, char* to) {
   int k = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time where the processor has the instructions for it.
+  const __m128i scramble = _mm_set1_epi8(static_cast<char>(kScramble));
+  for (; k + 16 <= n; k += 16) {
+    __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)), scramble);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), bytes);
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xFF))),
+                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('^'))));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (found != 0) return k + std::countr_zero(found);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; k + 8 <= n; k += 8) {
       std::uint64_t word;
