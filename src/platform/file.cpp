@@ -86,10 +86,11 @@ struct FileLayer {
   long os_reads = 0;
 };
 
-FileLayer& layer() {
-  static FileLayer state;
-  return state;
-}
+// Initialised before anything runs, so that reaching it costs no check on
+// each of the many small calls of the readers.
+constinit FileLayer file_layer;
+
+FileLayer& layer() { return file_layer; }
 
 int fail(int code) {
   layer().last_error = code;
