@@ -17,7 +17,7 @@ namespace {
 // deliver reads as 0. Gives the number of bytes the file delivered.
 long fill(file::Handle handle, unsigned char* buffer, long n) {
   long got = n > 0 ? file::read(handle, buffer, n) : 0;
-  if (got < 0) got = 0;
+  got = std::clamp(got, 0L, n > 0 ? n : 0L);
   long i = 0;
   // Eight bytes at a time, then the rest.
   constexpr std::uint64_t kEight = 0x0101010101010101ULL * kScramble;

@@ -202,7 +202,7 @@ void Editor::type(unsigned char c) {
   if (!con::settings().insert && off_ < static_cast<int>(para.size())) {
     para[static_cast<std::size_t>(off_++)] = static_cast<char>(c);
   } else {
-    insert_text(std::string(1, static_cast<char>(c)));
+    para.insert(para.begin() + off_++, static_cast<char>(c));
   }
 }
 
