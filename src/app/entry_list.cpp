@@ -52,15 +52,6 @@ void show_counter(int current, const Numbering& numbers) {
   con::say(kCounterRow, 0, centred(text, con::kCols));
 }
 
-bool is_move_key(int key) {
-  switch (key) {
-    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The table over the list, its source index and its scroll bar.
 class EntryTable {
  public:

@@ -49,6 +49,9 @@ void CALC_POS(int count, int rows, guide::VisitPosition& position);
 // (CHOIX_MENU: 0 nothing, 4 new `position`, 8 leave, or a command's id).
 std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position);
 
+// Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
+bool is_move_key(int key);
+
 // Skip step of a table over an array: moves `index` by `step`, kept within
 // 1 ... count, and returns how far it actually moved.
 int SKIPARRAY(int step, int& index, int count);

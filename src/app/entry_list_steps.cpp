@@ -4,6 +4,7 @@
 
 #include "app/entry_list.h"
 #include "platform/french.h"
+#include "platform/keys.h"
 
 namespace quillor::app {
 
@@ -62,6 +63,15 @@ bool CHERCHER(unsigned char letter, int& index, int count, const std::function<s
 bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items) {
   return CHERCHER(letter, index, static_cast<int>(items.size()),
                   [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
+}
+
+bool is_move_key(int key) {
+  switch (key) {
+    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace quillor::app

@@ -34,15 +34,6 @@ std::string_view status_line(bool startup) {
                  : "~F10 Menu ~Entrée Sélection ~Echap Abandon ~Déplacement ↑↓ PgDn PgUp Home End"_cp;
 }
 
-bool is_move_key(int key) {
-  switch (key) {
-    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The table over the finder's list; the source index is the finder's
 // current index, so it follows the cursor.
 class GuideTable {
