@@ -6,7 +6,11 @@ namespace quillor::colour {
 
 namespace {
 constexpr Setting kDefault{0x07, 0x70, 0x00, 0x00, 0x70};  // "W/N,N/W,N/N,N/N,N/W"
-Setting g_setting = kDefault;
+
+struct ColourState {
+  Setting setting = kDefault;
+};
+ColourState g_state;
 
 constexpr std::string_view kNames[8] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
 
@@ -103,15 +107,15 @@ std::string format(const Setting& setting) {
 }
 
 std::string set(std::string_view list) {
-  std::string old = format(g_setting);
-  g_setting = parse_list(list, g_setting);
+  std::string old = format(g_state.setting);
+  g_state.setting = parse_list(list, g_state.setting);
   return old;
 }
 
-std::string get() { return format(g_setting); }
-const Setting& current() { return g_setting; }
-Attr standard() { return g_setting[kStandard]; }
-Attr enhanced() { return g_setting[kEnhanced]; }
-void reset() { g_setting = kDefault; }
+std::string get() { return format(g_state.setting); }
+const Setting& current() { return g_state.setting; }
+Attr standard() { return g_state.setting[kStandard]; }
+Attr enhanced() { return g_state.setting[kEnhanced]; }
+void reset() { g_state = ColourState{}; }
 
 }  // namespace quillor::colour
