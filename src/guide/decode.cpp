@@ -199,6 +199,12 @@ int copy_replaced(const unsigned char* from, int n, char* to) {
   return k;
 }
 
+constexpr std::array<char, kLineWidth> kBlankLine = [] {
+  std::array<char, kLineWidth> t{};
+  t.fill(' ');
+  return t;
+}();
+
 // Decodes the text lines of a record, one at a time, from a shared source.
 class LineDecoder {
  public:
@@ -212,7 +218,10 @@ class LineDecoder {
       if (byte == kEnd || !decode(byte, line)) break;
     }
     if (line.overrun) return false;
-    out.assign(line.text, static_cast<std::size_t>(line.length));
+    // Appending to the emptied string skips the overlap checks of assign;
+    // the reused strings already have the room.
+    out.clear();
+    out.append(line.text, static_cast<std::size_t>(line.length));
     return true;
   }
 
@@ -220,7 +229,7 @@ class LineDecoder {
   static constexpr int kEnd = -1;
 
   struct Line {
-    char text[kLineWidth + 8];  // blanks are written eight at a time
+    char text[2 * kLineWidth];  // blanks are written a line's width at a time
     int length = 0;
     int column = 0;
     int read = 0;  // bytes read for this line, its terminator aside
@@ -231,8 +240,8 @@ class LineDecoder {
     }
     void append_spaces(int n) {
       int room = std::min(n, kLineWidth - length);
-      constexpr std::uint64_t kBlanks = kOnes * ' ';
-      for (int i = 0; i < room; i += 8) std::memcpy(text + length + i, &kBlanks, 8);
+      // A whole line of blanks in one fixed-size copy, cheaper than a loop.
+      std::memcpy(text + length, kBlankLine.data(), kBlankLine.size());
       length += room;
     }
   };
