@@ -1,5 +1,6 @@
 #include "guide/entry.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -26,17 +27,24 @@ bool no_file_error() { return file::last_error() == 0; }
 
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
 
-// Puts the strings of `strings` from index `from` on among the spare ones.
-void keep_strings(Registry& reg, std::vector<std::string>& strings, std::size_t from) {
-  for (; strings.size() > from; strings.pop_back()) reg.spare_lines.push_back(std::move(strings.back()));
+// Moves the strings of `from` past its first `keep` to the end of `to`,
+// in one block: string by string, the vectors' bookkeeping cost more than
+// the moves themselves.
+void move_tail(std::vector<std::string>& from, std::size_t keep, std::vector<std::string>& to) {
+  if (from.size() <= keep) return;
+  auto first = from.begin() + static_cast<std::ptrdiff_t>(keep);
+  to.insert(to.end(), std::make_move_iterator(first), std::make_move_iterator(from.end()));
+  from.erase(first, from.end());
 }
 
-// Makes `strings` n strings long, taking spare ones before new ones. Their
-// contents are left to the caller.
+// Makes `strings` n strings long, taking spare ones before new ones, and
+// puts the ones it no longer needs among the spares. Their contents are
+// left to the caller.
 void take_strings(Registry& reg, std::vector<std::string>& strings, std::size_t n) {
-  keep_strings(reg, strings, n);
   auto& spare = reg.spare_lines;
-  for (; strings.size() < n && !spare.empty(); spare.pop_back()) strings.push_back(std::move(spare.back()));
+  move_tail(strings, n, spare);
+  std::size_t wanted = n - strings.size();
+  move_tail(spare, spare.size() - std::min(wanted, spare.size()), strings);
   strings.resize(n);
 }
 
