@@ -103,6 +103,17 @@ class Source {
 // One plain string up to its terminator, cut to the line width; false when
 // no terminator comes within the overrun limit (nothing is stored then).
 bool read_plain(Source& source, std::string& out) {
+  // Most strings end inside the bytes at hand: their terminator is found
+  // at once and the text unscrambled in one go.
+  auto at_hand = static_cast<std::size_t>(std::min<long>(source.end - source.cur, kOverrun));
+  if (const void* zero = std::memchr(source.cur, kScramble, at_hand)) {
+    auto count = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - source.cur);
+    auto length = std::min<std::size_t>(count, kLineWidth);
+    out.resize(length);
+    for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(source.cur[i] ^ kScramble);
+    source.cur += count + 1;
+    return true;
+  }
   char line[kLineWidth];
   int length = 0;
   int count = 0;
@@ -422,10 +433,10 @@ bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count) {
   if (count <= 0) return true;
   Source source(handle);
   bool ok = true;
-  std::string name;
+  std::string spare;
   for (int k = 0; k < count && ok; ++k) {
-    ok = read_plain(source, name);
-    if (ok && static_cast<std::size_t>(k) < names.size()) names[static_cast<std::size_t>(k)] = name;
+    auto i = static_cast<std::size_t>(k);
+    ok = read_plain(source, i < names.size() ? names[i] : spare);  // stores nothing when it fails
   }
   bool clean = source.finish();
   return ok && clean;
