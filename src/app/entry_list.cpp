@@ -77,19 +77,10 @@ class EntryTable {
   void prime(int top, int row) {
     current_ = std::clamp(top, 1, std::max(count_, 1));
     browser_.prime_top(row);
-    ui::SCROLLBARD(bar_);
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, current_, count_, true);
+    redraw(true);
   }
 
-  void redraw(bool all) {
-    if (all) {
-      browser_.refresh_all();
-      ui::SCROLLBARD(bar_);
-    }
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, current_, count_, all);
-  }
+  void redraw(bool all) { redraw_table(browser_, bar_, current_, count_, all); }
 
   int count() const { return count_; }
   int current() const { return current_; }

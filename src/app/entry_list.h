@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "guide/types.h"
+#include "platform/browse.h"
+#include "ui/scrollbar.h"
 
 namespace quillor::app {
 
@@ -51,6 +53,10 @@ std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& p
 
 // Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
 bool is_move_key(int key);
+
+// Redraws a table screen and moves its scroll bar to `current` of `count`;
+// `all` redraws every row and the bar's track, otherwise only what changed.
+void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all);
 
 // Skip step of a table over an array: moves `index` by `step`, kept within
 // 1 ... count, and returns how far it actually moved.

@@ -74,4 +74,13 @@ bool is_move_key(int key) {
   }
 }
 
+void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all) {
+  if (all) {
+    browser.refresh_all();
+    ui::SCROLLBARD(bar);
+  }
+  browser.stabilize();
+  ui::SCROLLBARU(bar, current, count, all);
+}
+
 }  // namespace quillor::app

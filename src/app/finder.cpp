@@ -63,19 +63,10 @@ class GuideTable {
     state_.current = std::clamp(state_.current, 1, std::max(count(), 1));
     state_.current = state_.current < kDataRows ? 1 : state_.current - row + 1;
     browser_.prime_top(row);
-    ui::SCROLLBARD(bar_);
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, state_.current, count(), true);
+    redraw(true);
   }
 
-  void redraw(bool all) {
-    if (all) {
-      browser_.refresh_all();
-      ui::SCROLLBARD(bar_);
-    }
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, state_.current, count(), all);
-  }
+  void redraw(bool all) { redraw_table(browser_, bar_, state_.current, count(), all); }
 
   void search(int key) {
     int found = state_.current;

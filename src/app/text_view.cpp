@@ -45,19 +45,10 @@ class TextTable {
     };
     browser_.add_column(std::move(text));
     browser_.prime_top(1);
-    ui::SCROLLBARD(bar_);
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, current_, count_, true);
+    redraw(true);
   }
 
-  void redraw(bool all) {
-    if (all) {
-      browser_.refresh_all();
-      ui::SCROLLBARD(bar_);
-    }
-    browser_.stabilize();
-    ui::SCROLLBARU(bar_, current_, count_, all);
-  }
+  void redraw(bool all) { redraw_table(browser_, bar_, current_, count_, all); }
 
   // Up and Down scroll the text by one line wherever the cursor was.
   void scroll(int key) {
