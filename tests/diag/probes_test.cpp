@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "support/temp_dir.h"
 
 using namespace quillor;
 using namespace quillor::literals;
@@ -55,18 +56,12 @@ TEST(Probes, PrinterStatusTableFirstMatchingRuleWins) {
 
 class IsPrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quillor-probe-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
     ::unsetenv("QUILLOR_LPT1");
     ::unsetenv("QUILLOR_LPT2");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
-  std::string dir_;
+  test::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST_F(IsPrinterTest, PortsOutsideOneToThreeAreErrorsWithoutAsking) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/temp_dir.h"
 
 using namespace quillor;
 namespace fs = std::filesystem;
@@ -23,14 +24,9 @@ class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     file::reset();
-    std::string tmpl = (fs::temp_directory_path() / "quillor-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
   }
   void TearDown() override {
     file::reset();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -52,7 +48,8 @@ class FileTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::string dir_;
+  test::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST(FileErrors, ErrnoTableGivesTheDosCodes) {

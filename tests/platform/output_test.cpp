@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/printer.h"
 #include "support/console_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace quillor;
 namespace fs = std::filesystem;
@@ -20,9 +21,6 @@ namespace {
 class OutputTest : public test::ConsoleTest {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quillor-out-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     platform::reset_output();
     platform::reset_errors();
   }
@@ -31,8 +29,6 @@ class OutputTest : public test::ConsoleTest {
     platform::reset_printer();
     platform::reset_errors();
     file::reset();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string slurp(const std::string& p) {
@@ -42,7 +38,8 @@ class OutputTest : public test::ConsoleTest {
   static std::string row(int r, int count) {
     return con::row_text(r).substr(0, static_cast<std::size_t>(count));
   }
-  std::string dir_;
+  test::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST_F(OutputTest, ConsoleLinesGoBelowTheCursorAndAppendStaysOnTheLine) {

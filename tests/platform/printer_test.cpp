@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/output.h"
+#include "support/temp_dir.h"
 
 using namespace quillor;
 using platform::Answer;
@@ -21,9 +22,6 @@ namespace {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quillor-prn-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     for (const char* var : {"QUILLOR_LPT1", "QUILLOR_LPT2", "QUILLOR_LPT3"}) ::unsetenv(var);
     platform::reset_printer();
     platform::reset_output();
@@ -34,15 +32,14 @@ class PrinterTest : public ::testing::Test {
     platform::reset_output();
     platform::reset_errors();
     for (const char* var : {"QUILLOR_LPT1", "QUILLOR_LPT2", "QUILLOR_LPT3"}) ::unsetenv(var);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::string dir_;
+  test::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST_F(PrinterTest, PortsMapToDevicesUnlessRedirected) {
