@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/colour.h"
+#include "platform/date.h"
 #include "platform/french.h"
 #include "platform/keys.h"
 
@@ -135,6 +136,7 @@ void Editor::load() {
   switch (f_.type) {
     case FieldType::kText: buf_ = f_.text ? *f_.text : std::string(); break;
     case FieldType::kDate: {
+      if (f_.date_format.empty()) f_.date_format = date_settings().format;
       std::string value = f_.text ? *f_.text : std::string();
       buf_ = value.empty() ? blank_date(f_.date_format) : value;
       buf_.resize(f_.date_format.size(), ' ');

@@ -42,7 +42,7 @@ struct Field {
   std::string* text = nullptr;
   long long* number = nullptr;  // number fields: a whole number of picture.length digits, not negative
   Picture picture{};
-  std::string date_format = "dd/mm/yy";  // callers pass the console's date setting
+  std::string date_format{};  // empty: the console's date setting when the field is read
   // Called when the field is left by anything but Escape, after the value
   // is stored; false keeps the cursor in the field.
   std::function<bool()> valid{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/colour.h"
+#include "platform/date.h"
 #include "platform/keys.h"
 #include "support/console_fixture.h"
 
@@ -98,6 +99,20 @@ TEST_F(Fields, NumbersAndDates) {
                keys::kHome, '2', '9', keys::kEnter});
   platform::read_fields(y, {});
   EXPECT_EQ(long_date, "29/02/2000");  // 1900 had no 29 February, 2000 had one
+}
+
+TEST_F(Fields, ADateFieldWithoutFormatTakesTheConsoleDateSetting) {
+  platform::reset_dates();
+  const std::string previous = platform::set_date_format("dd/mm/yyyy");
+  std::string date = "01/01/2026";
+  std::vector<Field> d = {{.row = 3, .col = 10, .type = FieldType::kDate, .text = &date}};
+  screen.keys({keys::kEnd, '5', keys::kEnter});  // End stands on the last digit
+  platform::read_fields(d, {});
+  EXPECT_EQ(d[0].date_format, "dd/mm/yyyy");
+  EXPECT_EQ(screen.row(3, 10, 10), "01/01/2025");
+  EXPECT_EQ(date, "01/01/2025");
+  platform::set_date_format(previous);
+  platform::reset_dates();
 }
 
 TEST_F(Fields, InsertAndOverwriteFollowTheFormsInsKeyConvention) {
