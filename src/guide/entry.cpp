@@ -19,8 +19,6 @@ namespace {
 using detail::Registry;
 using detail::registry;
 
-constexpr int kTypeShort = 0;
-constexpr int kTypeLong = 1;
 constexpr int kNoLine = 0xFFFF;
 
 bool no_file_error() { return file::last_error() == 0; }
@@ -236,9 +234,9 @@ bool LIT_TXT_EN(int& type, int mode) {
     int word = read_word(reg.handle, delivered);
     bool type_read = delivered && no_file_error();
     if (type_read) type = word;
-    if (type_read && type == kTypeShort) {
+    if (type_read && type == record::kShort) {
       result = LIT_ENTREE(mode);
-    } else if (type_read && type == kTypeLong) {
+    } else if (type_read && type == record::kLong) {
       result = LIT_TXT(visit.previous);
     }
   }

@@ -20,9 +20,6 @@ namespace {
 
 using detail::registry;
 
-constexpr int kTypeShort = 0;
-constexpr int kTypeLong = 1;
-constexpr int kTypeMenu = 2;
 constexpr int kAccessDenied = 5;
 constexpr int kWriteProtected = 19;
 
@@ -145,11 +142,11 @@ bool LIT_MENUS() {
   int n = 0;
   for (;;) {
     int type = LIT_WORD(reg.handle);
-    if (type == kTypeMenu) {
+    if (type == record::kMenu) {
       if (!LIT_ITEMS(++n)) return false;
       continue;
     }
-    if (type != kTypeShort && type != kTypeLong) return false;
+    if (type != record::kShort && type != record::kLong) return false;
     // A type word read through a failing file is no entry.
     if (!no_file_error()) return false;
     // A long entry may follow the menus as a short one does: real guides

@@ -30,6 +30,13 @@ inline constexpr int kLineWidth = 78;      // characters kept of a line
 // The selection mark of a list item (a check mark on screen).
 inline constexpr std::string_view kMark = "\xFB";
 
+// Type word at the start of every record.
+namespace record {
+inline constexpr int kShort = 0;  // a list of items
+inline constexpr int kLong = 1;   // a text
+inline constexpr int kMenu = 2;   // a menu of the bar
+}  // namespace record
+
 // Action codes of the guide visit, also the reading modes of the entries.
 namespace action {
 inline constexpr int kBack = 3;      // back to the parent record

@@ -103,10 +103,6 @@ struct EntryLines {
   std::vector<std::string> texts;
 };
 
-// Entry type codes.
-inline constexpr int kShortEntry = 0;
-inline constexpr int kLongEntry = 1;
-
 // One complete run with the current answers.
 void MAKE_PRINT();
 // One guide of the list; `last_directory` is the directory written last.

@@ -100,8 +100,8 @@ bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
   if (file::seek(h, offset, file::Whence::kStart) < 0) return false;
   type = guide::LIT_WORD(h);
   int mode = character_mode();
-  if (type == kShortEntry) return LIT_ENT(h, lines, parent, mode);
-  if (type == kLongEntry) return LIT_TEXTE(h, lines, see_also, parent, mode);
+  if (type == guide::record::kShort) return LIT_ENT(h, lines, parent, mode);
+  if (type == guide::record::kLong) return LIT_TEXTE(h, lines, see_also, parent, mode);
   return false;
 }
 

@@ -103,9 +103,9 @@ bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_
   if (!TESTS()) return false;
   // A list this walk has written already, with what it leads to, is passed
   // over: down one path it would loop, across many it would multiply.
-  if (type == kShortEntry && descend && !detail::state().lists_walked.insert(offset).second) return true;
+  if (type == guide::record::kShort && descend && !detail::state().lists_walked.insert(offset).second) return true;
   if (menus && !menus->empty()) menu_line(*menus, parent);
-  if (type == kLongEntry) return write_text(lines, see_also, menus, with_references, count_steps);
+  if (type == guide::record::kLong) return write_text(lines, see_also, menus, with_references, count_steps);
   return write_list(lines, selected_only, descend, count_steps);
 }
 

@@ -114,7 +114,7 @@ TEST_F(Runs, ANegativeCountIsAReadingError) {
     std::optional<guide::SeeAlsoList> see_also;
     int type = -1;
     EXPECT_FALSE(print::LIT_FOR_PR(g.position(entry), parent, lines, see_also, type));
-    EXPECT_EQ(type, is_long ? print::kLongEntry : print::kShortEntry);
+    EXPECT_EQ(type, is_long ? guide::record::kLong : guide::record::kShort);
     guide::CLOSE_FILE();
   }
 }
