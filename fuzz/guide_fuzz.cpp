@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "guide/guide.h"
-#include "guide/record_walk.h"
-#include "platform/file.h"
+#include "support/record_walk.h"
+#include "platform/base/file.h"
 
 namespace {
 

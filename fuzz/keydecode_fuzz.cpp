@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keydecode.h"
-#include "platform/keys.h"
+#include "platform/console/keydecode.h"
+#include "platform/console/keys.h"
 
 using quillor::platform::KeyDecoder;
 namespace keys = quillor::keys;

@@ -1,4 +1,54 @@
-// Entry point: the program proper lives in the app library.
-#include "app/entry.h"
+// Entry point: puts the console on the terminal, runs the program and gives
+// back its exit code. The program proper lives in the app library; only
+// this file knows the terminal backend.
+#include <cstdio>
+#include <exception>
 
-int main(int argc, char** argv) { return quillor::app::run_program(argc, argv); }
+#include "app/main_loop.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/term/terminal.h"
+
+namespace {
+
+using namespace quillor;
+
+// Keeps the console on the terminal for as long as it lives, whatever way
+// the program leaves the scope.
+class OnTerminal {
+ public:
+  OnTerminal() { con::set_backend(&terminal_); }
+  ~OnTerminal() {
+    colour::reset();
+    con::clear_screen();
+    con::flush();
+    con::set_backend(nullptr);
+  }
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+ private:
+  platform::Terminal terminal_;
+};
+
+int run_program() {
+  con::reset();
+  int code = 0;
+  try {
+    OnTerminal screen;
+    code = app::MAIN();
+  } catch (const std::exception& e) {
+    platform::restore_terminal();
+    std::fprintf(stderr, "quillor : %s\n", e.what());
+    return 1;
+  } catch (...) {
+    platform::restore_terminal();
+    std::fprintf(stderr, "quillor : erreur inattendue\n");
+    return 1;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main() { return run_program(); }

@@ -1,6 +1,6 @@
 #include "app/about.h"
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "ui/dialog.h"
 
 namespace quillor::app {

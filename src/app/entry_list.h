@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "guide/types.h"
-#include "platform/browse.h"
+#include "platform/widgets/browse.h"
 #include "ui/scrollbar.h"
 
 namespace quillor::app {

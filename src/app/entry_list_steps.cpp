@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/entry_list.h"
-#include "platform/french.h"
-#include "platform/keys.h"
+#include "platform/base/french.h"
+#include "platform/console/keys.h"
 
 namespace quillor::app {
 

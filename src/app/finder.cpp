@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "app/entry_list.h"
-#include "platform/browse.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/french.h"
-#include "platform/keys.h"
-#include "platform/picklist.h"
+#include "platform/widgets/browse.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/base/french.h"
+#include "platform/console/keys.h"
+#include "platform/widgets/picklist.h"
 #include "ui/dialog.h"
 #include "ui/scrollbar.h"
 

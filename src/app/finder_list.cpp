@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "app/finder.h"
-#include "platform/cp437.h"
-#include "platform/french.h"
+#include "platform/base/cp437.h"
+#include "platform/base/french.h"
 
 namespace quillor::app {
 

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "app/entry_list.h"
-#include "platform/browse.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/widgets/browse.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "ui/dialog.h"
 #include "ui/scrollbar.h"
 

@@ -1,8 +1,8 @@
 // The "Voir:" row of the text viewer: laying out the links on row 2 and
 // moving the highlight between them.
 #include "app/text_view.h"
-#include "platform/console.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
 
 namespace quillor::app {
 

@@ -6,9 +6,9 @@
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/error.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/base/error.h"
 #include "ui/menubar.h"
 
 namespace quillor::app {

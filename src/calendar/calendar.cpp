@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "ui/dialog.h"
 
 namespace quillor::calendar {

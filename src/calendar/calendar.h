@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calendar/feasts.h"
-#include "platform/date.h"
+#include "platform/base/date.h"
 
 namespace quillor::calendar {
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "platform/cp437.h"
-#include "platform/printer.h"
+#include "platform/base/cp437.h"
+#include "platform/base/printer.h"
 
 namespace quillor::diag {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "guide/types.h"
-#include "platform/file.h"
+#include "platform/base/file.h"
 
 namespace quillor::guide {
 

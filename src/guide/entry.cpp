@@ -7,8 +7,8 @@
 #include "guide/decode.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
-#include "platform/cp437.h"
-#include "platform/file.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
 
 namespace quillor::guide {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "guide/registry.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace quillor::guide {
 

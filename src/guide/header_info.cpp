@@ -3,9 +3,9 @@
 #include <array>
 
 #include "guide/registry.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/file.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/base/file.h"
 
 namespace quillor::guide {
 

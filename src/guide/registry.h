@@ -8,7 +8,7 @@
 #include <string>
 
 #include "guide/types.h"
-#include "platform/file.h"
+#include "platform/base/file.h"
 
 namespace quillor::guide {
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "guide/types.h"
-#include "platform/file.h"
+#include "platform/base/file.h"
 
 namespace quillor::guide::detail {
 

@@ -6,11 +6,11 @@
 
 #include "guide/entry.h"
 #include "guide/registry.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/fields.h"
-#include "platform/keys.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/widgets/fields.h"
+#include "platform/console/keys.h"
 #include "print/print.h"
 #include "ui/dialog.h"
 

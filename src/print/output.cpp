@@ -1,6 +1,6 @@
 // Where the lines of a run go: the console's output streams, switched to
 // the printer or to the export file by MAKE_PRINT.
-#include "platform/output.h"
+#include "platform/console/output.h"
 #include "print/state.h"
 
 namespace quillor::print::detail {

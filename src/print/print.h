@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "guide/types.h"
-#include "platform/error.h"
-#include "platform/file.h"
+#include "platform/base/error.h"
+#include "platform/base/file.h"
 
 namespace quillor::print {
 

@@ -3,7 +3,7 @@
 
 #include "guide/marks.h"
 #include "guide/registry.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "print/print.h"
 #include "print/sections.h"
 #include "print/state.h"

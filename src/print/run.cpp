@@ -4,10 +4,10 @@
 #include <string>
 
 #include "guide/registry.h"
-#include "platform/cp437.h"
-#include "platform/error.h"
-#include "platform/output.h"
-#include "platform/printer.h"
+#include "platform/base/cp437.h"
+#include "platform/base/error.h"
+#include "platform/console/output.h"
+#include "platform/base/printer.h"
 #include "print/print.h"
 #include "print/sections.h"
 #include "print/state.h"

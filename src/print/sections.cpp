@@ -7,8 +7,8 @@
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
-#include "platform/cp437.h"
-#include "platform/strings.h"
+#include "platform/base/cp437.h"
+#include "platform/base/strings.h"
 #include "print/print.h"
 #include "print/state.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/output.h"
+#include "platform/console/output.h"
 
 namespace quillor::print {
 

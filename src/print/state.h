@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "guide/types.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "print/print.h"
 #include "ui/gauge.h"
 

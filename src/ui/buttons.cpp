@@ -3,7 +3,7 @@
 // pressed one.
 #include <algorithm>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 

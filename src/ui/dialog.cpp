@@ -2,9 +2,9 @@
 // shadows, and the answer keys.
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 

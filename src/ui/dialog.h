@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/colour.h"
+#include "platform/console/colour.h"
 
 namespace quillor::ui {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/dialog.h"
 
 namespace quillor::ui {

@@ -1,7 +1,7 @@
 // Building the bar: bars, menus, prompts and their flags.
 #include <stdexcept>
 
-#include "platform/french.h"
+#include "platform/base/french.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
 #include "ui/text_util.h"

@@ -1,6 +1,6 @@
 // Key tables of the bar and its menus, their dispatch, and the bar's
 // activation keys in the console's hot-key registry.
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
 

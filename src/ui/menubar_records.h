@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/menubar.h"
 
 namespace quillor::ui::menubar {

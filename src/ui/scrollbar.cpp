@@ -1,6 +1,6 @@
 #include "ui/scrollbar.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace quillor::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/dialog.h"
 
 namespace quillor::ui {

@@ -1,5 +1,5 @@
 // The key legend on the bottom row.
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 

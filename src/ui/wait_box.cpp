@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 

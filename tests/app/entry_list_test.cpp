@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/entry_list.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
 namespace quillor::app {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/finder.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace quillor::app {
 namespace {

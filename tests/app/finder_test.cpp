@@ -14,9 +14,9 @@
 #include "app/finder.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
-#include "platform/file.h"
-#include "platform/french.h"
-#include "platform/keys.h"
+#include "platform/base/file.h"
+#include "platform/base/french.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "support/guide_builder.h"
 

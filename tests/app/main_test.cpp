@@ -7,7 +7,7 @@
 
 #include "app/main_loop.h"
 #include "app/menu.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
 

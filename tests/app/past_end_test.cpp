@@ -9,8 +9,8 @@
 #include "app/finder.h"
 #include "app/menu.h"
 #include "guide/registry.h"
-#include "platform/error.h"
-#include "platform/keys.h"
+#include "platform/base/error.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
 

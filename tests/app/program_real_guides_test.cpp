@@ -11,9 +11,9 @@
 #include "app/finder.h"
 #include "app/menu.h"
 #include "guide/registry.h"
-#include "platform/cp437.h"
-#include "platform/french.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/base/french.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/text_view.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
 namespace quillor::app {

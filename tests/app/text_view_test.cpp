@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/text_view.h"
-#include "platform/colour.h"
-#include "platform/console.h"
-#include "platform/keys.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
 namespace quillor::app {

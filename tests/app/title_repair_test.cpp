@@ -9,8 +9,8 @@
 #include "app/title_repair.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
 

@@ -9,8 +9,8 @@
 #include "app/visit.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "calendar/calendar.h"
-#include "platform/date.h"
+#include "platform/base/date.h"
 #include "support/console_fixture.h"
 
 namespace quillor::calendar {

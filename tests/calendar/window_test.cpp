@@ -9,9 +9,9 @@
 #include "calendar/calendar.h"
 #include "calendar_support.h"
 #include "month_check.h"
-#include "platform/console.h"
-#include "platform/date.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/base/date.h"
+#include "platform/console/keys.h"
 
 using namespace quillor;
 

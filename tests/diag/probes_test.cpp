@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;

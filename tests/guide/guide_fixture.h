@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "guide/guide.h"
-#include "platform/file.h"
+#include "platform/base/file.h"
 #include "support/guide_builder.h"
 
 namespace quillor::test {

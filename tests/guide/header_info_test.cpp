@@ -9,8 +9,8 @@
 #include "guide/header_info.h"
 #include "guide/registry_state.h"
 #include "guide_fixture.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/console/console.h"
+#include "platform/console/headless.h"
 
 namespace quillor::test {
 namespace {

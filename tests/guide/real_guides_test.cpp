@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "guide/record_walk.h"
+#include "support/record_walk.h"
 #include "guide_fixture.h"
 
 namespace quillor::test {

@@ -8,7 +8,7 @@
 
 #include "guide/guide.h"
 #include "guide_fixture.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace quillor::test {
 namespace {

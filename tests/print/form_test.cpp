@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "guide/guide.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/file.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/console/keys.h"
 #include "print/print.h"
-#include "print/print_fixture.h"
+#include "print_fixture.h"
 
 namespace quillor::test {
 namespace {

@@ -1,15 +1,15 @@
-#include "print/print_fixture.h"
+#include "print_fixture.h"
 
 #include <memory>
 
 #include "guide/guide.h"
 #include "guide/header_info.h"
-#include "platform/cp437.h"
-#include "platform/file.h"
-#include "platform/error.h"
-#include "platform/keys.h"
-#include "platform/output.h"
-#include "platform/printer.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/base/error.h"
+#include "platform/console/keys.h"
+#include "platform/console/output.h"
+#include "platform/base/printer.h"
 
 namespace quillor::test {
 

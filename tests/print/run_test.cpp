@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "guide/guide.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "print/print.h"
-#include "print/print_fixture.h"
+#include "print_fixture.h"
 
 namespace quillor::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/base/file.h"
 
 namespace quillor::test {
 

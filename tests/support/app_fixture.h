@@ -16,7 +16,7 @@
 
 #include "app/finder.h"
 #include "app/main_loop.h"
-#include "platform/file.h"
+#include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
 #include "support/temp_dir.h"

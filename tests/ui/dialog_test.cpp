@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
 #include "ui/dialog.h"
 #include "ui_fixture.h"
 

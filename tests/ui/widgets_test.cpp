@@ -1,7 +1,7 @@
 // Push buttons, the shadow, the key legend and the wait box.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "ui/dialog.h"
 #include "ui_fixture.h"
 

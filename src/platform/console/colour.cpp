@@ -1,0 +1,121 @@
+#include "platform/console/colour.h"
+
+#include <cctype>
+
+namespace quillor::colour {
+
+namespace {
+constexpr Setting kDefault{0x07, 0x70, 0x00, 0x00, 0x70};  // "W/N,N/W,N/N,N/N,N/W"
+
+struct ColourState {
+  Setting setting = kDefault;
+};
+ColourState g_state;
+
+constexpr std::string_view kNames[8] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
+
+// Parses a colour name made of letters; -1 when it is not one.
+int colour_number(std::string_view letters) {
+  std::string up;
+  for (char c : letters) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (up == "GB") up = "BG";
+  if (up == "BR") up = "RB";
+  if (up == "RG") up = "GR";
+  for (int i = 0; i < 8; ++i)
+    if (kNames[i] == up) return i;
+  return -1;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+struct Side {
+  int colour = 0;
+  bool bright = false;
+  bool blink = false;
+  bool inverse = false;
+  bool ok = true;
+};
+
+Side parse_side(std::string_view text) {
+  Side side;
+  std::string letters;
+  for (char c : text) {
+    if (c == '+') side.bright = true;
+    else if (c == '*') side.blink = true;
+    else if (c == ' ') continue;
+    else letters += c;
+  }
+  if (letters.empty()) return side;
+  if (letters == "I" || letters == "i") {
+    side.inverse = true;
+    return side;
+  }
+  int n = colour_number(letters);
+  if (n < 0) side.ok = false;
+  else side.colour = n;
+  return side;
+}
+}  // namespace
+
+Attr parse_piece(std::string_view piece, Attr fallback) {
+  piece = trim(piece);
+  if (piece.empty()) return fallback;
+  auto slash = piece.find('/');
+  Side fg = parse_side(piece.substr(0, slash));
+  Side bg = slash == std::string_view::npos ? Side{} : parse_side(piece.substr(slash + 1));
+  if (!fg.ok || !bg.ok) return fallback;
+  if (fg.inverse) return 0x70;
+  int attr = fg.colour | (bg.colour << 4);
+  if (fg.bright || bg.bright) attr |= 0x08;
+  if (fg.blink || bg.blink) attr |= 0x80;
+  return static_cast<Attr>(attr);
+}
+
+Setting parse_list(std::string_view list, const Setting& current) {
+  Setting out = current;
+  std::size_t slot = 0;
+  while (slot < out.size()) {
+    auto comma = list.find(',');
+    out[slot] = parse_piece(list.substr(0, comma), current[slot]);
+    ++slot;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+std::string format(Attr attr) {
+  std::string s(kNames[attr & 0x07]);
+  if (attr & 0x08) s += '+';
+  if (attr & 0x80) s += '*';
+  s += '/';
+  s += kNames[(attr >> 4) & 0x07];
+  return s;
+}
+
+std::string format(const Setting& setting) {
+  std::string s;
+  for (std::size_t i = 0; i < setting.size(); ++i) {
+    if (i) s += ',';
+    s += format(setting[i]);
+  }
+  return s;
+}
+
+std::string set(std::string_view list) {
+  std::string old = format(g_state.setting);
+  g_state.setting = parse_list(list, g_state.setting);
+  return old;
+}
+
+std::string get() { return format(g_state.setting); }
+const Setting& current() { return g_state.setting; }
+Attr standard() { return g_state.setting[kStandard]; }
+Attr enhanced() { return g_state.setting[kEnhanced]; }
+void reset() { g_state = ColourState{}; }
+
+}  // namespace quillor::colour

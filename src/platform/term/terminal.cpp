@@ -1,0 +1,429 @@
+#include "platform/term/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/base/cp437.h"
+#include "platform/console/keydecode.h"
+
+// After our own headers: curses defines function-like macros (clear, move,
+// erase) that would otherwise rewrite the console's names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace quillor::platform {
+
+using namespace quillor::literals;
+
+// ---- Cell styles (pure) -------------------------------------------------------
+
+int curses_colour(int pc_colour) {
+  static constexpr int kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kPcToCurses[pc_colour & 7] + ((pc_colour & 8) ? 8 : 0);
+}
+
+TerminalCaps caps_for(int colours, int colour_pairs) {
+  TerminalCaps caps;
+  caps.colours = colours;
+  caps.colour_pairs = colour_pairs;
+  caps.bright_as_bold = !(colours >= 16 && colour_pairs > 16 * 8);
+  return caps;
+}
+
+bool fits(int lines, int columns) { return lines >= con::kRows && columns >= con::kCols; }
+
+namespace {
+
+// Foreground colours in use: 16 when bright colours are colours of their own.
+int foreground_count(const TerminalCaps& caps) {
+  return (!caps.bright_as_bold && caps.colours >= 16 && caps.colour_pairs > 16 * 8) ? 16 : 8;
+}
+
+// Pair of a foreground index and a background. With exactly as many pairs
+// as combinations, pair 0 (which keeps the terminal's own colours) has to
+// serve one of them: the numbering puts white on black there.
+int pair_number(int fg_index, int bg, int fg_count, int pairs) {
+  if (pairs > fg_count * 8) return 1 + bg * fg_count + fg_index;
+  return bg * fg_count + (fg_count - 1 - fg_index);
+}
+
+// How light a PC colour looks, to choose reverse video without colours.
+int lightness(int pc_colour) {
+  static constexpr int kRank[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // N B G BG R RB GR W
+  return kRank[pc_colour & 7];
+}
+
+}  // namespace
+
+CellStyle style_of(colour::Attr attr, const TerminalCaps& caps) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  CellStyle s;
+  s.blink = (attr & 0x80) != 0;
+  if (!caps.has_colour()) {
+    s.fg = COLOR_WHITE;
+    s.bg = COLOR_BLACK;
+    s.reverse = lightness(bg) > lightness(fg);
+    s.bold = (fg & 8) != 0;
+    return s;
+  }
+  const int count = foreground_count(caps);
+  const int fg_index = count == 16 ? fg : (fg & 7);
+  s.fg = curses_colour(fg_index);
+  s.bg = curses_colour(bg);
+  s.bold = count == 8 && (fg & 8) != 0;
+  s.pair = pair_number(fg_index, bg, count, caps.colour_pairs);
+  return s;
+}
+
+std::vector<CellStyle> colour_pairs(const TerminalCaps& caps) {
+  std::vector<CellStyle> out;
+  if (!caps.has_colour()) return out;
+  const int count = foreground_count(caps);
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < count; ++fg) {
+      CellStyle s;
+      s.fg = curses_colour(fg);
+      s.bg = curses_colour(bg);
+      s.pair = pair_number(fg, bg, count, caps.colour_pairs);
+      out.push_back(s);
+    }
+  return out;
+}
+
+std::vector<std::pair<int, int>> changed_runs(const con::Cell* before, const con::Cell* after, int count) {
+  constexpr int kMergeGap = 4;
+  std::vector<std::pair<int, int>> runs;
+  for (int col = 0; col < count; ++col) {
+    if (before && before[col] == after[col]) continue;
+    if (!runs.empty() && col - runs.back().second <= kMergeGap) runs.back().second = col;
+    else runs.emplace_back(col, col);
+  }
+  return runs;
+}
+
+// ---- Process-wide terminal state -----------------------------------------------
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+
+// What the signal handlers and restore_terminal() reach: one terminal at most.
+struct TerminalGlobals {
+  std::atomic<bool> active{false};
+  volatile std::sig_atomic_t resized = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+  struct sigaction saved_fatal[kFatalCount]{};
+  struct sigaction saved_winch{};
+  bool atexit_done = false;
+};
+
+TerminalGlobals& globals() {
+  static TerminalGlobals g;
+  return g;
+}
+
+extern "C" void on_fatal_signal(int sig) {
+  restore_terminal();
+  // The handler was reset on entry (SA_RESETHAND): this ends the process
+  // the way the signal would have.
+  std::raise(sig);
+}
+
+extern "C" void on_resize_signal(int) {
+  const int saved_errno = errno;
+  TerminalGlobals& g = globals();
+  g.resized = 1;
+  if (g.wake_write >= 0) {
+    char byte = 'w';
+    [[maybe_unused]] ssize_t n = ::write(g.wake_write, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+extern "C" void restore_at_exit() { restore_terminal(); }
+
+void install_handlers() {
+  TerminalGlobals& g = globals();
+  struct sigaction fatal{};
+  fatal.sa_handler = on_fatal_signal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &fatal, &g.saved_fatal[i]);
+  struct sigaction winch{};
+  winch.sa_handler = on_resize_signal;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, &g.saved_winch);
+}
+
+void remove_handlers() {
+  TerminalGlobals& g = globals();
+  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &g.saved_fatal[i], nullptr);
+  sigaction(SIGWINCH, &g.saved_winch, nullptr);
+}
+
+void open_wake_pipe() {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("Impossible de préparer le terminal (pipe).");
+  for (int fd : fds) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  globals().wake_read = fds[0];
+  globals().wake_write = fds[1];
+}
+
+void close_wake_pipe() {
+  TerminalGlobals& g = globals();
+  for (int* fd : {&g.wake_read, &g.wake_write})
+    if (*fd >= 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
+}
+
+// Wide characters need a UTF-8 character type; the rest of the locale
+// (numbers, messages) stays "C".
+void use_utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+double seconds_now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void restore_terminal() {
+  if (globals().active.exchange(false)) endwin();
+}
+
+// ---- The backend ----------------------------------------------------------------
+
+struct Terminal::Impl {
+  SCREEN* screen = nullptr;
+  TerminalCaps caps;
+  KeyDecoder decoder;
+  std::vector<con::Cell> wanted = std::vector<con::Cell>(con::kRows * con::kCols);
+  std::vector<con::Cell> shown;  // empty: the terminal shows nothing known
+  int cursor_row = 0;
+  int cursor_col = 0;
+  con::CursorShape shape = con::CursorShape::kNone;
+  bool too_small = false;
+
+  void start_colours();
+  void write_run(int row, int first, int last);
+  void draw_grid();
+  void draw_too_small(int columns);
+  void place_cursor();
+  void relayout();
+  void take_resize();
+  void wait_for_input(double seconds);
+};
+
+void Terminal::Impl::start_colours() {
+  if (!has_colors() || start_color() == ERR) {
+    caps = caps_for(0, 0);
+    return;
+  }
+  caps = caps_for(COLORS, COLOR_PAIRS);
+  for (const CellStyle& p : colour_pairs(caps))
+    if (p.pair > 0) init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
+}
+
+void Terminal::Impl::write_run(int row, int first, int last) {
+  cchar_t out[con::kCols];
+  int n = 0;
+  for (int col = first; col <= last; ++col, ++n) {
+    const con::Cell& cell = wanted[row * con::kCols + col];
+    CellStyle s = style_of(cell.attr, caps);
+    attr_t a = A_NORMAL;
+    if (s.bold) a |= A_BOLD;
+    if (s.blink) a |= A_BLINK;
+    if (s.reverse) a |= A_REVERSE;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[cell.ch]), 0};
+    setcchar(&out[n], text, a, static_cast<short>(s.pair), nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row, first, out, n);
+}
+
+void Terminal::Impl::draw_grid() {
+  const bool all = shown.empty();
+  for (int row = 0; row < con::kRows; ++row) {
+    const con::Cell* after = &wanted[row * con::kCols];
+    const con::Cell* before = all ? nullptr : &shown[row * con::kCols];
+    for (auto [first, last] : changed_runs(before, after, con::kCols)) write_run(row, first, last);
+  }
+  shown = wanted;
+}
+
+void Terminal::Impl::draw_too_small(int columns) {
+  werase(stdscr);
+  std::string_view message = "Agrandissez le terminal à 80 x 25 au moins"_cp;
+  for (int col = 0; col < static_cast<int>(message.size()) && col < columns; ++col) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[static_cast<unsigned char>(message[col])]), 0};
+    cchar_t c;
+    setcchar(&c, text, A_BOLD, 0, nullptr);
+    mvwadd_wchnstr(stdscr, 0, col, &c, 1);
+  }
+}
+
+void Terminal::Impl::place_cursor() {
+  const bool inside = cursor_row >= 0 && cursor_row < con::kRows && cursor_col >= 0 && cursor_col < con::kCols;
+  if (too_small || !inside || shape == con::CursorShape::kNone) {
+    curs_set(0);
+    return;
+  }
+  wmove(stdscr, cursor_row, cursor_col);
+  curs_set(shape == con::CursorShape::kUnderline ? 1 : 2);
+}
+
+void Terminal::Impl::relayout() {
+  int lines = 0;
+  int columns = 0;
+  getmaxyx(stdscr, lines, columns);
+  too_small = !fits(lines, columns);
+  shown.clear();
+  werase(stdscr);
+  clearok(stdscr, TRUE);
+  if (too_small) draw_too_small(columns);
+  else draw_grid();
+  place_cursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Terminal::Impl::take_resize() {
+  TerminalGlobals& g = globals();
+  char drain[64];
+  while (::read(g.wake_read, drain, sizeof drain) > 0) {
+  }
+  if (!g.resized) return;
+  g.resized = 0;
+  struct winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
+  relayout();
+}
+
+// Waits up to `seconds` (negative: without limit) for bytes or a resize.
+void Terminal::Impl::wait_for_input(double seconds) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {globals().wake_read, POLLIN, 0}};
+  int timeout = seconds < 0 ? -1 : static_cast<int>(seconds * 1000 + 0.999);
+  int ready = ::poll(fds, 2, timeout);
+  if (ready <= 0) return;  // time-out, or a signal: the caller looks again
+  if (fds[0].revents & POLLIN) {
+    char bytes[256];
+    ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)), seconds_now());
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw std::runtime_error("Le terminal a été fermé.");
+  } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    throw std::runtime_error("Le terminal a été fermé.");
+  }
+}
+
+Terminal::Terminal() : impl_(std::make_unique<Impl>()) {
+  TerminalGlobals& g = globals();
+  if (g.active) throw std::runtime_error("Le terminal est déjà ouvert.");
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+    throw std::runtime_error("Quillor doit être lancé dans un terminal.");
+  use_utf8_locale();
+  open_wake_pipe();
+  // Before ncurses starts, so that it leaves these signals to us.
+  install_handlers();
+  impl_->screen = newterm(nullptr, stdout, stdin);
+  if (!impl_->screen) {
+    remove_handlers();
+    close_wake_pipe();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("Terminal inconnu (TERM=") + (term ? term : "") + ").");
+  }
+  g.active = true;
+  if (!g.atexit_done) g.atexit_done = std::atexit(restore_at_exit) == 0;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  impl_->start_colours();
+  con::settings().colour_display = impl_->caps.has_colour();
+  impl_->relayout();
+}
+
+Terminal::~Terminal() {
+  restore_terminal();
+  if (impl_->screen) delscreen(impl_->screen);
+  remove_handlers();
+  close_wake_pipe();
+}
+
+const TerminalCaps& Terminal::caps() const { return impl_->caps; }
+
+void Terminal::present(const std::vector<con::Cell>& cells, int cursor_row, int cursor_col, con::CursorShape shape) {
+  impl_->take_resize();
+  if (cells.size() == impl_->wanted.size()) impl_->wanted = cells;
+  impl_->cursor_row = cursor_row;
+  impl_->cursor_col = cursor_col;
+  impl_->shape = shape;
+  if (!impl_->too_small) impl_->draw_grid();
+  impl_->place_cursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+int Terminal::read_key(double seconds) {
+  const double start = seconds_now();
+  bool looked = false;
+  for (;;) {
+    impl_->take_resize();
+    const double now = seconds_now();
+    if (int key = impl_->decoder.next(now)) {
+      if (!impl_->too_small) return key;
+      continue;  // typed blind while the grid is hidden: dropped
+    }
+    double wait = 0;  // a poll only takes what has already come
+    if (seconds < 0) {
+      if (looked) return 0;
+    } else {
+      // Bytes that may still become a key (a lone ESC) are given their
+      // delay even when the time-out is over.
+      const double settle = impl_->decoder.settle_in(now);
+      const double left = seconds > 0 ? std::max(0.0, start + seconds - now) : -1;
+      if (left == 0 && settle < 0) return 0;
+      wait = left;
+      if (settle >= 0 && (left <= 0 || settle < left)) wait = settle;
+    }
+    looked = true;
+    impl_->wait_for_input(wait);
+  }
+}
+
+void Terminal::tone(double frequency, double) {
+  if (frequency > 0) beep();
+}
+
+void Terminal::pause(double seconds) {
+  if (seconds > 0) napms(static_cast<int>(seconds * 1000));
+}
+
+}  // namespace quillor::platform

@@ -1,0 +1,374 @@
+#include "platform/base/file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "support/temp_dir.h"
+
+using namespace quillor;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file::reset();
+  }
+  void TearDown() override {
+    file::reset();
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string make(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+
+  // Bytes whose value tells their offset apart within any 251-byte window.
+  static std::string pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
+    return s;
+  }
+
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  test::TempDir tmp_;
+  std::string dir_ = tmp_.path();
+};
+
+TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
+  struct Case {
+    int errno_value;
+    bool writing;
+    int dos;
+  };
+  const Case cases[] = {
+      {0, false, 0},      {ENOENT, false, 2},  {ENOTDIR, false, 3},      {EMFILE, false, 4},
+      {ENFILE, false, 4}, {EACCES, false, 5},  {EPERM, true, 5},         {EBADF, false, 6},
+      {ENOMEM, false, 8}, {EROFS, true, 19},   {EIO, false, 30},         {EIO, true, 29},
+      {ENOSPC, true, 29}, {EBUSY, false, 32},  {EWOULDBLOCK, false, 33}, {EEXIST, true, 80},
+      {EXDEV, true, 17},  {ESPIPE, false, 25}, {EINVAL, false, 87},      {EHOSTDOWN, false, 31},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(file::dos_error(c.errno_value, c.writing), c.dos)
+        << "errno " << c.errno_value << (c.writing ? " on write" : " on read");
+}
+
+TEST_F(FileTest, FailedOperationsRecordTheirDosCode) {
+  make("plain.txt", "abc");
+  fs::create_directory(path("sub"));
+
+  EXPECT_EQ(file::open(path("missing.ng"), file::Mode::kRead), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 2);
+  EXPECT_EQ(file::open(path("nodir/missing.ng"), file::Mode::kRead), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 3) << "a missing directory is a missing path";
+  EXPECT_EQ(file::open(path("plain.txt/x"), file::Mode::kRead), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 3) << "a file used as a directory";
+  EXPECT_EQ(file::create(path("nodir/new.txt")), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 3);
+  EXPECT_EQ(file::open(path("sub"), file::Mode::kRead), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 5) << "a directory is not a file";
+
+  char byte;
+  EXPECT_EQ(file::read(42, &byte, 1), -1);
+  EXPECT_EQ(file::last_error(), 6);
+  EXPECT_FALSE(file::close(-1));
+  EXPECT_EQ(file::last_error(), 6);
+
+  const file::Handle h = file::open(path("plain.txt"), file::Mode::kRead);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 0);
+  EXPECT_EQ(file::write(h, "x", 1), -1);
+  EXPECT_EQ(file::last_error(), 5) << "writing through a read-only handle";
+  EXPECT_EQ(file::read(h, &byte, 1), 1);
+  EXPECT_EQ(file::last_error(), 0) << "a success clears the code";
+  EXPECT_TRUE(file::close(h));
+  EXPECT_FALSE(file::close(h));
+  EXPECT_EQ(file::last_error(), 6) << "closing twice";
+
+  EXPECT_FALSE(file::erase(path("missing.ng")));
+  EXPECT_EQ(file::last_error(), 2);
+}
+
+TEST_F(FileTest, PermissionDeniedIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  make("locked.txt", "abc");
+  ::chmod(path("locked.txt").c_str(), 0);
+  EXPECT_EQ(file::open(path("locked.txt"), file::Mode::kRead), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 5);
+}
+
+TEST_F(FileTest, TooManyOpenFilesIsCode4) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  make("a.txt", "a");
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  int code = 0;
+  for (int i = 0; i < 100 && code == 0; ++i)
+    if (file::open(path("a.txt"), file::Mode::kRead) == file::kNoHandle) code = file::last_error();
+  file::reset();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, 4);
+}
+
+TEST_F(FileTest, ExclusiveOpenIsRefusedWhileAnotherHoldsIt) {
+  make("POSTIT.DBF", "table");
+  const file::Handle first = file::open(path("POSTIT.DBF"), file::Mode::kExclusive);
+  ASSERT_NE(first, file::kNoHandle);
+  EXPECT_EQ(file::open(path("POSTIT.DBF"), file::Mode::kExclusive), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 33);
+
+  // The same file under another name is the same file.
+  fs::create_symlink(path("POSTIT.DBF"), path("link.dbf"));
+  EXPECT_EQ(file::open(path("link.dbf"), file::Mode::kExclusive), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 33);
+
+  ASSERT_TRUE(file::close(first));
+  const file::Handle again = file::open(path("POSTIT.DBF"), file::Mode::kExclusive);
+  EXPECT_NE(again, file::kNoHandle) << "the lock goes with the handle";
+  EXPECT_EQ(file::last_error(), 0);
+}
+
+TEST_F(FileTest, ReadsDeliverWhatTheFileHolds) {
+  const std::string bytes = pattern(1000);
+  const file::Handle h = file::open(make("f.bin", bytes), file::Mode::kRead);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_EQ(file::size(h), 1000);
+
+  std::vector<char> got(2000);
+  EXPECT_EQ(file::read(h, got.data(), 10), 10);
+  EXPECT_EQ(std::string(got.data(), 10), bytes.substr(0, 10));
+  EXPECT_EQ(file::seek(h, 995, file::Whence::kStart), 995);
+  EXPECT_EQ(file::read(h, got.data(), 10), 5) << "a short read at the end";
+  EXPECT_EQ(file::last_error(), 0) << "a short read is not an error";
+  EXPECT_EQ(std::string(got.data(), 5), bytes.substr(995));
+  EXPECT_EQ(file::read(h, got.data(), 10), 0);
+  EXPECT_EQ(file::last_error(), 0);
+  EXPECT_EQ(file::seek(h, 5000, file::Whence::kStart), 5000) << "past the end is allowed";
+  EXPECT_EQ(file::read(h, got.data(), 10), 0);
+  EXPECT_EQ(file::read(h, got.data(), -1), -1);
+  EXPECT_EQ(file::last_error(), 87);
+}
+
+TEST_F(FileTest, SeeksFromEachOrigin) {
+  const file::Handle h = file::open(make("f.bin", pattern(500)), file::Mode::kRead);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_EQ(file::seek(h, 100, file::Whence::kStart), 100);
+  EXPECT_EQ(file::seek(h, -30, file::Whence::kCurrent), 70);
+  EXPECT_EQ(file::tell(h), 70);
+  EXPECT_EQ(file::seek(h, -2, file::Whence::kEnd), 498);
+  unsigned char b[2];
+  EXPECT_EQ(file::read(h, b, 2), 2);
+  EXPECT_EQ(b[0], 498 % 251);
+  EXPECT_EQ(file::seek(h, -600, file::Whence::kCurrent), -1);
+  EXPECT_EQ(file::last_error(), 25);
+  EXPECT_EQ(file::tell(h), 500) << "a failed seek leaves the position";
+}
+
+// The guide readers read a few bytes at a time and step back now and then;
+// this is their pattern over a file spanning several blocks.
+TEST_F(FileTest, SmallReadsAndShortSeeksStayInTheBuffer) {
+  const std::string bytes = pattern(200000);
+  const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
+  ASSERT_NE(h, file::kNoHandle);
+  const long before = file::os_reads();
+  std::string seen;
+  char chunk[40];
+  long pos = 0;
+  for (int step = 0; pos < 199000; ++step) {
+    const long want = 2 + step % 39;
+    ASSERT_EQ(file::read(h, chunk, want), want) << "at " << pos;
+    ASSERT_EQ(std::string(chunk, static_cast<std::size_t>(want)),
+              bytes.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(want)))
+        << "at " << pos;
+    pos += want;
+    if (step % 3 == 0) pos = file::seek(h, -2, file::Whence::kCurrent);
+    if (step % 7 == 0) pos = file::seek(h, 1, file::Whence::kCurrent);
+  }
+  const long calls = file::os_reads() - before;
+  EXPECT_LE(calls, 200000 / 16384 + 2) << "one system read per block";
+  EXPECT_GT(calls, 0);
+}
+
+TEST_F(FileTest, SteppingBackAcrossABlockEdgeCostsNoRead) {
+  const std::string bytes = pattern(40000);
+  const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
+  std::string first(16382, '\0');
+  char b[4];
+  ASSERT_EQ(file::read(h, first.data(), 16382), 16382);  // fills the first block
+  ASSERT_EQ(file::read(h, b, 4), 4);                     // crosses into the next one
+  const long calls = file::os_reads();
+  file::seek(h, -4, file::Whence::kCurrent);
+  ASSERT_EQ(file::read(h, b, 4), 4);
+  EXPECT_EQ(std::string(b, 4), bytes.substr(16382, 4));
+  file::seek(h, -100, file::Whence::kCurrent);
+  ASSERT_EQ(file::read(h, b, 4), 4);
+  EXPECT_EQ(std::string(b, 4), bytes.substr(16286, 4));
+  EXPECT_EQ(file::os_reads(), calls);
+}
+
+TEST_F(FileTest, LargeReadsAreDeliveredWhole) {
+  const std::string bytes = pattern(100000);
+  const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
+  std::string got(100000, '\0');
+  ASSERT_EQ(file::read(h, got.data(), 3), 3);
+  ASSERT_EQ(file::read(h, got.data() + 3, 99997), 99997);
+  EXPECT_EQ(got, bytes);
+  EXPECT_EQ(file::tell(h), 100000);
+}
+
+TEST_F(FileTest, WritesAreSeenByLaterReadsOfTheSameHandle) {
+  const std::string original = pattern(5000);
+  const std::string p = make("guide.ng", original);
+  const file::Handle h = file::open(p, file::Mode::kReadWrite);
+  ASSERT_NE(h, file::kNoHandle);
+  char b[40];
+  ASSERT_EQ(file::read(h, b, 40), 40);  // the block is now buffered
+  file::seek(h, 8, file::Whence::kStart);
+  ASSERT_EQ(file::write(h, "TITLE", 5), 5);
+  EXPECT_EQ(file::tell(h), 13);
+  file::seek(h, 6, file::Whence::kStart);
+  ASSERT_EQ(file::read(h, b, 9), 9);
+  EXPECT_EQ(std::string(b, 9), original.substr(6, 2) + "TITLE" + original.substr(13, 2));
+
+  // Writing past the end, then reading it back.
+  file::seek(h, 0, file::Whence::kEnd);
+  ASSERT_EQ(file::write(h, "END", 3), 3);
+  file::seek(h, -5, file::Whence::kEnd);
+  ASSERT_EQ(file::read(h, b, 10), 5);
+  EXPECT_EQ(std::string(b, 5), original.substr(4998) + "END");
+  ASSERT_TRUE(file::close(h));
+
+  std::string expected = original + "END";
+  expected.replace(8, 5, "TITLE");
+  EXPECT_EQ(slurp(p), expected);
+}
+
+TEST_F(FileTest, CreateTruncatesAndWritesThrough) {
+  const std::string p = make("out.txt", "old content");
+  const file::Handle h = file::create(p);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_EQ(file::size(h), 0);
+  ASSERT_EQ(file::write(h, "abc\r\n", 5), 5);
+  EXPECT_EQ(file::size(h), 5);
+  file::close(h);
+  EXPECT_EQ(slurp(p), "abc\r\n");
+}
+
+TEST_F(FileTest, EraseRenameAndExistence) {
+  make("TEMPIT.DBF", "sorted");
+  make("POSTIT.DBF", "unsorted");
+  EXPECT_TRUE(file::exists(path("POSTIT.DBF")));
+  EXPECT_FALSE(file::exists(path("NOPE.DBF")));
+  EXPECT_EQ(file::last_error(), 0) << "absence is an answer, not a failure";
+
+  EXPECT_FALSE(file::rename(path("TEMPIT.DBF"), path("POSTIT.DBF")));
+  EXPECT_EQ(file::last_error(), 80) << "an existing target is never overwritten";
+  EXPECT_EQ(slurp(path("POSTIT.DBF")), "unsorted");
+
+  EXPECT_TRUE(file::erase(path("POSTIT.DBF")));
+  EXPECT_TRUE(file::rename(path("TEMPIT.DBF"), path("POSTIT.DBF")));
+  EXPECT_EQ(file::last_error(), 0);
+  EXPECT_EQ(slurp(path("POSTIT.DBF")), "sorted");
+  EXPECT_FALSE(file::exists(path("TEMPIT.DBF")));
+
+  EXPECT_FALSE(file::rename(path("TEMPIT.DBF"), path("X.DBF")));
+  EXPECT_EQ(file::last_error(), 2);
+}
+
+TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"clipug.ng", "*.NG", true},
+      {"DOS5.NG", "*.NG", true},
+      {"Int.Ng", "*.ng", true},
+      {"a.ngx", "*.NG", false},
+      {"ng", "*.NG", false},
+      {"x.ng.bak", "*.NG", false},
+      {"a.b.ng", "*.NG", true},
+      {".ng", "*.NG", true},
+      {"README", "*.*", true},
+      {"HELP.DBF", "*.*", true},
+      {"HELP", "HELP.*", true},
+      {"HELP.DBT", "HELP.*", true},
+      {"EG.NG", "??.NG", true},
+      {"E.NG", "??.NG", false},
+      {"anything", "*", true},
+      {"", "*", true},
+      {"abc", "a*c*", true},
+      {"abd", "a*c", false},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(file::matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+}
+
+TEST_F(FileTest, ListingGivesMatchingRegularFilesSorted) {
+  make("b.ng", std::string(600, 'x'));
+  make("A.NG", std::string(700, 'y'));
+  make("c.txt", "no");
+  fs::create_directory(path("dir.ng"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path("A.NG").c_str(), &st), 0);
+
+  const auto found = file::list(dir_, "*.NG");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "A.NG");
+  EXPECT_EQ(found[0].size, 700);
+  EXPECT_EQ(found[0].mtime, static_cast<std::int64_t>(st.st_mtime));
+  EXPECT_EQ(found[1].name, "b.ng");
+  EXPECT_EQ(found[1].size, 600);
+  EXPECT_EQ(file::last_error(), 0);
+
+  EXPECT_TRUE(file::list(path("nowhere"), "*.NG").empty());
+  EXPECT_EQ(file::last_error(), 3);
+}
+
+TEST_F(FileTest, CurrentDirectoryAndFreeSpace) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(file::current_dir(), cwd);
+  EXPECT_GT(file::free_space(dir_), 0);
+  EXPECT_EQ(file::last_error(), 0);
+  EXPECT_EQ(file::free_space(path("nowhere")), -1);
+  EXPECT_EQ(file::last_error(), 2);
+}
+
+TEST_F(FileTest, HandlesAreReusedAndResetClosesThem) {
+  make("a", "1");
+  const file::Handle a = file::open(path("a"), file::Mode::kRead);
+  const file::Handle b = file::open(path("a"), file::Mode::kRead);
+  EXPECT_NE(a, b);
+  EXPECT_GE(file::descriptor(a), 0);
+  file::close(a);
+  EXPECT_EQ(file::descriptor(a), -1);
+  EXPECT_EQ(file::open(path("a"), file::Mode::kRead), a) << "the lowest free handle";
+  const int fd = file::descriptor(b);
+  file::reset();
+  EXPECT_EQ(file::descriptor(b), -1);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "reset closed the descriptor";
+}
+
+}  // namespace

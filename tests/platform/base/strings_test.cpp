@@ -1,0 +1,95 @@
+#include "platform/base/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+using namespace quillor;
+
+namespace {
+
+TEST(Strings, PaddingAndCentring) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+    const char* right;
+    const char* left;
+    const char* centred;
+  };
+  const Case cases[] = {
+      {"abc", 7, "abc    ", "    abc", "  abc  "},
+      {"abc", 6, "abc   ", "   abc", " abc  "},  // the odd blank on the right
+      {"ab", 3, "ab ", " ab", "ab "},
+      {"abc", 3, "abc", "abc", "abc"},
+      {"abcdef", 3, "abc", "abc", "abc"},  // a longer text is cut
+      {"", 2, "  ", "  ", "  "},
+      {"x", 0, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::pad_right(c.text, c.width), c.right) << "'" << c.text << "' " << c.width;
+    EXPECT_EQ(platform::pad_left(c.text, c.width), c.left) << "'" << c.text << "' " << c.width;
+    EXPECT_EQ(platform::centre(c.text, c.width), c.centred) << "'" << c.text << "' " << c.width;
+  }
+}
+
+TEST(Strings, TrimmingBlanksOnly) {
+  struct Case {
+    const char* text;
+    const char* trim;
+    const char* ltrim;
+    const char* all;
+  };
+  const Case cases[] = {
+      {"  a b  ", "  a b", "a b  ", "a b"}, {"ab", "ab", "ab", "ab"}, {"    ", "", "", ""}, {"", "", "", ""},
+      {"\ta\t", "\ta\t", "\ta\t", "\ta\t"},  // only blanks are trimmed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::trim(c.text), c.trim) << "'" << c.text << "'";
+    EXPECT_EQ(platform::ltrim(c.text), c.ltrim) << "'" << c.text << "'";
+    EXPECT_EQ(platform::alltrim(c.text), c.all) << "'" << c.text << "'";
+  }
+}
+
+TEST(Strings, ShortestNumberText) {
+  EXPECT_EQ(platform::number_text(std::int64_t{0}), "0");
+  EXPECT_EQ(platform::number_text(std::int64_t{-42}), "-42");
+  EXPECT_EQ(platform::number_text(std::int64_t{1234567890123}), "1234567890123");
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{0.0, "0"},
+                        {-0.0, "0"},
+                        {12.0, "12"},
+                        {1.5, "1.5"},
+                        {0.1, "0.1"},
+                        {-2.25, "-2.25"},
+                        {1e15, "1000000000000000"},
+                        {1.0 / 3, "0.3333333333333333"},
+                        {65536.0, "65536"}};
+  for (const Case& c : cases) EXPECT_EQ(platform::number_text(c.value), c.text) << c.value;
+}
+
+TEST(Strings, PictureOfThreeDigitGroups) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1 000"},
+      {65536, "65 536"},
+      {999999999, "999 999 999"},
+      // Beyond the picture every digit is kept, in further groups.
+      {1000000000, "1 000 000 000"},
+      {123456789012, "123 456 789 012"},
+      {-1234, "-1 234"},
+      {std::numeric_limits<std::int64_t>::min(), "-9 223 372 036 854 775 808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::picture_groups(c.value), c.text) << c.value;
+}
+
+}  // namespace

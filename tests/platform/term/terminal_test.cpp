@@ -1,0 +1,396 @@
+#include "platform/term/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/console/console.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keys.h"
+
+using namespace quillor;
+using namespace quillor::literals;
+using platform::caps_for;
+using platform::style_of;
+
+namespace {
+
+// ---- Cell styles -----------------------------------------------------------------
+
+TEST(TerminalStyle, PcColoursBecomeCursesColours) {
+  // Curses numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(platform::curses_colour(pc), expected[pc]) << "PC colour " << pc;
+}
+
+TEST(TerminalStyle, CapsFollowTheColourCount) {
+  struct Case {
+    int colours, pairs;
+    bool colour, bold;
+  };
+  const Case table[] = {
+      {256, 65536, true, false}, {16, 256, true, false}, {8, 64, true, true},
+      {16, 64, true, true},      {0, 0, false, true},    {2, 2, false, true},
+  };
+  for (const Case& c : table) {
+    platform::TerminalCaps caps = caps_for(c.colours, c.pairs);
+    EXPECT_EQ(caps.has_colour(), c.colour) << c.colours << " colours, " << c.pairs << " pairs";
+    if (c.colour) {
+      EXPECT_EQ(caps.bright_as_bold, c.bold) << c.colours << " colours, " << c.pairs << " pairs";
+    }
+  }
+}
+
+TEST(TerminalStyle, BrightColoursAreColoursOrBold) {
+  const auto many = caps_for(256, 65536);
+  const auto eight = caps_for(8, 64);
+  platform::CellStyle s = style_of(0x1F, many);  // W+/B
+  EXPECT_EQ(s.fg, 15);
+  EXPECT_EQ(s.bg, 4);
+  EXPECT_FALSE(s.bold);
+  s = style_of(0x1F, eight);
+  EXPECT_EQ(s.fg, 7);
+  EXPECT_EQ(s.bg, 4);
+  EXPECT_TRUE(s.bold);
+  s = style_of(0xCB, many);  // BG+*/R
+  EXPECT_EQ(s.fg, 14);
+  EXPECT_EQ(s.bg, 1);
+  EXPECT_TRUE(s.blink);
+  EXPECT_FALSE(style_of(0x4B, many).blink);
+}
+
+TEST(TerminalStyle, WithoutColourLightBackgroundsAreReverseVideo) {
+  const auto mono = caps_for(0, 0);
+  struct Case {
+    const char* colour;
+    bool reverse, bold;
+  };
+  const Case table[] = {
+      {"N/W", true, false},  {"W/B", false, false}, {"W+/N", false, true}, {"N+/N", false, true},
+      {"B/BG", true, false}, {"GR+/BG", false, true}, {"W/N", false, false}, {"R/GR", true, false},
+  };
+  for (const Case& c : table) {
+    platform::CellStyle s = style_of(colour::parse_piece(c.colour, 0), mono);
+    EXPECT_EQ(s.reverse, c.reverse) << c.colour;
+    EXPECT_EQ(s.bold, c.bold) << c.colour;
+    EXPECT_EQ(s.pair, 0) << c.colour;
+  }
+}
+
+// Each colour combination has a pair of its own, within the terminal's
+// pairs, and the pair set up for it holds its colours.
+TEST(TerminalStyle, ColourPairsCoverEveryAttributeWithoutClashes) {
+  for (auto caps : {caps_for(256, 65536), caps_for(16, 256), caps_for(8, 256), caps_for(8, 64)}) {
+    std::map<int, platform::CellStyle> by_pair;
+    for (const platform::CellStyle& p : platform::colour_pairs(caps)) {
+      EXPECT_TRUE(by_pair.emplace(p.pair, p).second) << "pair " << p.pair << " twice";
+      EXPECT_GE(p.pair, 0);
+      EXPECT_LT(p.pair, caps.colour_pairs);
+    }
+    std::map<int, std::pair<int, int>> colours_of_pair;
+    for (int a = 0; a < 256; ++a) {
+      platform::CellStyle s = style_of(static_cast<colour::Attr>(a), caps);
+      auto it = by_pair.find(s.pair);
+      ASSERT_NE(it, by_pair.end()) << "attribute " << a << " pair " << s.pair;
+      EXPECT_EQ(it->second.fg, s.fg) << "attribute " << a;
+      EXPECT_EQ(it->second.bg, s.bg) << "attribute " << a;
+      auto [known, fresh] = colours_of_pair.emplace(s.pair, std::make_pair(s.fg, s.bg));
+      if (!fresh) {
+        EXPECT_EQ(known->second, std::make_pair(s.fg, s.bg)) << "attribute " << a;
+      }
+    }
+    // Pair 0 keeps the terminal's colours: only white on black may use it.
+    if (by_pair.count(0)) {
+      EXPECT_EQ(by_pair[0].fg, 7);
+      EXPECT_EQ(by_pair[0].bg, 0);
+    }
+  }
+}
+
+// ---- Changed runs ------------------------------------------------------------------
+
+TEST(TerminalRedraw, OnlyChangedRunsOfARowAreWritten) {
+  std::vector<con::Cell> before(con::kCols), after(con::kCols);
+  using Runs = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(platform::changed_runs(before.data(), after.data(), con::kCols), Runs{});
+  EXPECT_EQ(platform::changed_runs(nullptr, after.data(), con::kCols), (Runs{{0, con::kLastCol}}));
+  after[3].ch = 'a';
+  after[5].attr = 0x1F;  // a colour change alone counts
+  after[40].ch = 'b';
+  after[79].ch = 'c';
+  EXPECT_EQ(platform::changed_runs(before.data(), after.data(), con::kCols), (Runs{{3, 5}, {40, 40}, {79, 79}}));
+}
+
+TEST(TerminalSize, TheGridNeedsEightyByTwentyFive) {
+  EXPECT_TRUE(platform::fits(25, 80));
+  EXPECT_TRUE(platform::fits(50, 200));
+  EXPECT_FALSE(platform::fits(24, 80));
+  EXPECT_FALSE(platform::fits(25, 79));
+}
+
+// ---- The backend on a pseudo-terminal -------------------------------------------------
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A child process that runs `body` with a Terminal on a pseudo-terminal of
+// the given size; the test plays the user on the other side.
+class PtyChild {
+ public:
+  PtyChild(const char* term, int rows, int cols, std::function<void(std::string& report)> body) {
+    int report[2];
+    if (::pipe(report) != 0) throw std::runtime_error("pipe");
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ < 0) throw std::runtime_error("forkpty");
+    if (pid_ == 0) {
+      ::close(report[0]);
+      ::setenv("TERM", term, 1);
+      std::string text;
+      int code = 0;
+      try {
+        con::reset();
+        body(text);
+      } catch (const std::exception& e) {
+        text += std::string("exception: ") + e.what();
+        code = 3;
+      }
+      [[maybe_unused]] ssize_t n = ::write(report[1], text.data(), text.size());
+      ::_exit(code);
+    }
+    ::close(report[1]);
+    report_ = report[0];
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+
+  ~PtyChild() {
+    if (pid_ > 0 && !done_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(report_);
+  }
+
+  // Reads the child's output until it holds `text` (UTF-8) or time runs out.
+  bool wait_for(std::string_view text, double seconds = 5) {
+    const double end = now() + seconds;
+    while (output_.find(text, seen_) == std::string::npos) {
+      if (!read_some(0.05) && now() > end) return false;
+    }
+    seen_ = output_.find(text, seen_) + text.size();
+    return true;
+  }
+
+  void send(std::string_view bytes) { [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size()); }
+
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  // Waits for the child to end; its wait status.
+  int finish(double seconds = 5) {
+    const double end = now() + seconds;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      read_some(0.02);
+      if (now() > end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+    }
+    done_ = true;
+    while (read_some(0.01)) {
+    }
+    char buf[512];
+    for (ssize_t n; (n = ::read(report_, buf, sizeof buf)) > 0;) report_text_.append(buf, static_cast<std::size_t>(n));
+    return status;
+  }
+
+  // The pseudo-terminal's modes as the child left them.
+  termios modes() const {
+    termios t{};
+    ::tcgetattr(master_, &t);
+    return t;
+  }
+
+  const std::string& output() const { return output_; }
+  const std::string& report() const { return report_text_; }
+
+ private:
+  bool read_some(double seconds) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(seconds * 1000)) <= 0) return false;
+    char buf[4096];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    output_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int report_ = -1;
+  bool done_ = false;
+  std::string output_;
+  std::size_t seen_ = 0;
+  std::string report_text_;
+};
+
+// Whether the output sets the graphic rendition `param` (1 bold, 7 reverse,
+// 33 yellow, 93 bright yellow...) in any of its SGR sequences.
+bool sets_rendition(const std::string& output, int param) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+    std::size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm') continue;
+    std::string params = output.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos; from = semi + 1)
+      if (params.substr(from, semi - from) == std::to_string(param)) return true;
+  }
+  return false;
+}
+
+bool cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
+
+// Shows a ready line and reports the keys read until Esc.
+void ready_then_keys(std::string& report) {
+  platform::Terminal terminal;
+  con::set_backend(&terminal);
+  con::say(0, 0, "ÉCRAN ░▒▓ √ ◄─┘"_cp, "GR+/B");
+  con::say(1, 0, "inverse"_cp, "N/W");
+  con::flush();
+  for (int key = con::wait_key(); key != keys::kEsc; key = con::wait_key()) report += std::to_string(key) + " ";
+  report += con::settings().colour_display ? "colour" : "mono";
+  con::set_backend(nullptr);
+}
+
+TEST(TerminalBackend, ShowsCp437AsUnicodeReadsKeysAndGivesTheTerminalBack) {
+  PtyChild child("xterm-256color", 25, 80, ready_then_keys);
+  ASSERT_TRUE(child.wait_for("ÉCRAN ░▒▓ √ ◄─┘")) << child.output();
+  EXPECT_FALSE(cooked(child.modes()));
+  child.send("\x1b[A");
+  child.send("\xc3\xa9");
+  child.send("\x1bo");
+  child.send("\x1b[1;5D\x1b[[A\x03\x1b");
+  int status = child.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << child.report();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << child.report();
+  EXPECT_EQ(child.report(), "5 130 280 26 28 3 colour");
+  EXPECT_TRUE(cooked(child.modes()));
+  // GR+ on a 256-colour terminal is a colour of its own, on blue.
+  EXPECT_TRUE(sets_rendition(child.output(), 93)) << child.output();
+  EXPECT_TRUE(sets_rendition(child.output(), 44)) << child.output();
+  EXPECT_FALSE(sets_rendition(child.output(), 1)) << child.output();
+}
+
+TEST(TerminalBackend, BrightAsBoldOnEightColoursAndReverseWithoutColour) {
+  {
+    PtyChild child("xterm", 25, 80, ready_then_keys);
+    ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
+    child.send("\x1b");
+    EXPECT_TRUE(WIFEXITED(child.finish()));
+    EXPECT_EQ(child.report(), "colour");
+    EXPECT_TRUE(sets_rendition(child.output(), 1)) << "bold: " << child.output();
+    EXPECT_TRUE(sets_rendition(child.output(), 33)) << "yellow: " << child.output();
+    EXPECT_FALSE(sets_rendition(child.output(), 93)) << child.output();
+  }
+  {
+    PtyChild child("vt100", 25, 80, ready_then_keys);
+    ASSERT_TRUE(child.wait_for("inverse")) << child.output();
+    child.send("\x1b");
+    EXPECT_TRUE(WIFEXITED(child.finish()));
+    EXPECT_EQ(child.report(), "mono");
+    EXPECT_TRUE(sets_rendition(child.output(), 7)) << "reverse video: " << child.output();
+    EXPECT_FALSE(sets_rendition(child.output(), 44)) << child.output();
+  }
+}
+
+TEST(TerminalBackend, TooSmallTerminalAsksToBeEnlargedAndDropsKeys) {
+  PtyChild child("xterm-256color", 20, 70, ready_then_keys);
+  ASSERT_TRUE(child.wait_for("Agrandissez le terminal à 80 x 25 au moins")) << child.output();
+  child.send("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  child.resize(30, 100);
+  ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
+  child.send("y\x1b");
+  int status = child.finish();
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(child.report(), "121 colour");
+}
+
+TEST(TerminalBackend, TimeOutsAndPolls) {
+  PtyChild child("xterm-256color", 25, 80, [](std::string& report) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    con::say(0, 0, "ÉCRAN"_cp);
+    con::flush();
+    double start = now();
+    int key = con::wait_key(0.3);
+    report += std::to_string(key) + (now() - start >= 0.29 ? " waited " : " early ");
+    report += std::to_string(con::poll_key()) + " ";
+    con::say(0, 0, "ENCORE"_cp);
+    con::flush();
+    report += std::to_string(con::wait_key(5)) + " ";
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
+  ASSERT_TRUE(child.wait_for("ENCORE")) << child.output();
+  child.send("z");
+  EXPECT_TRUE(WIFEXITED(child.finish()));
+  EXPECT_EQ(child.report(), "0 waited 0 122 ");
+}
+
+TEST(TerminalBackend, TerminalIsGivenBackAfterAnExceptionAndAFatalSignal) {
+  {
+    PtyChild child("xterm-256color", 25, 80, [](std::string&) {
+      platform::Terminal terminal;
+      con::set_backend(&terminal);
+      con::say(0, 0, "ÉCRAN"_cp);
+      con::flush();
+      con::set_backend(nullptr);
+      throw std::runtime_error("boom");
+    });
+    int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(child.report(), "exception: boom");
+    EXPECT_TRUE(cooked(child.modes()));
+  }
+  for (int sig : {SIGTERM, SIGSEGV, SIGABRT, SIGHUP}) {
+    PtyChild child("xterm-256color", 25, 80, [sig](std::string&) {
+      platform::Terminal terminal;
+      con::set_backend(&terminal);
+      con::say(0, 0, "ÉCRAN"_cp);
+      con::flush();
+      ::raise(sig);
+    });
+    ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
+    int status = child.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(cooked(child.modes())) << "signal " << sig;
+  }
+}
+
+}  // namespace
