@@ -31,10 +31,8 @@ bool ends_with(const std::string& text, std::string_view end) {
 // XDG_DATA_HOME is no value (the convention says so).
 std::string data_folder(const std::string& data_home, const std::string& home) {
   std::string base;
-  if (!data_home.empty() && data_home.front() == '/')
-    base = data_home;
-  else if (!home.empty())
-    base = home + "/.local/share";
+  if (!data_home.empty() && data_home.front() == '/') base = data_home;
+  else if (!home.empty()) base = home + "/.local/share";
   if (base.empty()) return base;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base.back() != '/') base += '/';

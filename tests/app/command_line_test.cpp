@@ -64,53 +64,78 @@ class CommandLine : public AppTest {
   }
 };
 
-TEST_F(CommandLine, EachArgumentGivesARequestOrOneFrenchLine) {
+// What one command line gives: the request, the exit code of the answer
+// given without the screen, and what it writes on each output.
+struct Answer {
+  app::Request request;
+  std::optional<int> code;
+  std::string out, err;
+};
+Answer answer(const std::vector<std::string>& args) {
+  Answer a;
+  a.request = app::parse_command_line(args);
+  std::ostringstream out, err;
+  a.code = app::answer_without_screen(a.request, out, err);
+  a.out = out.str();
+  a.err = err.str();
+  return a;
+}
+
+std::string shown(const std::vector<std::string>& args) {
+  std::string text;
+  for (const auto& a : args) text += " [" + a + "]";
+  return text;
+}
+
+TEST_F(CommandLine, AFolderOrAGuideIsARunWithItsAbsolutePath) {
   auto alpha = two_items("Alpha");
   const std::string guide_path = guide("ALPHA.NG", alpha);
-  const std::string dashed = guide("-tiret.ng", alpha);
-  const std::string text = file("texte.txt", std::string(600, 'x'));
-  const std::string small = file("court.ng", "NG");
+  guide("-tiret.ng", alpha);
   const std::string folder = other_folder();
   const std::string d = real(dir.path()) + "/";
   struct Case {
     std::vector<std::string> args;
-    Action action;
-    std::string folder, guide;  // of a run
-    std::string err;            // what standard error shows
-    std::optional<int> code;
+    std::string folder, guide;
+  };
+  const Case cases[] = {
+      {{}, "", ""},
+      {{folder}, d + "ailleurs/", ""},
+      {{folder + "/"}, d + "ailleurs/", ""},
+      {{guide_path}, d, d + "ALPHA.NG"},
+      {{"ALPHA.NG"}, d, d + "ALPHA.NG"},
+      {{"--", "-tiret.ng"}, d, d + "-tiret.ng"},
+  };
+  InDirectory here(dir.path());
+  for (const Case& c : cases) {
+    const Answer a = answer(c.args);
+    EXPECT_EQ(a.request.action, Action::kRun) << shown(c.args);
+    EXPECT_EQ(a.request.folder, c.folder) << shown(c.args);
+    EXPECT_EQ(a.request.guide, c.guide) << shown(c.args);
+    EXPECT_EQ(a.code, std::nullopt) << shown(c.args);
+    EXPECT_EQ(a.out + a.err, "") << shown(c.args);
+  }
+  EXPECT_FALSE(guide::IS_OPEN_NG()) << "checking a guide leaves none open";
+}
+
+TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
+  auto alpha = two_items("Alpha");
+  const std::string guide_path = guide("ALPHA.NG", alpha);
+  guide("-tiret.ng", alpha);
+  const std::string text = file("texte.txt", std::string(600, 'x'));
+  const std::string small = file("court.ng", "NG");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
   };
   std::vector<Case> cases = {
-      {{}, Action::kRun, "", "", "", std::nullopt},
-      {{folder}, Action::kRun, d + "ailleurs/", "", "", std::nullopt},
-      {{folder + "/"}, Action::kRun, d + "ailleurs/", "", "", std::nullopt},
-      {{guide_path}, Action::kRun, d, d + "ALPHA.NG", "", std::nullopt},
-      {{"ALPHA.NG"}, Action::kRun, d, d + "ALPHA.NG", "", std::nullopt},
-      {{"--", "-tiret.ng"}, Action::kRun, d, d + "-tiret.ng", "", std::nullopt},
-      {{"absent.ng"},
-       Action::kRefuse, "", "",
-       "quillor : « absent.ng » : fichier ou dossier introuvable.\n", 2},
-      {{text},
-       Action::kRefuse, "", "",
-       "quillor : « " + text + " » n'est pas un Norton Guide (Fichier 'Norton Guide' incorrecte).\n", 2},
-      {{small},
-       Action::kRefuse, "", "",
-       "quillor : « " + small + " » n'est pas un Norton Guide (Taille de fichier incorrecte).\n", 2},
-      {{"/dev/null"}, Action::kRefuse, "", "", "quillor : « /dev/null » n'est ni un dossier ni un fichier.\n", 2},
-      {{"--bogus"},
-       Action::kRefuse, "", "",
-       "quillor : option inconnue « --bogus » ; quillor --help donne l'usage.\n", 2},
-      {{"-x", "--help"},
-       Action::kRefuse, "", "",
-       "quillor : option inconnue « -x » ; quillor --help donne l'usage.\n", 2},
-      {{"-tiret.ng"},
-       Action::kRefuse, "", "",
-       "quillor : option inconnue « -tiret.ng » ; quillor --help donne l'usage.\n", 2},
-      {{guide_path, folder},
-       Action::kRefuse, "", "",
-       "quillor : un seul dossier ou guide à la fois ; quillor --help donne l'usage.\n", 2},
-      {{"--help"}, Action::kHelp, "", "", "", 0},
-      {{"-h", "--bogus", "absent.ng"}, Action::kHelp, "", "", "", 0},
-      {{"--version"}, Action::kVersion, "", "", "", 0},
+      {{"absent.ng"}, "« absent.ng » : fichier ou dossier introuvable."},
+      {{text}, "« " + text + " » n'est pas un Norton Guide (Fichier 'Norton Guide' incorrecte)."},
+      {{small}, "« " + small + " » n'est pas un Norton Guide (Taille de fichier incorrecte)."},
+      {{"/dev/null"}, "« /dev/null » n'est ni un dossier ni un fichier."},
+      {{"--bogus"}, "option inconnue « --bogus » ; quillor --help donne l'usage."},
+      {{"-x", "--help"}, "option inconnue « -x » ; quillor --help donne l'usage."},
+      {{"-tiret.ng"}, "option inconnue « -tiret.ng » ; quillor --help donne l'usage."},
+      {{guide_path, dir.path()}, "un seul dossier ou guide à la fois ; quillor --help donne l'usage."},
   };
   // Root reads every file and folder, so the unreadable cases hold for others only.
   if (::geteuid() != 0) {
@@ -119,28 +144,36 @@ TEST_F(CommandLine, EachArgumentGivesARequestOrOneFrenchLine) {
     const std::string shut = dir.file("clos");
     std::filesystem::create_directory(shut);
     ::chmod(shut.c_str(), 0);
-    cases.push_back({{locked}, Action::kRefuse, "", "",
-                     "quillor : « " + locked + " » : fichier illisible (Accès refusé au fichier).\n", 2});
-    cases.push_back({{shut}, Action::kRefuse, "", "",
-                     "quillor : « " + shut + " » : dossier illisible (Accès refusé au fichier).\n", 2});
+    cases.push_back({{locked}, "« " + locked + " » : fichier illisible (Accès refusé au fichier)."});
+    cases.push_back({{shut}, "« " + shut + " » : dossier illisible (Accès refusé au fichier)."});
   }
   InDirectory here(dir.path());
   for (const Case& c : cases) {
-    std::string where;
-    for (const auto& a : c.args) where += " [" + a + "]";
-    const app::Request request = app::parse_command_line(c.args);
-    EXPECT_EQ(request.action, c.action) << where;
-    EXPECT_EQ(request.folder, c.folder) << where;
-    EXPECT_EQ(request.guide, c.guide) << where;
-    std::ostringstream out, err;
-    EXPECT_EQ(app::answer_without_screen(request, out, err), c.code) << where;
-    EXPECT_EQ(err.str(), c.err) << where;
-    const std::string printed = c.action == Action::kHelp      ? app::usage_text()
-                                : c.action == Action::kVersion ? "quillor 1.8\n"
-                                                               : "";
-    EXPECT_EQ(out.str(), printed) << where;
+    const Answer a = answer(c.args);
+    EXPECT_EQ(a.request.action, Action::kRefuse) << shown(c.args);
+    EXPECT_EQ(a.code, app::kExitRefused) << shown(c.args);
+    EXPECT_EQ(a.err, "quillor : " + c.message + "\n") << shown(c.args);
+    EXPECT_EQ(a.out, "") << shown(c.args);
   }
-  EXPECT_FALSE(guide::IS_OPEN_NG()) << "checking a guide leaves none open";
+}
+
+TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputWithCodeZero) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--help"}, app::usage_text()},
+      {{"-h"}, app::usage_text()},
+      {{"-h", "--bogus", "absent.ng"}, app::usage_text()},  // the rest is not read
+      {{"--version"}, "quillor 1.8\n"},
+  };
+  for (const Case& c : cases) {
+    const Answer a = answer(c.args);
+    EXPECT_EQ(a.code, 0) << shown(c.args);
+    EXPECT_EQ(a.out, c.out) << shown(c.args);
+    EXPECT_EQ(a.err, "") << shown(c.args);
+  }
 }
 
 TEST_F(CommandLine, TheUsageSaysWhereTheProgramKeepsItsFilesAndFitsTheTerminal) {
@@ -174,7 +207,8 @@ TEST_F(CommandLine, AGuideOnTheCommandLineOpensWithoutTheFinderAndOuvrirListsIts
   EXPECT_NE(finder[2].find(" Chemin = " + real(folder) + "/"), std::string::npos) << finder[2];
   EXPECT_NE(finder[5].find("Beta"), std::string::npos);
   EXPECT_EQ(finder[6].rfind("│√ Gamma", 0), 0u) << "the given guide is the one open, under the cursor";
-  for (const auto& row : finder) EXPECT_EQ(row.find("Alpha"), std::string::npos) << "the current directory is not listed";
+  for (const auto& row : finder)
+    EXPECT_EQ(row.find("Alpha"), std::string::npos) << "the current directory is not listed";
 
   EXPECT_NE(snapshots[3][1].find("<<< Gamma >>>"), std::string::npos) << "Escape: the same guide again";
   EXPECT_NE(snapshots[6][1].find("<<< Beta >>>"), std::string::npos) << "Ouvrir opens another guide";

@@ -35,27 +35,23 @@ TEST_F(ProgramDir, WhereTheProgramWritesAndFindsItsFiles) {
     std::string executable, data_home;
     diag::ProgramPlaces want;
   };
+  const std::string installed = t + "P/bin/quillor", share = t + "P/share/quillor/";
+  const std::string xdg = t + "xdg", data = t + "xdg/quillor/", fallback = t + "home/.local/share/quillor/";
   std::vector<Case> cases = {
-      {"built: beside itself", t + "build/quillor", t + "xdg", {t + "build/", t + "build/"}},
-      {"installed: the data folder, delivered files in share",
-       t + "P/bin/quillor",
-       t + "xdg",
-       {t + "xdg/quillor/", t + "P/share/quillor/"}},
-      {"a bin folder without share/quillor is no installation", t + "Q/bin/quillor", t + "xdg", {t + "Q/bin/", t + "Q/bin/"}},
-      {"a directory it cannot write to", t + "gone/quillor", t + "xdg", {t + "xdg/quillor/", t + "gone/"}},
-      {"no XDG_DATA_HOME: ~/.local/share", t + "P/bin/quillor", "", {t + "home/.local/share/quillor/", t + "P/share/quillor/"}},
-      {"a relative XDG_DATA_HOME counts as none",
-       t + "P/bin/quillor",
-       "xdg",
-       {t + "home/.local/share/quillor/", t + "P/share/quillor/"}},
-      {"trailing slashes of XDG_DATA_HOME", t + "P/bin/quillor", t + "xdg//", {t + "xdg/quillor/", t + "P/share/quillor/"}},
-      {"no path, no places", "quillor", t + "xdg", {"", ""}},
+      {"built: beside itself", t + "build/quillor", xdg, {t + "build/", t + "build/"}},
+      {"installed: the data folder, delivered files in share", installed, xdg, {data, share}},
+      {"a bin folder without share/quillor is no installation", t + "Q/bin/quillor", xdg, {t + "Q/bin/", t + "Q/bin/"}},
+      {"a directory it cannot write to", t + "gone/quillor", xdg, {data, t + "gone/"}},
+      {"no XDG_DATA_HOME: ~/.local/share", installed, "", {fallback, share}},
+      {"a relative XDG_DATA_HOME counts as none", installed, "xdg", {fallback, share}},
+      {"trailing slashes of XDG_DATA_HOME", installed, xdg + "//", {data, share}},
+      {"no path, no places", "quillor", xdg, {"", ""}},
   };
   // Root may write into any directory, so the read-only case holds for others only.
   if (::geteuid() != 0) {
     fs::create_directories(t + "ro");
     ::chmod((t + "ro").c_str(), 0555);
-    cases.push_back({"a read-only directory", t + "ro/quillor", t + "xdg", {t + "xdg/quillor/", t + "ro/"}});
+    cases.push_back({"a read-only directory", t + "ro/quillor", xdg, {data, t + "ro/"}});
   }
   for (const Case& c : cases) {
     const diag::ProgramPlaces got = diag::places_for(c.executable, c.data_home, t + "home");
