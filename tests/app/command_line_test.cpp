@@ -14,14 +14,11 @@
 #include <vector>
 
 #include "app/finder.h"
-#include "app/menu.h"
 #include "diag/probes.h"
 #include "diag/program_dir.h"
 #include "guide/registry.h"
-#include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
-#include "ui/menubar.h"
 
 namespace quillor::test {
 namespace {
@@ -46,14 +43,6 @@ std::string real(const std::string& path) {
 
 class CommandLine : public AppTest {
  protected:
-  ~CommandLine() override {
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    app::reset_finder();
-    ui::menubar_reset();
-    platform::reset_errors();
-  }
   // A folder of its own holding two guides, apart from the current directory.
   std::string other_folder() {
     const std::string folder = dir.file("ailleurs");

@@ -5,13 +5,7 @@
 #   build_output_test.sh SOURCE_FOLDER
 set -u
 scripts=$1/scripts
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "ÉCHEC : $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 # A small project of its own, built three ways by the same script.
 project() {
@@ -52,5 +46,4 @@ project 'void absent(); int main() { absent(); return 0; }'
 [ "$code" = 1 ] || fail "une erreur de liaison donne le code $code"
 grep -q "undefined reference to .absent()." "$tmp/out" || fail "l'erreur de liaison n'est pas montrée : $(cat "$tmp/out")"
 
-[ "$failures" = 0 ] || exit 1
-echo "sortie de construction vérifiée"
+finish "sortie de construction vérifiée"

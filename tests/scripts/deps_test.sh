@@ -6,14 +6,7 @@
 #   deps_test.sh SOURCE_FOLDER
 set -u
 deps=$1/scripts/deps.sh
-tmp=$(mktemp -d)
-chmod 755 "$tmp"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "ÉCHEC : $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 # A user who is not root, even when the test runs as root.
 as_user=()
@@ -45,5 +38,4 @@ with_commands g++ cmake make
 [ "$(cat "$tmp/err")" = "Paquets Debian manquants ; installez-les avec : sudo apt-get install pkg-config libncurses-dev" ] ||
   fail "pkg-config absent : « $(cat "$tmp/err") »"
 
-[ "$failures" = 0 ] || exit 1
-echo "mise en place vérifiée"
+finish "mise en place vérifiée"

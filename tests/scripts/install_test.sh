@@ -7,13 +7,7 @@ set -u
 build=$1
 version=$2
 IFS=';' read -r -a delivered <<<"${3:-}"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "ÉCHEC : $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 expect_file() { [ -e "$1" ] || fail "$1 n'est pas installé"; }
 
 P=$tmp/P
@@ -101,5 +95,4 @@ else
   echo "dpkg-deb absent : le paquet n'est pas construit"
 fi
 
-[ "$failures" = 0 ] || exit 1
-echo "installation vérifiée dans $P"
+finish "installation vérifiée dans $P"
