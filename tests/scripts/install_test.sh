@@ -21,10 +21,11 @@ for name in "${delivered[@]}"; do
 done
 [ ${#delivered[@]} -gt 0 ] || echo "aucun fichier livré pour l'instant : le dossier share/quillor est vide"
 
-# Runs the installed program with a data folder of the test's own; keeps
+program=$P/bin/quillor
+# Runs the program with a data folder of the test's own; keeps
 # its exit code, standard output and standard error.
 run() {
-  env XDG_DATA_HOME="$tmp/xdg" HOME="$tmp/home" "$P/bin/quillor" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  env XDG_DATA_HOME="$tmp/xdg" HOME="$tmp/home" "$program" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
   code=$?
 }
 
@@ -89,6 +90,11 @@ if command -v dpkg-deb >/dev/null 2>&1; then
     for path in ./usr/bin/quillor ./usr/share/quillor/ ./usr/share/man/man1/quillor.1 ./usr/share/doc/quillor/README.md; do
       grep -q " $path\$" "$tmp/contents" || fail "le paquet ne contient pas $path"
     done
+    # Unpacked, the package's program runs and knows it is installed.
+    dpkg-deb -x "$deb" "$tmp/racine"
+    program=$tmp/racine/usr/bin/quillor
+    run --help
+    grep -qx "  $tmp/xdg/quillor/" "$tmp/out" || fail "le programme du paquet ne se sait pas installé : $(tail -n 1 "$tmp/out")"
     echo "paquet : $(basename "$deb") ($(grep '^ Depends:' "$tmp/info" | sed 's/^ //'))"
   fi
 else
