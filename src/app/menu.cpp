@@ -11,6 +11,7 @@
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
@@ -138,10 +139,7 @@ std::string MAKE_HOTKE(std::string_view text, std::string& used) {
     used.push_back(capital);
     break;
   }
-  auto first = result.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  auto last = result.find_last_not_of(' ');
-  return result.substr(first, last - first + 1);
+  return platform::trim_both(result);
 }
 
 int CHOIX_MENU(std::int32_t& position) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "guide/registry.h"
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/file.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr long kTitleOffset = 8;
 constexpr std::size_t kTitleField = 40;
-
-std::string trim_right(std::string_view text) {
-  auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ std::vector<std::string> header_lines(std::string_view title, std::string_view c
   for (;;) {
     auto zero = credits.find('\0');
     if (zero == std::string_view::npos) break;  // what follows the last 0 byte is not shown
-    credit_lines.push_back(trim_right(credits.substr(0, zero)));
+    credit_lines.push_back(platform::trim_right(credits.substr(0, zero)));
     credits.remove_prefix(zero + 1);
     auto more = credits.find_first_not_of('\0');
     credits.remove_prefix(more == std::string_view::npos ? credits.size() : more);

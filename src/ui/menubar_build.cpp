@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/base/french.h"
+#include "platform/base/strings.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
 #include "ui/text_util.h"
@@ -51,7 +52,7 @@ int LETTERASAL(int code) {
   return 0;
 }
 
-std::vector<std::string> LISTASARRA(std::string_view text) { return text::split_commas(text); }
+std::vector<std::string> LISTASARRA(std::string_view text) { return platform::split_commas(text); }
 
 int CHECKIT(int menu, int id, const ToggleCallback& on_toggle) {
   bool now = !PROMPTISCH(menu, id);

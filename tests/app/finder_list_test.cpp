@@ -45,12 +45,6 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
   EXPECT_EQ(FORMAT_FIC({"X.NG", 600, local_time(2024, 3, 5)}).substr(22), "05/03/24");
 }
 
-TEST(FinderText, CentresReasonsInFortyColumns) {
-  EXPECT_EQ(centred("Taille de fichier incorrecte", 40), "      Taille de fichier incorrecte      ");
-  EXPECT_EQ(centred("abc", 6), " abc  ");
-  EXPECT_EQ(centred(std::string(45, 'x'), 40), std::string(40, 'x'));
-}
-
 TEST(FinderText, PathAndCountLine) {
   // Twelve guides, the third highlighted.
   const std::string line = path_count_line("/home/guides/ABC.NG", 3, 12);
@@ -92,7 +86,7 @@ TEST_F(FinderListTest, SortsByEachKey) {
       guide("\x82t\x82", "A.NG", 80000, 1991, 12, 31),  // A: "été" sorts as "ETE"
       guide("Bravo", "C.NG", 600, 2003, 1, 1),   // C
   };
-  finder_state().list->push_back({"!", centred("Taille de fichier incorrecte", 40),
+  finder_state().list->push_back({"!", "      Taille de fichier incorrecte      ",
                                   FORMAT_FIC({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});
   struct Case {
     int key;

@@ -16,6 +16,7 @@
 #include "guide/registry.h"
 #include "platform/base/file.h"
 #include "platform/base/french.h"
+#include "platform/base/strings.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "support/guide_builder.h"
@@ -24,12 +25,6 @@ namespace quillor::app {
 namespace {
 
 constexpr int kFirstDataRow = 5;
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
 
 class FinderTest : public test::AppTest {
  protected:
@@ -87,10 +82,10 @@ class FinderTest : public test::AppTest {
     }
     return 0;
   }
-  std::string title_at(int row) const { return trimmed(screen.row(kFirstDataRow + row - 1, 3, 40)); }
+  std::string title_at(int row) const { return platform::trim_both(screen.row(kFirstDataRow + row - 1, 3, 40)); }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
-    for (const auto& e : GET_LIST_N()) out.push_back(trimmed(e.title));
+    for (const auto& e : GET_LIST_N()) out.push_back(platform::trim_both(e.title));
     return out;
   }
 };
@@ -114,9 +109,9 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   EXPECT_EQ(list[3].title, "Bravo");
   EXPECT_EQ(list[2].path, dir.path() + "/ALPHA.ng");
   EXPECT_EQ(list[2].info.substr(0, 12), "ALPHA    ng ");
-  // Centred reasons begin with blanks and sort before the titles.
-  EXPECT_EQ(list[0].title, centred("Taille de fichier incorrecte", 40));
-  EXPECT_EQ(list[1].title, centred("Fichier 'Norton Guide' incorrecte", 40));
+  // Reasons centred in 40 columns begin with blanks and sort before the titles.
+  EXPECT_EQ(list[0].title, "      Taille de fichier incorrecte      ");
+  EXPECT_EQ(list[1].title, "   Fichier 'Norton Guide' incorrecte    ");
   EXPECT_FALSE(guide::IS_OPEN_NG()) << "the probe leaves no guide open";
 }
 
@@ -180,7 +175,7 @@ TEST_F(FinderTest, WindowAtStartUp) {
     title_colour = screen.attr(1, 35);
     corner_left = screen.row(4, 0, 3);
     corner_right = screen.row(4, 77, 3);
-    first_row = trimmed(screen.row(kFirstDataRow, 3, 40));
+    first_row = platform::trim_both(screen.row(kFirstDataRow, 3, 40));
     mark = screen.row(kFirstDataRow, 1, 1);
     row = cursor_row();
     unusable_cursor_colour = screen.attr(kFirstDataRow, 3);
@@ -199,7 +194,7 @@ TEST_F(FinderTest, WindowAtStartUp) {
   ASSERT_EQ(shot.size(), 25u);
   EXPECT_EQ(title_bar, " Ouvrir... ");
   EXPECT_EQ(title_colour, "G+/B");
-  EXPECT_EQ(trimmed(screen.row(1)), "") << "the rows under the window are given back";
+  EXPECT_EQ(platform::trim_both(screen.row(1)), "") << "the rows under the window are given back";
   EXPECT_NE(shot[3].find("Titre"), std::string::npos);
   EXPECT_NE(shot[3].find("Fichier NG"), std::string::npos);
   EXPECT_EQ(corner_left, "├──");

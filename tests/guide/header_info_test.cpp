@@ -9,6 +9,7 @@
 #include "guide/header_info.h"
 #include "guide/registry_state.h"
 #include "guide_fixture.h"
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/console/headless.h"
 
@@ -20,10 +21,7 @@ std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string padded(std::string text) {
-  text.resize(guide::kCreditWidth, ' ');
-  return text;
-}
+std::string padded(std::string_view text) { return platform::pad_right(text, guide::kCreditWidth); }
 
 class HeaderLines : public ::testing::Test {};
 

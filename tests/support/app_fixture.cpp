@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 
 namespace quillor::test {
 
@@ -58,9 +59,7 @@ int AppTest::times_seen(std::string_view utf8_text) const {
 }
 
 std::string AppTest::line(int row) const {
-  std::string text = screen.row(row);
-  auto last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+  return platform::trim_right(screen.row(row));
 }
 
 bool AppTest::shows(std::string_view utf8_text) const {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/strings.h"
+
 namespace quillor::colour {
 
 namespace {
@@ -24,12 +26,6 @@ int colour_number(std::string_view letters) {
   for (int i = 0; i < 8; ++i)
     if (kNames[i] == up) return i;
   return -1;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 struct Side {
@@ -61,8 +57,9 @@ Side parse_side(std::string_view text) {
 }
 }  // namespace
 
-Attr parse_piece(std::string_view piece, Attr fallback) {
-  piece = trim(piece);
+Attr parse_piece(std::string_view text, Attr fallback) {
+  const std::string trimmed = platform::trim_both(text);
+  const std::string_view piece = trimmed;
   if (piece.empty()) return fallback;
   auto slash = piece.find('/');
   Side fg = parse_side(piece.substr(0, slash));

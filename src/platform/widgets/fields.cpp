@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/base/date.h"
 #include "platform/base/french.h"
@@ -15,13 +16,6 @@ namespace {
 FieldsState g_fields;
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-std::string trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // ---- Dates ---------------------------------------------------------------------
 
@@ -77,7 +71,7 @@ Colours read_colours(const std::string& list) {
   Colours out{s[colour::kStandard], s[colour::kEnhanced], s[colour::kEnhanced]};
   if (std::count(list.begin(), list.end(), ',') >= 4) {
     std::string fifth = list.substr(list.rfind(',') + 1);
-    if (!trimmed(fifth).empty()) out.other = s[colour::kUnselected];
+    if (!trim_both(fifth).empty()) out.other = s[colour::kUnselected];
   }
   return out;
 }
@@ -128,8 +122,7 @@ std::string Editor::number_text(long long value) const {
   int width = std::max(f_.picture.length, 1);
   std::string digits = value == 0 && f_.picture.blank_zero ? std::string() : std::to_string(value);
   if (static_cast<int>(digits.size()) > width) digits = std::string(static_cast<std::size_t>(width), '*');
-  std::string pad(static_cast<std::size_t>(width) - digits.size(), ' ');
-  return f_.picture.left_align ? digits + pad : pad + digits;
+  return f_.picture.left_align ? pad_right(digits, width) : pad_left(digits, width);
 }
 
 void Editor::load() {
@@ -174,7 +167,7 @@ void Editor::store() {
       break;
     case FieldType::kNumber: {
       long long value = 0;
-      std::string digits = trimmed(buf_);
+      std::string digits = trim_both(buf_);
       for (char c : digits) {
         if (!is_digit(static_cast<unsigned char>(c))) break;
         value = value * 10 + (c - '0');
@@ -187,7 +180,7 @@ void Editor::store() {
 }
 
 ActiveField Editor::context() const {
-  return {french::upper(trimmed(f_.name)), f_.subscript > 0 ? f_.subscript : length(), static_cast<char>(f_.type)};
+  return {french::upper(trim_both(f_.name)), f_.subscript > 0 ? f_.subscript : length(), static_cast<char>(f_.type)};
 }
 
 int Editor::first_pos() const {
