@@ -4,6 +4,7 @@
 
 #include "app/finder.h"
 #include "app/menu.h"
+#include "app/title_line.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
 #include "platform/base/strings.h"
@@ -53,7 +54,7 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
   ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
   if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
   if (!menus.empty()) ui::PROMPTGRAY(menus.back(), item::kBug);
-  guide::SAY_TITRE();
+  SAY_TITRE();
   TITRE_LIST(title);
 }
 

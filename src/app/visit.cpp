@@ -3,8 +3,8 @@
 #include "app/entry_list.h"
 #include "app/menu.h"
 #include "app/text_view.h"
+#include "app/title_line.h"
 #include "guide/entry.h"
-#include "guide/header_info.h"
 #include "guide/registry.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -93,7 +93,7 @@ bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Activation active("GERE_NG");
   reset_visit();
   con::Saved screen = con::save(body());
-  guide::SAY_TITRE();
+  SAY_TITRE();
   std::string old = colour::set("W+/B");
   std::string line(con::kCols, kLine);
   con::say(3, 0, line);

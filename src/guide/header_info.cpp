@@ -4,8 +4,6 @@
 
 #include "guide/registry.h"
 #include "platform/base/strings.h"
-#include "platform/console/colour.h"
-#include "platform/console/console.h"
 #include "platform/base/file.h"
 
 namespace quillor::guide {
@@ -16,18 +14,6 @@ constexpr long kTitleOffset = 8;
 constexpr std::size_t kTitleField = 40;
 
 }  // namespace
-
-void SAY_TITRE() {
-  const GuideHeader* header = guide_header();
-  std::string line = "<<< " + (header ? header->title : std::string()) + " >>>";
-  int col = (con::kCols - static_cast<int>(line.size())) / 2;
-  auto old = colour::set("G+/B");
-  // The row holds nothing else; blanking it first keeps no tail of a
-  // longer title written before (a repaired title is shorter).
-  con::clear({1, 0, 1, con::kLastCol});
-  con::say(1, col < 0 ? 0 : col, line);
-  colour::set(old);
-}
 
 std::vector<std::string> header_lines(std::string_view title, std::string_view credits) {
   std::vector<std::string> lines{"", std::string(title), ""};

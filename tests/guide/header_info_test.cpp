@@ -1,4 +1,4 @@
-// The title line, the header box lines and the write of a new title.
+// The header box lines and the write of a new title.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,8 +10,6 @@
 #include "guide/registry_state.h"
 #include "guide_fixture.h"
 #include "platform/base/strings.h"
-#include "platform/console/console.h"
-#include "platform/console/headless.h"
 
 namespace quillor::test {
 namespace {
@@ -48,12 +46,7 @@ TEST_F(HeaderLines, CreditLinesEndAtZeroBytes) {
   }
 }
 
-class HeaderInfo : public GuideTest {
- protected:
-  HeaderInfo() { con::reset(); }
-  ~HeaderInfo() override { con::reset(); }
-  con::Headless screen;
-};
+class HeaderInfo : public GuideTest {};
 
 TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   GuideBuilder g;
@@ -64,40 +57,6 @@ TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   g.short_entry();
   open(g);
   EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Aide DOS", "", padded("Auteur"), padded("Version 2")}));
-}
-
-TEST_F(HeaderInfo, TitleLineIsCentredInGreen) {
-  GuideBuilder g;
-  g.title("Aide");  // "<<< Aide >>>" has 12 characters: column 34
-  g.short_entry();
-  open(g);
-  std::string before = colour::get();
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1, 33, 14), " <<< Aide >>> ");
-  EXPECT_EQ(screen.attr_run(1, 34, 45), "G+/B");
-  EXPECT_EQ(colour::get(), before) << "the colour in force comes back";
-}
-
-TEST_F(HeaderInfo, AShorterTitleLeavesNoTailOfTheLongerOne) {
-  GuideBuilder g;
-  g.title(std::string(40, 'L'));
-  g.short_entry();
-  open(g);
-  guide::SAY_TITRE();
-  guide::guide_header()->title = "Court";
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1), std::string(33, ' ') + "<<< Court >>>" + std::string(34, ' '));
-  EXPECT_EQ(screen.attr_run(1, 0, 79), "G+/B");
-}
-
-TEST_F(HeaderInfo, TitleLineOfAnOddLengthRoundsDown) {
-  GuideBuilder g;
-  g.title("Aides");  // 13 characters: (80 - 13) / 2 = 33
-  g.short_entry();
-  open(g);
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1, 33, 13), "<<< Aides >>>");
-  EXPECT_EQ(screen.row(1, 32, 1), " ");
 }
 
 TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {
