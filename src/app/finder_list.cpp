@@ -9,13 +9,13 @@
 #include "app/table_screen.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
+#include "platform/base/state.h"
 #include "platform/base/strings.h"
 
 namespace quillor::app {
 
 namespace {
 
-FinderState g_finder;
 const GuideList kNoList;
 
 // "dd/mm/yy" for a local modification time.
@@ -46,20 +46,20 @@ std::tuple<int, int, int> date_key(const std::string& info) {
 
 // The entry NOM_NG and TITRE_LIST answer for.
 GuideListEntry* chosen_entry() {
-  if (!g_finder.list || g_finder.list->empty()) return nullptr;
-  auto& list = *g_finder.list;
+  if (!finder_state().list || finder_state().list->empty()) return nullptr;
+  auto& list = *finder_state().list;
   const std::string open_mark(1, '\xFB');
   for (auto& entry : list)
     if (entry.mark == open_mark) return &entry;
-  const int i = std::clamp(g_finder.current, 1, static_cast<int>(list.size()));
+  const int i = std::clamp(finder_state().current, 1, static_cast<int>(list.size()));
   return &list[static_cast<std::size_t>(i - 1)];
 }
 
 }  // namespace
 
-FinderState& finder_state() { return g_finder; }
+FinderState& finder_state() { return platform::module_state<FinderState>(reset_finder); }
 
-void reset_finder() { g_finder = FinderState{}; }
+void reset_finder() { finder_state() = FinderState{}; }
 
 std::string FORMAT_FIC(const file::DirEntry& file) {
   // Shown in code page 437 like every screen text; the path keeps the
@@ -81,13 +81,13 @@ std::string FORMAT_FIC(const file::DirEntry& file) {
 }
 
 void MAKE_TRI() {
-  if (!g_finder.list) return;
-  auto& list = *g_finder.list;
+  if (!finder_state().list) return;
+  auto& list = *finder_state().list;
   auto by = [&list](auto key) {
     std::stable_sort(list.begin(), list.end(),
                      [&key](const GuideListEntry& a, const GuideListEntry& b) { return key(a) < key(b); });
   };
-  switch (g_finder.sort_key) {
+  switch (finder_state().sort_key) {
     case kByName: by([](const GuideListEntry& e) { return e.info.substr(0, 8); }); break;
     case kBySize: by([](const GuideListEntry& e) { return e.info.substr(12, 8); }); break;
     case kByDate: by([](const GuideListEntry& e) { return date_key(e.info); }); break;
@@ -113,7 +113,7 @@ std::string NOM_NG() {
   return entry ? entry->path : std::string();
 }
 
-const GuideList& GET_LIST_N() { return g_finder.list ? *g_finder.list : kNoList; }
+const GuideList& GET_LIST_N() { return finder_state().list ? *finder_state().list : kNoList; }
 
 void TITRE_LIST(const std::string& title) {
   if (GuideListEntry* entry = chosen_entry()) entry->title = title;

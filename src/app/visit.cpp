@@ -6,6 +6,7 @@
 #include "app/title_line.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
+#include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/error.h"
@@ -30,7 +31,7 @@ void follow_check_mark(const guide::VisitPosition& at) {
 
 // One turn of the visit on the record just read; gives the next action.
 int show_record(int type, int action, guide::VisitPosition& at) {
-  auto& memory = visit_memory();
+  auto& memory = visit_state();
   if (type == kTypeShort) {
     guide::EntryList* list = guide::entry_list();
     if (!list) return guide::action::kLeave;
@@ -82,12 +83,9 @@ bool visit_loop() {
 
 }  // namespace
 
-VisitMemory& visit_memory() {
-  static VisitMemory state;
-  return state;
-}
+VisitState& visit_state() { return platform::module_state<VisitState>(reset_visit); }
 
-void reset_visit() { visit_memory() = VisitMemory{}; }
+void reset_visit() { visit_state() = VisitState{}; }
 
 bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Activation active("GERE_NG");

@@ -6,14 +6,12 @@
 
 #include "guide/decode.h"
 #include "guide/registry_state.h"
+#include "platform/base/state.h"
 
 namespace quillor::guide {
 
 namespace detail {
-Registry& registry() {
-  static Registry state;
-  return state;
-}
+Registry& registry() { return platform::module_state<Registry>(reset_guide); }
 }  // namespace detail
 
 namespace {
@@ -209,6 +207,11 @@ bool IS_OPEN_NG() { return registry().handle != file::kNoHandle; }
 file::Handle TAKE_HANDL() { return registry().handle; }
 
 void set_menu_hook(MenuHook hook) { registry().menu_hook = std::move(hook); }
+
+void reset_guide() {
+  CLOSE_FILE();
+  registry() = detail::Registry{};
+}
 
 GuideHeader* guide_header() {
   auto& reg = registry();

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/base/french.h"
+#include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
@@ -13,10 +14,7 @@ using namespace menubar;
 
 namespace menubar {
 
-MenuBarState& state() {
-  static MenuBarState s;
-  return s;
-}
+MenuBarState& state() { return platform::module_state<MenuBarState>(reset_menubar); }
 
 bool bar_exists(int bar) { return bar >= 1 && bar <= static_cast<int>(state().bars.size()); }
 
@@ -256,6 +254,6 @@ PostExitHook POSTEXITBL(PostExitHook hook) {
   return previous;
 }
 
-void menubar_reset() { state() = MenuBarState{}; }
+void reset_menubar() { state() = MenuBarState{}; }
 
 }  // namespace quillor::ui

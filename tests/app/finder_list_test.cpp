@@ -7,6 +7,7 @@
 
 #include "app/finder.h"
 #include "platform/base/cp437.h"
+#include "support/reset_all.h"
 
 namespace quillor::app {
 namespace {
@@ -66,8 +67,8 @@ TEST(FinderText, PathAndCountLine) {
 
 class FinderListTest : public ::testing::Test {
  protected:
-  FinderListTest() { reset_finder(); }
-  ~FinderListTest() override { reset_finder(); }
+  FinderListTest() { test::reset_all(); }
+  ~FinderListTest() override { test::reset_all(); }
 
   static GuideListEntry guide(const char* title, const char* name, long size, int year, int month, int day) {
     return {"", title, FORMAT_FIC({name, size, local_time(year, month, day)}), std::string("/g/") + name};

@@ -28,9 +28,6 @@ constexpr int kFirstDataRow = 5;
 
 class FinderTest : public test::AppTest {
  protected:
-  FinderTest() { reset_finder(); }
-  ~FinderTest() override { reset_finder(); }
-
   // A small valid guide titled `title` in `where`.
   static void write_guide(const std::string& path, const std::string& title) {
     test::GuideBuilder b;

@@ -13,7 +13,6 @@ namespace {
 
 class TitleLine : public AppTest {
  protected:
-  ~TitleLine() override { guide::CLOSE_FILE(); }
   void open_titled(const std::string& title) {
     GuideBuilder g;
     g.title(title);

@@ -25,17 +25,7 @@ class Visit : public AppTest {
  protected:
   Visit() {
     con::settings().wrap = true;
-    guide::CLOSE_FILE();
-    app::reset_menu();
-    app::reset_main();
     app::install_menu_hook();
-  }
-  ~Visit() override {
-    guide::CLOSE_FILE();
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    ui::menubar_reset();
   }
 
   int menu(int n) const { return app::menu_state().menus.at(static_cast<std::size_t>(n - 1)); }

@@ -16,7 +16,7 @@ namespace quillor::test {
 
 AppTest::AppTest() = default;
 
-AppTest::~AppTest() { file::reset(); }
+AppTest::~AppTest() = default;
 
 std::string AppTest::guide(std::string_view name, GuideBuilder& builder) {
   std::string path = dir.file(name);

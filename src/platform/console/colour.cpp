@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/state.h"
 #include "platform/base/strings.h"
 
 namespace quillor::colour {
@@ -12,7 +13,8 @@ constexpr Setting kDefault{0x07, 0x70, 0x00, 0x00, 0x70};  // "W/N,N/W,N/N,N/N,N
 struct ColourState {
   Setting setting = kDefault;
 };
-ColourState g_state;
+
+ColourState& state() { return platform::module_state<ColourState>(reset); }
 
 constexpr std::string_view kNames[8] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
 
@@ -104,15 +106,15 @@ std::string format(const Setting& setting) {
 }
 
 std::string set(std::string_view list) {
-  std::string old = format(g_state.setting);
-  g_state.setting = parse_list(list, g_state.setting);
+  std::string old = format(state().setting);
+  state().setting = parse_list(list, state().setting);
   return old;
 }
 
-std::string get() { return format(g_state.setting); }
-const Setting& current() { return g_state.setting; }
-Attr standard() { return g_state.setting[kStandard]; }
-Attr enhanced() { return g_state.setting[kEnhanced]; }
-void reset() { g_state = ColourState{}; }
+std::string get() { return format(state().setting); }
+const Setting& current() { return state().setting; }
+Attr standard() { return state().setting[kStandard]; }
+Attr enhanced() { return state().setting[kEnhanced]; }
+void reset() { state() = ColourState{}; }
 
 }  // namespace quillor::colour

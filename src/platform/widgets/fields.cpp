@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/base/date.h"
@@ -12,8 +13,6 @@
 namespace quillor::platform {
 
 namespace {
-
-FieldsState g_fields;
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -335,7 +334,7 @@ Result edit(Editor& editor, const ReadOptions& options, colour::Attr attr) {
     editor.show(attr);
     int key = con::wait_key(0);
     if (key == 0) return {Exit::kEscape, keys::kEsc};  // no keyboard at all
-    if (con::run_hot_key(key, options.proc, options.line, g_fields.active ? g_fields.active->name : std::string())) continue;
+    if (con::run_hot_key(key, options.proc, options.line, fields_state().active ? fields_state().active->name : std::string())) continue;
     if (key == keys::kIns) {
       flip_insert();
       continue;
@@ -368,7 +367,7 @@ int next_editable(std::vector<Field>& fields, int from, int direction) {
 
 // Clears the active field on every way out of a read.
 struct ActiveGuard {
-  ~ActiveGuard() { g_fields.active.reset(); }
+  ~ActiveGuard() { fields_state().active.reset(); }
 };
 
 }  // namespace
@@ -389,7 +388,7 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options) {
     Editor& editor = editors[static_cast<std::size_t>(index)];
     if (arriving) editor.load();
     arriving = false;
-    g_fields.active = editor.context();
+    fields_state().active = editor.context();
     Result result = edit(editor, options, colours.active);
     if (result.exit == Exit::kEscape) {
       editor.load();
@@ -419,11 +418,11 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options) {
   return con::last_key();
 }
 
-std::optional<ActiveField> active_field() { return g_fields.active; }
+std::optional<ActiveField> active_field() { return fields_state().active; }
 
-FieldsState& fields_state() { return g_fields; }
+FieldsState& fields_state() { return module_state<FieldsState>(reset_fields); }
 
-void reset_fields() { g_fields = FieldsState{}; }
+void reset_fields() { fields_state() = FieldsState{}; }
 
 void flip_insert() {
   bool insert = !con::settings().insert;

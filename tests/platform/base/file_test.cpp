@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/reset_all.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;
@@ -22,12 +23,8 @@ namespace {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file::reset();
-  }
-  void TearDown() override {
-    file::reset();
-  }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
