@@ -32,10 +32,10 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
   };
   const Case cases[] = {
       {"ABC.NG", 1234, "ABC      NG     1234  31/12/99"},
-      {"CLIPPER5.NG", 987654, "CLIPPER5 NG   987654  31/12/99"},
-      {"x86.ng", 513, "x86      ng      513  31/12/99"},
+      {"AIDE5.NG", 987654, "AIDE5    NG   987654  31/12/99"},
+      {"abc.ng", 513, "abc      ng      513  31/12/99"},
       {"NOEXT", 7, "NOEXT              7  31/12/99"},
-      {"assembleur.ng", 40000, "assembleu ng   40000  31/12/99"},
+      {"astronomie.ng", 40000, "astronomi ng   40000  31/12/99"},
       {"a.very.long.name.ng", 1, "a.very.lo ng       1  31/12/99"},
   };
   for (const auto& c : cases) {

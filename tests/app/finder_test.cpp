@@ -295,50 +295,49 @@ TEST_F(FinderTest, SortBox) {
   EXPECT_EQ(finder_state().sort_key, kByDate);
 }
 
-TEST_F(FinderTest, RememberedRowOfAShortList) {
-  fake_list(30);
-  // Guide 5 chosen on row 5.
-  screen.keys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
-  ASSERT_TRUE(open_finder());
-  // Opened again, moved to guide 2, left with Escape.
-  screen.keys({keys::kUp, keys::kUp, keys::kUp, keys::kEsc});
-  ASSERT_FALSE(open_finder());
-  EXPECT_EQ(finder_state().current, 2);
-  int row = 0;
-  std::string top;
-  screen.at_wait([&] {
-    row = cursor_row();
-    top = title_at(1);
-  });
-  screen.keys({keys::kEsc});
-  open_finder();
-  EXPECT_EQ(top, "Guide G01");
-  EXPECT_EQ(row, 5);
-  EXPECT_EQ(finder_state().current, 5) << "the guide on the remembered row is current";
-}
-
-TEST_F(FinderTest, RememberedRowOfALongList) {
-  fake_list(30);
-  // Guide 25 chosen on row 8: the view starts at guide 18.
-  finder_state().current = 25;
-  finder_state().row = 8;
-  screen.keys({keys::kEnter});
-  ASSERT_TRUE(open_finder());
-  ASSERT_EQ(finder_state().row, 8);
-  screen.keys({keys::kDown, keys::kDown, keys::kEsc});
-  ASSERT_FALSE(open_finder());
-  EXPECT_EQ(finder_state().current, 27);
-  int row = 0;
-  std::string top;
-  screen.at_wait([&] {
-    row = cursor_row();
-    top = title_at(1);
-  });
-  screen.keys({keys::kEsc});
-  open_finder();
-  EXPECT_EQ(top, "Guide G20");
-  EXPECT_EQ(row, 8);
-  EXPECT_EQ(finder_state().current, 27);
+TEST_F(FinderTest, TheRowOfTheLastChoiceIsRememberedAcrossOpenings) {
+  struct Case {
+    const char* what;
+    int current, row;           // where the finder starts
+    std::vector<int> choose;    // keys of the first opening, ending with Enter
+    std::vector<int> move;      // keys of the second, before Escape
+    int moved_to;               // current entry after the second opening
+    const char* top;            // first title shown by the third opening
+    int shown_row;              // its cursor row
+    int then_current;
+  };
+  const Case cases[] = {
+      // Guide 5 chosen on row 5; the second opening moves to guide 2; the
+      // guide on the remembered row is current again.
+      {"a short list", 1, 1, {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
+       {keys::kUp, keys::kUp, keys::kUp}, 2, "Guide G01", 5, 5},
+      // Guide 25 chosen on row 8: the view starts at guide 18.
+      {"a long list", 25, 8, {keys::kEnter}, {keys::kDown, keys::kDown}, 27, "Guide G20", 8, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_list(30);
+    finder_state().current = c.current;
+    finder_state().row = c.row;
+    for (int k : c.choose) screen.key(k);
+    ASSERT_TRUE(open_finder());
+    EXPECT_EQ(finder_state().row, c.shown_row);
+    for (int k : c.move) screen.key(k);
+    screen.key(keys::kEsc);
+    ASSERT_FALSE(open_finder());
+    EXPECT_EQ(finder_state().current, c.moved_to);
+    int row = 0;
+    std::string top;
+    screen.at_wait([&] {
+      row = cursor_row();
+      top = title_at(1);
+    });
+    screen.keys({keys::kEsc});
+    open_finder();
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(row, c.shown_row);
+    EXPECT_EQ(finder_state().current, c.then_current);
+  }
 }
 
 TEST_F(FinderTest, NoGuideAtAll) {

@@ -270,7 +270,7 @@ TEST_F(Menu, AGuideMenuWithoutPromptsOpensEmpty) {
 }
 
 TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
-  GuideBuilder g = two_menus("Aide DOS");
+  GuideBuilder g = two_menus("Mon aide");
   g.credit_lines({"Auteur", "", "Version 2"});
   open(g);
   std::int32_t position = 0;

@@ -50,13 +50,13 @@ class HeaderInfo : public GuideTest {};
 
 TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   GuideBuilder g;
-  g.title("Aide DOS");
+  g.title("Mon aide");
   std::string credits = bytes("Auteur\0\0Version 2\0");
   credits.resize(330, '\0');
   g.credits(credits);
   g.short_entry();
   open(g);
-  EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Aide DOS", "", padded("Auteur"), padded("Version 2")}));
+  EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
 }
 
 TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {

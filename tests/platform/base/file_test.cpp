@@ -298,9 +298,9 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"clipug.ng", "*.NG", true},
-      {"DOS5.NG", "*.NG", true},
-      {"Int.Ng", "*.ng", true},
+      {"guide.ng", "*.NG", true},
+      {"AIDE5.NG", "*.NG", true},
+      {"Aide.Ng", "*.ng", true},
       {"a.ngx", "*.NG", false},
       {"ng", "*.NG", false},
       {"x.ng.bak", "*.NG", false},
@@ -310,7 +310,7 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
       {"HELP.DBF", "*.*", true},
       {"HELP", "HELP.*", true},
       {"HELP.DBT", "HELP.*", true},
-      {"EG.NG", "??.NG", true},
+      {"AB.NG", "??.NG", true},
       {"E.NG", "??.NG", false},
       {"anything", "*", true},
       {"", "*", true},
