@@ -7,6 +7,7 @@
 #include "guide/decode.h"
 #include "guide/registry_state.h"
 #include "platform/base/state.h"
+#include "platform/base/strings.h"
 
 namespace quillor::guide {
 
@@ -37,13 +38,6 @@ void read_plain(file::Handle handle, long offset, char* buffer, long n) {
 
 bool has_signature(const char* bytes) {
   return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
-}
-
-std::string trim_blanks(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // The guide is opened for writing as well, for the title repair; a guide
@@ -112,7 +106,7 @@ std::string LIT_TITRE() {
   std::string title;
   for (char c : field)
     if (c != 0) title.push_back(c);
-  return trim_blanks(title);
+  return platform::trim_both(title);
 }
 
 void LIT_ENTETE(const std::string& /*file*/) {
@@ -125,9 +119,7 @@ void LIT_ENTETE(const std::string& /*file*/) {
   header.defect = last == 0 ? "" : "BUG";
   char credits[kCreditsSize];
   read_plain(reg.handle, kCreditsOffset, credits, kCreditsSize);
-  std::string_view text(credits, kCreditsSize);
-  auto end = text.find_last_not_of(' ');
-  header.credits = std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  header.credits = platform::trim_right(std::string_view(credits, kCreditsSize));
   reg.header = std::move(header);
   // The records start here even when the file is shorter than its header.
   file::seek(reg.handle, kHeaderSize, file::Whence::kStart);
