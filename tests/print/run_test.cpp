@@ -267,27 +267,33 @@ TEST_F(Runs, AnEntryReachedTwiceWithoutALoopIsWrittenTwice) {
   EXPECT_EQ(export_as(), printed(expected));
 }
 
-TEST_F(Runs, EscapeAnsweredYesInTheMiddleOfATextKeepsTheLinesWritten) {
-  one_text(5);
-  answer("...de la page du texte", {keys::kEsc}, 2);
-  answer(" Abandon ? ", {'o'});
-  std::string out = export_as();
-  // Two lines went out; the text's separator still closes them.
-  EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, 2) + Lines{"", separator(), ""}));
-  EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
-  EXPECT_TRUE(saw("l'Exportation ?"));
-  EXPECT_TRUE(saw("Exportation non achevée..."));
-  EXPECT_TRUE(a().abandoned);
-}
-
-TEST_F(Runs, EscapeAnsweredNoGoesOnWhereItWas) {
-  one_text(5);
-  answer("...de la page du texte", {keys::kEsc}, 2);
-  answer(" Abandon ? ", {'n'});
-  std::string out = export_as();
-  EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, 5) + Lines{"", separator(), ""}));
-  EXPECT_TRUE(saw("Exportation terminée avec succés !"));
-  EXPECT_FALSE(a().abandoned);
+TEST_F(Runs, EscapeInTheMiddleOfATextAsksWhetherToStop) {
+  struct Case {
+    int answer;
+    int lines;        // lines of the text written
+    const char* end;  // the closing box
+    bool abandoned;
+  };
+  // Stopping keeps the two lines that went out, and the text's separator
+  // still closes them; going on ends the text where it was.
+  const Case cases[] = {
+      {'o', 2, "Exportation non achevée...", true},
+      {'n', 5, "Exportation terminée avec succés !", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.answer));
+    forget_seen();
+    a().abandoned = false;  // as IMPRIM_NG starts every run
+    one_text(5);
+    answer("...de la page du texte", {keys::kEsc}, 2);
+    answer(" Abandon ? ", {c.answer});
+    const std::string out = export_as(c.abandoned ? "ARRET" : "SUITE");
+    EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, c.lines) + Lines{"", separator(), ""}));
+    EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
+    EXPECT_TRUE(saw("l'Exportation ?"));
+    EXPECT_TRUE(saw(c.end));
+    EXPECT_EQ(a().abandoned, c.abandoned);
+  }
 }
 
 TEST_F(Runs, OtherKeysDuringARunAreDropped) {
