@@ -81,25 +81,36 @@ TEST_F(Runs, AListOfMoreThanAThousandLinesIsAReadingError) {
   EXPECT_FALSE(a().abandoned);
 }
 
+// A record of no known type, and a position where the file holds no record
+// (the browsers refuse both alike).
 TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
-  GuideBuilder g;
-  auto good = g.long_entry({"Lisible"});
-  auto bad = g.long_entry({"Illisible"});
-  g.type(bad, 7);
-  int m = g.menu("Menu");
-  g.prompt(m, "Bon", good);
-  g.prompt(m, "Mauvais", bad);
-  g.prompt(m, "Jamais", good);
-  open(g, "MOITIE.NG");
-  a().whole_guide = "O";
-  answer(" Erreur ! ", {keys::kEnter});
-  a().to_file = "O";
-  a().name = "MOITIE  ";
-  ASSERT_TRUE(print::OK_SAISIE("        "));
-  print::MAKE_PRINT();
-  Lines expected =
-      banner() + guide_title("MOITIE.NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
-  EXPECT_EQ(bytes_of("MOITIE.TXT"), printed(expected));
+  for (bool past_the_end : {false, true}) {
+    SCOPED_TRACE(past_the_end ? "past the end of the file" : "a record of another type");
+    GuideBuilder g;
+    auto good = g.long_entry({"Lisible"});
+    auto bad = g.long_entry({"Illisible"});
+    g.type(bad, 7);
+    int m = g.menu("Menu");
+    g.prompt(m, "Bon", good);
+    g.prompt(m, "Mauvais", past_the_end ? Target::at(1 << 20) : Target(bad));
+    g.prompt(m, "Jamais", good);
+    std::string name = past_the_end ? "FIN" : "MOITIE";
+    open(g, name + ".NG");
+    a().whole_guide = "O";
+    forget_seen();
+    answer(" Erreur ! ", {keys::kEnter});
+    a().to_file = "O";
+    std::string previous = a().name;
+    a().name = name;
+    a().name.resize(8, ' ');
+    ASSERT_TRUE(print::OK_SAISIE(previous));
+    print::MAKE_PRINT();
+    EXPECT_TRUE(saw("Données incorrectes"));
+    Lines expected =
+        banner() + guide_title(name + ".NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
+    EXPECT_EQ(bytes_of(name + ".TXT"), printed(expected));
+    guide::CLOSE_FILE();
+  }
 }
 
 // The export file is written on after the guide failed a read; the box
