@@ -301,6 +301,7 @@ TEST_F(Runs, EscapeInTheMiddleOfATextAsksWhetherToStop) {
     const std::string out = export_as(c.abandoned ? "ARRET" : "SUITE");
     EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, c.lines) + Lines{"", separator(), ""}));
     EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
+    EXPECT_TRUE(saw("Voulez-vous réellement abandonner"));
     EXPECT_TRUE(saw("l'Exportation ?"));
     EXPECT_TRUE(saw(c.end));
     EXPECT_EQ(a().abandoned, c.abandoned);
