@@ -19,6 +19,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/console/keydecode.h"
+#include "platform/term/terminal_kind.h"
 
 // After our own headers: curses defines function-like macros (clear, move,
 // erase) that would otherwise rewrite the console's names.
@@ -346,6 +347,7 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {
   if (g.active) throw std::runtime_error("Le terminal est déjà ouvert.");
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     throw std::runtime_error("Quillor doit être lancé dans un terminal.");
+  if (const std::string why = unsuitable_terminal(); !why.empty()) throw std::runtime_error(why);
   use_utf8_locale();
   open_wake_pipe();
   // Before ncurses starts, so that it leaves these signals to us.
