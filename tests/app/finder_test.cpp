@@ -258,6 +258,50 @@ TEST_F(FinderTest, LetterSearchCyclesThroughTheTitles) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 1, 1}));
 }
 
+// Fourteen guides fit in the 18 rows: a search moves the highlight and
+// leaves every guide on its row; a longer list keeps the cursor row when it
+// can and scrolls the guide found up to it.
+TEST_F(FinderTest, ASearchInAListThatFitsMovesOnlyTheHighlight) {
+  struct Case {
+    const char* what;
+    int guides;
+    int current, row;  // where the finder starts
+    int found;         // the guide that begins with P
+    const char* top;   // first title shown after P
+    int cursor;        // its cursor row
+  };
+  const Case cases[] = {
+      {"fourteen guides", 14, 1, 1, 10, "Guide G01", 10},
+      {"thirty guides, cursor on row 3", 30, 3, 3, 25, "Guide G23", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_list(c.guides);
+    (*finder_state().list)[static_cast<std::size_t>(c.found - 1)].title = "Perl";
+    finder_state().current = c.current;
+    finder_state().row = c.row;
+    std::vector<std::string> shown;
+    int row = 0;
+    screen.at_wait([] {});
+    screen.at_wait([&] {
+      row = cursor_row();
+      for (int r = 1; r <= 18; ++r) shown.push_back(title_at(r));
+    });
+    screen.keys({'p', keys::kEsc});
+    open_finder();
+    EXPECT_EQ(finder_state().current, c.found);
+    EXPECT_EQ(row, c.cursor);
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown[0], c.top);
+    EXPECT_EQ(shown[static_cast<std::size_t>(c.cursor - 1)], "Perl");
+    if (c.guides <= 18) {
+      for (int r = 1; r <= c.guides; ++r)
+        EXPECT_EQ(shown[static_cast<std::size_t>(r - 1)], (*finder_state().list)[static_cast<std::size_t>(r - 1)].title)
+            << "row " << r;
+    }
+  }
+}
+
 TEST_F(FinderTest, SortBox) {
   set_date(add_guide("a.NG", "Alpha"), 2001, 3, 1);
   set_date(add_guide("b.NG", "Bravo"), 1995, 7, 14);
