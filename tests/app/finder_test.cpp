@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,41 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   EXPECT_EQ(list[0].title, "      Taille de fichier incorrecte      ");
   EXPECT_EQ(list[1].title, "   Fichier 'Norton Guide' incorrecte    ");
   EXPECT_FALSE(guide::IS_OPEN_NG()) << "the probe leaves no guide open";
+}
+
+// Names longer than the 8 columns of the name part end with "~" and a
+// number no other entry of the list shows, as DOS short names do, and the
+// extension stays in its column.
+TEST_F(FinderTest, CutNamesEndWithANumberUniqueInTheList) {
+  add_guide("un_nom_tres_long.ng", "Long");
+  add_guide("un_nom_tronque.ng", "Tronque");
+  add_guide("un_nom~1.ng", "Vrai nom");  // a name of its own that looks cut
+  add_guide("court.NG", "Court");
+  write_guide(home.file("un_nom_tres_long.ng"), "Ailleurs");
+  for (char c = 'a'; c <= 'j'; ++c) file(std::string("longue_serie_") + c + ".ng", "x");
+  {
+    test::InDirectory here(dir.path());
+    finder_state().program_dir = home.path();
+    ASSERT_TRUE(MAKE_LIST());
+  }
+  std::map<std::string, std::string> names;
+  for (const GuideListEntry& e : GET_LIST_N()) {
+    const std::string where = e.path.substr(0, home.path().size()) == home.path() ? "ailleurs/" : "";
+    names[where + e.path.substr(e.path.rfind('/') + 1)] = e.info.substr(0, 12);
+    EXPECT_EQ(e.info.size(), 30u) << e.path;
+  }
+  const std::map<std::string, std::string> want = {
+      {"court.NG", "court    NG "},
+      {"un_nom_tres_long.ng", "un_nom~2 ng "},
+      {"un_nom_tronque.ng", "un_nom~3 ng "},
+      {"un_nom~1.ng", "un_nom~1 ng "},
+      {"ailleurs/un_nom_tres_long.ng", "un_nom~4 ng "},
+      {"longue_serie_a.ng", "longue~1 ng "},
+      {"longue_serie_b.ng", "longue~2 ng "},
+      {"longue_serie_i.ng", "longue~9 ng "},
+      {"longue_serie_j.ng", "longu~10 ng "},
+  };
+  for (const auto& [file, columns] : want) EXPECT_EQ(names[file], columns) << file;
 }
 
 TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
