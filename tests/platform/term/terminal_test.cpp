@@ -372,15 +372,17 @@ TEST(TerminalBackend, ALargerTerminalShowsTheGridCentred) {
     };
     con::wait_key();
     look(9, 26, 43, 132);
+    con::say(1, 0, "VU");  // the test resizes the terminal once it sees this
+    con::flush();
     con::wait_key();
     look(3, 10, 31, 100);
     con::set_backend(nullptr);
   });
   ASSERT_TRUE(child.wait_for("CRAN")) << child.output();
   child.send("a");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(child.wait_for("VU")) << child.output();
+  // The resize signal comes before the key: the key is read in the new size.
   child.resize(31, 100);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   child.send("b");
   int status = child.finish();
   ASSERT_TRUE(WIFEXITED(status)) << child.report();
