@@ -126,7 +126,7 @@ struct NtxIndex::Impl {
   void begin();
   void touch(const PagePtr& page);
   PagePtr allocate();
-  void release(std::uint32_t offset);
+  bool release(std::uint32_t offset);
   bool load_free_list();
   bool commit();
   void abort();

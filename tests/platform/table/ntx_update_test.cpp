@@ -60,6 +60,10 @@ struct RandomCase {
   int steps;
 };
 
+void PrintTo(const RandomCase& c, std::ostream* os) {
+  *os << c.width << "-byte keys of \"" << c.letters << "\", " << c.initial << " built, " << c.steps << " steps";
+}
+
 class NtxUpdateTest : public NtxTest, public ::testing::WithParamInterface<RandomCase> {
  protected:
   std::string random_key(std::mt19937& random, const RandomCase& c) {
@@ -114,6 +118,11 @@ TEST_P(NtxUpdateTest, RandomSequencesMatchTheModel) {
   ASSERT_EQ(walk_forward(*index), model.order());
   const int grown_depth = index->depth();
   expect_checker_passes(model, c.width);
+  // The shrinking goes on in a fresh opening, with the free pages the
+  // growth left in the file.
+  index.reset();
+  index = NtxIndex::open(dir.file("T.NTX"), file::Mode::kReadWrite);
+  ASSERT_TRUE(index);
 
   std::vector<std::uint32_t> tail;
   for (std::size_t r = model.records.size() * 2 / 5 + 1; r <= model.records.size(); ++r)
@@ -222,7 +231,7 @@ TEST_F(NtxChangeTest, AReadOnlyIndexRefusesChanges) {
   EXPECT_FALSE(index->rebuild({}));
   EXPECT_EQ(take_errors(), (std::vector<int>(3, platform::generic::kReadOnly)));
   EXPECT_EQ(errors.size(), 0u);
-  EXPECT_EQ(read_bytes(dir.file("T.NTX")), before);
+  EXPECT_TRUE(same_bytes(read_bytes(dir.file("T.NTX")), before));
   EXPECT_EQ(walk_forward(*index), (std::vector<NtxEntry>{{"AA", 1}, {"BB", 2}}));
 }
 
