@@ -220,8 +220,8 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const NtxKey
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->operation = "CREE_NTX";
-  impl->header = ntx::new_header(key);
   if (const char* bad = key_problem(key)) return impl->refuse(gen::kArgument, bad), nullptr;
+  impl->header = ntx::new_header(key);
   for (const NtxEntry& e : entries)
     if (!impl->check_entry(e)) return nullptr;
   const bool created = guarded_file_op(gen::kCreate, impl->operation, path, [&](platform::ErrorRecord& r) {

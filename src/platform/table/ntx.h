@@ -115,7 +115,8 @@ class NtxIndex {
 std::string ntx_key_of_field(char type, std::string_view field_text, int width, int decimals);
 // The numeric key of `value` for a key of `size` bytes with `decimals`.
 std::string ntx_number_key(double value, int size, int decimals);
-// Maximum items per page for a key size, as writers store it.
+// Maximum items per page for a key size of 1-256, as writers store it (0
+// for other sizes).
 int ntx_max_items(int key_size);
 
 }  // namespace quillor::table

@@ -167,6 +167,7 @@ TEST_F(NtxBuildTest, BadArgumentsAreRefusedWithoutAFile) {
   };
   const std::vector<Case> cases = {
       {{"NOM", 0, 0, false, false}, {}},
+      {{"NOM", -10, 0, false, false}, {}},
       {{"NOM", 257, 0, false, false}, {}},
       {{"", 4, 0, false, false}, {}},
       {{std::string(256, 'N'), 4, 0, false, false}, {}},
