@@ -118,6 +118,7 @@ struct NtxIndex::Impl {
   bool stop(bool end);
   bool climb_forward();
   void turn(int direction);
+  bool edge(bool last);
   bool first();
   bool last();
   bool next();

@@ -36,10 +36,7 @@ class NtxBuildTest : public NtxTest {
     auto index = NtxIndex::create(dir.file("T.NTX"), {expression, width, 0, false, false}, entries_of(keys));
     ASSERT_TRUE(index);
     ASSERT_TRUE(index->close());
-    const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-    EXPECT_EQ(check.status, 0) << check.output;
-    EXPECT_EQ(check.errors, 0) << check.output;
-    EXPECT_EQ(check.warnings, 0) << check.output;
+    expect_checked();
   }
 };
 
@@ -82,9 +79,7 @@ TEST_F(NtxBuildTest, EmptyIndexIsOneEmptyRoot) {
   EXPECT_TRUE(index->at_end());
   EXPECT_EQ(index->depth(), 1);
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 // Sizes around the page boundaries of each level, keys long and short.
@@ -136,9 +131,7 @@ TEST_F(NtxBuildTest, UniqueIndexKeepsTheFirstRecordOfEachKey) {
   ASSERT_TRUE(index);
   EXPECT_EQ(walk_forward(*index), (std::vector<NtxEntry>{{"A", 2}, {"B", 1}, {"C", 4}}));
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
@@ -155,9 +148,7 @@ TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
   for (const NtxEntry& e : walk_forward(*index)) order.push_back(e.recno);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{4, 2, 6, 3, 1, 5})) << "numeric order";
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 TEST_F(NtxBuildTest, BadArgumentsAreRefusedWithoutAFile) {

@@ -33,6 +33,23 @@ class NtxFaultTest : public NtxTest {
     mem.add_directory("/donnees");
   }
 
+  // 26 keys on three full levels: an insert at the end splits up to a new
+  // root. Gives the file's bytes.
+  std::string build() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 26; ++i) keys.push_back(key(i));
+    EXPECT_TRUE(NtxIndex::create(kPath, {"NOM", kWidth, 0, false, false}, entries_of(keys)));
+    return mem.bytes(kPath);
+  }
+
+  // The index opened afresh on `bytes`, no error heard yet.
+  std::unique_ptr<NtxIndex> reopen(const std::string& bytes, file::Mode mode = file::Mode::kReadWrite) {
+    mem.add_file(kPath, bytes);
+    file::reset();
+    errors.clear();
+    return NtxIndex::open(kPath, mode);
+  }
+
   // The index as the engine reads it from the bytes in memory.
   std::vector<NtxEntry> entries_in(const std::string& bytes) {
     mem.add_file(kPath, bytes);
@@ -53,10 +70,7 @@ struct Change {
 // Each change is run again and again with its nth file operation failing,
 // n = 1, 2, ... until it no longer meets the fault.
 TEST_F(NtxFaultTest, AFailedChangeLeavesTheIndexAsItWas) {
-  std::vector<std::string> keys;
-  for (int i = 0; i < 26; ++i) keys.push_back(key(i));
-  ASSERT_TRUE(NtxIndex::create(kPath, {"NOM", kWidth, 0, false, false}, entries_of(keys)));
-  const std::string built = mem.bytes(kPath);
+  const std::string built = build();
   const std::vector<Change> changes = {
       // Four new pages, three changed, the header.
       {"insert splitting up to a new root", [](NtxIndex& i) { return i.insert({key(99), 27}); }, 8},
@@ -73,9 +87,7 @@ TEST_F(NtxFaultTest, AFailedChangeLeavesTheIndexAsItWas) {
     long n = 1;
     for (;; ++n) {
       SCOPED_TRACE(n);
-      mem.add_file(kPath, before);
-      errors.clear();
-      auto index = NtxIndex::open(kPath, file::Mode::kReadWrite);
+      auto index = reopen(before);
       ASSERT_TRUE(index);
       mem.fail_at(n, 29, kPath);
       const bool done = change.apply(*index);
@@ -101,15 +113,10 @@ TEST_F(NtxFaultTest, AFailedChangeLeavesTheIndexAsItWas) {
 // A medium that goes bad at any point of a change and its flush: nothing
 // can be put back, but a failure is never reported as a success.
 TEST_F(NtxFaultTest, NoFailureIsReportedAsSuccess) {
-  std::vector<std::string> keys;
-  for (int i = 0; i < 26; ++i) keys.push_back(key(i));
-  ASSERT_TRUE(NtxIndex::create(kPath, {"NOM", kWidth, 0, false, false}, entries_of(keys)));
-  const std::string built = mem.bytes(kPath);
+  const std::string built = build();
   for (long n = 1;; ++n) {
     SCOPED_TRACE(n);
-    mem.add_file(kPath, built);
-    errors.clear();
-    auto index = NtxIndex::open(kPath, file::Mode::kReadWrite);
+    auto index = reopen(built);
     ASSERT_TRUE(index);
     mem.fail_from(n, 29, kPath);
     const bool inserted = index->insert({key(99), 27});
@@ -125,12 +132,9 @@ TEST_F(NtxFaultTest, NoFailureIsReportedAsSuccess) {
 }
 
 TEST_F(NtxFaultTest, AFullMediumKeepsTheOldIndex) {
-  std::vector<std::string> keys;
-  for (int i = 0; i < 26; ++i) keys.push_back(key(i));
-  ASSERT_TRUE(NtxIndex::create(kPath, {"NOM", kWidth, 0, false, false}, entries_of(keys)));
-  const std::vector<NtxEntry> old = entries_in(mem.bytes(kPath));
+  const std::vector<NtxEntry> old = entries_in(build());
   mem.set_free_space(1500);  // one page more, not the four a new root needs
-  auto index = NtxIndex::open(kPath, file::Mode::kReadWrite);
+  auto index = reopen(mem.bytes(kPath));
   ASSERT_TRUE(index);
   EXPECT_FALSE(index->insert({key(99), 27}));
   ASSERT_EQ(errors.size(), 1u);
@@ -141,21 +145,17 @@ TEST_F(NtxFaultTest, AFullMediumKeepsTheOldIndex) {
 }
 
 TEST_F(NtxFaultTest, ReadFaultsAreReported) {
-  std::vector<std::string> keys;
-  for (int i = 0; i < 26; ++i) keys.push_back(key(i));
-  ASSERT_TRUE(NtxIndex::create(kPath, {"NOM", kWidth, 0, false, false}, entries_of(keys)));
+  const std::string built = build();
   for (long n = 1; n < 20; ++n) {
     SCOPED_TRACE(n);
-    file::reset();
-    errors.clear();
-    auto index = NtxIndex::open(kPath, file::Mode::kRead);
+    auto index = reopen(built, file::Mode::kRead);
     ASSERT_TRUE(index);
     mem.fail_at(n, 30, kPath);
     const std::size_t walked = walk_forward(*index).size();
     index->seek(key(20));
     mem.clear_faults();
     if (errors.empty()) {
-      EXPECT_EQ(walked, keys.size());
+      EXPECT_EQ(walked, 26u);
       continue;
     }
     ASSERT_EQ(errors.size(), 1u);

@@ -26,15 +26,6 @@ struct TableField {
 // field's width), record i + 1 holding values[i].
 void write_table(const std::string& path, const TableField& field, const std::vector<std::string>& values);
 
-struct CheckResult {
-  int status = -1;  // the checker's exit status
-  int errors = -1;
-  int warnings = -1;
-  std::string output;
-};
-// Runs xbcheck.py on the table and its index.
-CheckResult check_files(const std::string& table, const std::string& index);
-
 // Whether two files' bytes are the same, naming the first difference
 // rather than printing them.
 ::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected);
@@ -88,6 +79,9 @@ class NtxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs xbcheck.py on T.DBF and T.NTX of the folder, which must find no
+  // error and `warnings` warnings.
+  void expect_checked(int warnings = 0);
   // Generic codes of the errors handed to the handler since the last call,
   // which forgets them.
   std::vector<int> take_errors();

@@ -107,9 +107,7 @@ TEST_P(NtxForeignTest, IsReadAndChangedInItsOwnWay) {
   ASSERT_TRUE(index);
   EXPECT_EQ(walk_forward(*index), order());
   write_table(dir.file("T.DBF"), {"NOM", 'C', kWidth, 0}, records);
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, GetParam().checker_warnings) << check.output;
+  expect_checked(GetParam().checker_warnings);
   EXPECT_TRUE(errors.empty());
 }
 

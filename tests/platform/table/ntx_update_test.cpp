@@ -60,9 +60,7 @@ class NtxUpdateTest : public NtxTest, public ::testing::WithParamInterface<Rando
 
   void expect_checker_passes(const Model& model, int width) {
     write_table(dir.file("T.DBF"), {"NOM", 'C', width, 0}, model.records);
-    const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-    EXPECT_EQ(check.errors, 0) << check.output;
-    EXPECT_EQ(check.warnings, 0) << check.output;
+    expect_checked();
   }
 };
 
