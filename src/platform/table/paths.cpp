@@ -47,13 +47,7 @@ std::string with_extension(const std::string& path, std::string_view ext) {
 
 std::string memo_path(const std::string& table_path) { return with_extension(table_path, "DBT"); }
 
-std::string work_name(const std::string& path) {
-  const std::size_t dot = extension_dot(path);
-  if (dot == std::string::npos || dot + 1 == path.size()) return path + "$";
-  std::string out = path;
-  out.back() = '$';
-  return out;
-}
+std::string work_name(const std::string& path) { return path + "$"; }
 
 std::string absolute_path(const std::string& path) {
   const std::string full = !path.empty() && path[0] == '/' ? path : file::current_dir() + "/" + path;

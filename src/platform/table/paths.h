@@ -17,8 +17,9 @@ std::string stem_of(const std::string& path);
 std::string with_extension(const std::string& path, std::string_view ext);
 // The memo file of a table.
 std::string memo_path(const std::string& table_path);
-// The name a file takes while its replacement is being written: the last
-// character of its extension becomes "$" ("HELPIND.NTX" -> "HELPIND.NT$").
+// The name a file's replacement is written under: its name followed by "$"
+// ("HELPIND.NTX" -> "HELPIND.NTX$"), so that the files of one table never
+// share a work name.
 std::string work_name(const std::string& path);
 // An absolute form of `path`, with "." and empty parts removed, so that two
 // names of one file compare equal.

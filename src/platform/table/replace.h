@@ -6,7 +6,7 @@
 //
 // How:
 // 1. The caller writes every new file under a name of its own (TEMPHELP.DBF,
-//    HELP.DB$, HELPIND.NT$...) and hands each one to the disk (sync).
+//    HELP.DBF$, HELPIND.NTX$...) and hands each one to the disk (sync).
 //    Stopped here, the old table is untouched; the new files are leftovers
 //    that the next rewrite overwrites.
 // 2. The intent file (the table's name with the extension RPL, beside it)

@@ -130,16 +130,17 @@ int sort_field(const Impl& t, std::string_view name, std::string_view operation)
   return f;
 }
 
-// A target that is the table itself or a table open in this program would
-// be written over while in use.
+// A target that is the table itself (or shares its memo file) or a table
+// open in this program would be written over while in use.
 bool target_free(const Impl& t, const std::string& path, std::string_view operation) {
-  if (absolute_path(path) == absolute_path(t.path) || claimed_elsewhere(path, true))
+  if (absolute_path(path) == absolute_path(t.path) ||
+      absolute_path(memo_path(path)) == absolute_path(memo_path(t.path)) || claimed_elsewhere(path, true))
     return refuse(platform::generic::kSharing, operation, path, "table de destination ouverte"_cp);
   return true;
 }
 
-Copy copy_for(const Impl& t, const std::string& dbf, bool with_indexes) {
-  Copy c{dbf, t.memo ? memo_path(dbf) : std::string(), {}};
+Copy copy_for(const Impl& t, const std::string& dbf, const std::string& dbt, bool with_indexes) {
+  Copy c{dbf, t.memo ? dbt : std::string(), {}};
   if (with_indexes)
     for (const OpenIndex& ix : t.indexes) c.indexes.push_back(work_name(ix.path));
   return c;
@@ -158,7 +159,7 @@ bool Table::Impl::reopen_files(const std::vector<std::string>& index_paths, int 
 bool Table::pack() {
   Impl& t = *impl_;
   if (!t.usable("pack", true, true) || !flush()) return false;
-  const Copy c = copy_for(t, work_name(t.path), true);
+  const Copy c = copy_for(t, work_name(t.path), work_name(memo_path(t.path)), true);
   if (!write_copy(t, record_order(t.count()), true, c)) return false;
   return replace_by_copy(t, c, *this);
 }
@@ -170,7 +171,7 @@ bool Table::sort_to(const std::string& path, std::string_view field) {
   const int f = sort_field(t, field, kOp);
   if (f < 0) return false;
   const std::optional<std::vector<std::uint32_t>> order = sorted_order(t, f);
-  return order && write_copy(t, *order, false, copy_for(t, path, false));
+  return order && write_copy(t, *order, false, copy_for(t, path, memo_path(path), false));
 }
 
 bool Table::replace_with_sorted(const std::string& work_path, std::string_view field) {
@@ -181,7 +182,7 @@ bool Table::replace_with_sorted(const std::string& work_path, std::string_view f
   if (f < 0) return false;
   const std::optional<std::vector<std::uint32_t>> order = sorted_order(t, f);
   if (!order) return false;
-  const Copy c = copy_for(t, work_path, true);
+  const Copy c = copy_for(t, work_path, memo_path(work_path), true);
   if (!write_copy(t, *order, false, c)) return false;
   return replace_by_copy(t, c, *this);
 }

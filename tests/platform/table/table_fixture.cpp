@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include <iostream>
+
+#include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/base/file.h"
 #include "platform/table/areas.h"
@@ -141,6 +144,10 @@ void TableTest::SetUp() {
 }
 
 void TableTest::TearDown() {
+  if (HasFailure())
+    for (const auto& e : errors)
+      std::cerr << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on "
+                << e.file_name << ": " << cp437::to_utf8(e.description) << "\n";
   table::reset_tables();
   platform::reset_errors();
   platform::reset_dates();
