@@ -1,6 +1,7 @@
 #include "platform/table/field_codec.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 
@@ -123,8 +124,13 @@ std::optional<Value> decode_field(const FieldDef& field, std::string_view text, 
 std::optional<std::uint32_t> decode_memo_block(std::string_view text) {
   const std::string digits = platform::ltrim(text);
   if (digits.empty()) return 0u;
-  if (!all_digits(digits) || digits.size() > 9) return std::nullopt;
-  return static_cast<std::uint32_t>(std::stoul(digits));
+  if (!all_digits(digits)) return std::nullopt;
+  std::uint64_t block = 0;
+  for (char c : digits) {
+    block = block * 10 + static_cast<std::uint64_t>(c - '0');
+    if (block > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(block);
 }
 
 std::string memo_block_text(std::uint32_t block) {

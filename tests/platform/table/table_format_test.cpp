@@ -242,6 +242,8 @@ TEST(FieldCodec, StoredTextsDecodeOrAreRefused) {
   EXPECT_EQ(table::decode_field(d, "00000000", problem)->date(), Date());
   EXPECT_EQ(table::decode_memo_block("      0012"), 12u);
   EXPECT_EQ(table::decode_memo_block("          "), 0u);
+  EXPECT_EQ(table::decode_memo_block("0000000001"), 1u);
+  EXPECT_FALSE(table::decode_memo_block("9999999999"));
   EXPECT_FALSE(table::decode_memo_block("     12 x "));
   EXPECT_FALSE(table::decode_memo_block("    -12   "));
 }
