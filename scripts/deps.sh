@@ -15,6 +15,7 @@ need_file /usr/include/gmock/gmock.h libgmock-dev
 need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
 pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)
+for m in dbfread:python3-dbfread dbf:python3-dbf; do /usr/bin/python3 -c "import ${m%%:*}" 2>/dev/null || missing+=("${m#*:}"); done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "${1:-}" = "--install" ] && [ "$(id -u)" = 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null && exit 0

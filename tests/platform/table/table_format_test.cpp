@@ -133,6 +133,24 @@ TEST_F(TableFormatTest, ValuesReadBackByTwoIndependentReaders) {
   EXPECT_TRUE(take_errors().empty());
 }
 
+TEST_F(TableFormatTest, EveryReportedChangeIsInTheFileAtOnce) {
+  auto t = create_open("CARNET.DBF", mixed_fields());
+  ASSERT_TRUE(t);
+  for (int n = 1; n <= 5; ++n) {
+    ASSERT_TRUE(t->append_blank());
+    ASSERT_TRUE(t->put("QTE", Value(n)));
+    ASSERT_TRUE(t->put("TEXTE", Value("note " + std::to_string(n))));
+    const std::string dbf = read_bytes(path("CARNET.DBF"));
+    const unsigned header = u16(dbf, 8), size = u16(dbf, 10);
+    EXPECT_EQ(static_cast<unsigned char>(dbf[4]), n) << "the count follows each append";
+    EXPECT_EQ(dbf.size(), header + n * size + 1u);
+    EXPECT_EQ(dbf.substr(header + (n - 1) * size + 22, 4), "   " + std::to_string(n));
+  }
+  // Another program reads them while the table is still open.
+  expect_readers_agree(path("CARNET.DBF"), engine_view(*t));
+  EXPECT_TRUE(take_errors().empty());
+}
+
 TEST_F(TableFormatTest, ReadsTheTableOfAnotherWriter) {
   const std::string sample = QUILLOR_SHARED_XBASE "/refdata/SAMPLE.dbf";
   auto t = Table::open(sample, {false, true});
