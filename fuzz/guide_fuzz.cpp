@@ -1,38 +1,26 @@
 // Opens arbitrary bytes as a guide and reads every record it can reach:
-// no input may crash, hang or read outside a buffer.
-#include <unistd.h>
-
+// no input may crash, hang or read outside a buffer. The bytes are a file
+// in memory, so that a run costs no system call.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "guide/guide.h"
-#include "support/record_walk.h"
 #include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
+#include "support/record_walk.h"
 
 namespace {
 
 using namespace quillor;
 
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    std::string templ = std::string(dir && *dir ? dir : "/tmp") + "/guide_fuzz_XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd >= 0) close(fd);
-    return std::string(name.data());
-  }();
-  return path;
-}
+constexpr const char* kPath = "/FUZZ.NG";
 
-void write_input(const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(scratch_path(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+file::MemoryBackend& files() {
+  static file::MemoryBackend backend;
+  return backend;
 }
 
 // Comes back to the first record the way the browsers do, which walks the
@@ -54,7 +42,7 @@ void revisit_first_record() {
 
 // The print engine's way of reading lines: control characters replaced.
 void read_raw_lines() {
-  file::Handle h = file::open(scratch_path(), file::Mode::kRead);
+  file::Handle h = file::open(kPath, file::Mode::kRead);
   if (h == file::kNoHandle) return;
   std::vector<std::string> lines(40);
   guide::LIT_STRING(h, 40, lines, 1);
@@ -63,19 +51,34 @@ void read_raw_lines() {
   file::close(h);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  write_input(data, size);
-  guide::set_menu_hook([](const guide::MenuList&, const guide::GuideHeader&) {});
+void read_everything() {
   std::string error, title;
-  guide::IS_NG(scratch_path(), error, title);
-  if (guide::LIT_INIT_N(scratch_path(), error)) {
+  guide::IS_NG(kPath, error, title);
+  if (guide::LIT_INIT_N(kPath, error)) {
     quillor::test::walk_open_guide(2000);
     revisit_first_record();
   }
   guide::CLOSE_FILE();
   read_raw_lines();
   file::reset();
+}
+
+}  // namespace
+
+// Each input is read twice: cleanly, then with a read fault at an operation
+// its length chooses, so that what a failed read leaves behind (a half-read
+// list, the paging of a long one) is read on from as well.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool installed = [] {
+    file::set_backend(&files());
+    guide::set_menu_hook([](const guide::MenuList&, const guide::GuideHeader&) {});
+    return true;
+  }();
+  (void)installed;
+  files().add_file(kPath, std::string_view(reinterpret_cast<const char*>(data), size));
+  read_everything();
+  files().fail_at(static_cast<long>(size % 64) + 2, 30);
+  read_everything();
+  files().clear_faults();
   return 0;
 }

@@ -70,13 +70,14 @@ class Source {
   }
 
   // Leaves the position after the last byte taken; false when the file
-  // layer failed on the way (its error code is left for LIT_ERROR).
+  // layer failed on the way. A failed look is the handle's last operation
+  // (nothing more is asked of the file after it), so its code stays on the
+  // handle for LIT_ERROR.
   bool finish() {
     if (begin_) file::seek(handle_, cur - begin_, file::Whence::kCurrent);
     begin_ = nullptr;
     cur = end = nullptr;
-    if (error_ != 0) file::set_last_error(error_);
-    return file::last_error() == 0;
+    return file::error(handle_) == 0;
   }
 
  private:
@@ -89,7 +90,6 @@ class Source {
       return;
     }
     // The end of the file, or a failure: zeros from here on.
-    if (error_ == 0) error_ = file::last_error();
     begin_ = nullptr;
     cur = kZeros.data();
     end = kZeros.data() + kZeros.size();
@@ -97,7 +97,6 @@ class Source {
 
   file::Handle handle_;
   const unsigned char* begin_ = nullptr;  // start of the view; nullptr past the end
-  int error_ = 0;
 };
 
 // One plain string up to its terminator, cut to the line width; false when
@@ -399,6 +398,7 @@ void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
   for (int done = 0; done < count;) {
     int pairs = std::min(kPairs, count - done);
     fill(handle, block, 6L * pairs);
+    if (file::error(handle) != 0) return;  // the failed read stays the handle's last operation
     for (int j = 0; j < pairs; ++j, ++done) {
       auto i = static_cast<std::size_t>(done);
       if (i < targets.size()) targets[i] = long_at(block + 6 * j + 2);
@@ -413,6 +413,7 @@ void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) 
   for (int done = 0; done < count;) {
     int longs = std::min(kLongs, count - done);
     fill(handle, block, 4L * longs);
+    if (file::error(handle) != 0) return;
     for (int j = 0; j < longs; ++j, ++done) {
       auto i = static_cast<std::size_t>(done);
       if (i < targets.size()) targets[i] = long_at(block + 4 * j);

@@ -8,6 +8,9 @@
 // of the last window would leave it. Lists are the caller's own, sized to the count passed, and
 // filled in place (element i of the format goes to index i - 1). Bytes the
 // file does not deliver (a guide cut short) read as 0.
+//
+// A reader stops at the first operation the file layer fails, so that the
+// handle's error (file::error) tells after it whether it read cleanly.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,9 @@ inline std::int32_t long_at(const unsigned char* p) {
                                    (static_cast<std::uint32_t>(p[2]) << 16) |
                                    (static_cast<std::uint32_t>(p[3]) << 24));
 }
+
+// Whether the readers called last on `handle` read cleanly.
+inline bool read_ok(file::Handle handle) { return file::error(handle) == 0; }
 
 // `n` bytes into `buffer`, unscrambled.
 void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n);

@@ -21,8 +21,6 @@ using detail::registry;
 
 constexpr int kNoLine = 0xFFFF;
 
-bool no_file_error() { return file::last_error() == 0; }
-
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
 
 // Moves the strings of `from` past its first `keep` to the end of `to`,
@@ -177,28 +175,31 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
 
 // The see-also block at the current position. Some guides leave the count
 // a few bytes off, so it is looked for again around where it should be.
-bool read_see_also(Registry& reg, detail::FileErrors& errors) {
+bool read_see_also(Registry& reg) {
   file::Handle h = reg.handle;
   int count = LIT_WORD(h);
+  if (!read_ok(h)) return false;
   if (count > kMaxSeeAlso) {
     file::seek(h, -4, file::Whence::kCurrent);  // 2 bytes before
     count = LIT_WORD(h);
+    if (!read_ok(h)) return false;
   }
   if (count > kMaxSeeAlso) {
     file::seek(h, 1, file::Whence::kCurrent);  // 1 byte after
     count = LIT_WORD(h);
+    if (!read_ok(h)) return false;
   }
   if (count > kMaxSeeAlso) {
     file::seek(h, -1, file::Whence::kCurrent);  // 2 bytes after
     count = LIT_WORD(h);
+    if (!read_ok(h)) return false;
   }
   if (count < 1 || count > kMaxSeeAlso) return true;  // no links, not an error
   SeeAlsoList list = fresh_links(reg);
   list.targets.resize(static_cast<std::size_t>(count));
   list.labels.resize(static_cast<std::size_t>(count));
   LIT_SEE_LG(h, list.targets, count);
-  errors.note();
-  if (!LIT_SEE(h, list.labels, count)) {
+  if (!read_ok(h) || !LIT_SEE(h, list.labels, count)) {
     reg.spare_links = std::move(list);
     return false;
   }
@@ -232,7 +233,7 @@ bool LIT_TXT_EN(int& type, int mode) {
   if (file::seek(reg.handle, visit.position, file::Whence::kStart) >= 0) {
     bool delivered = false;
     int word = read_word(reg.handle, delivered);
-    bool type_read = delivered && no_file_error();
+    bool type_read = delivered && read_ok(reg.handle);
     if (type_read) type = word;
     if (type_read && type == record::kShort) {
       result = LIT_ENTREE(mode);
@@ -248,10 +249,10 @@ bool LIT_ENTREE(int mode) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
-  detail::FileErrors errors;
   drop_links(reg);
   VisitPosition parent = visit;
   RecordHead head = read_head(h, kShortHead, parent);
+  if (!read_ok(h)) return false;
   int n = head.count;
   if (!count_fits(n)) return false;
   PagePlan plan = plan_page(reg.paging, n, mode);
@@ -259,11 +260,10 @@ bool LIT_ENTREE(int mode) {
 
   auto& list = fresh_list(reg, count);
   visit = parent;
-  errors.note();
 
   if (plan.saved) file::seek(h, reg.paging->next_targets, file::Whence::kStart);
   LIT_ENT_LG(h, list.targets, plan.count, &list.marks);
-  errors.note();
+  if (!read_ok(h)) return false;
   if (plan.continued) {
     auto& state = *reg.paging;
     state.shown_targets = state.next_targets;
@@ -272,8 +272,9 @@ bool LIT_ENTREE(int mode) {
     if (!plan.saved) file::seek(h, 6L * (n - kPageItems), file::Whence::kCurrent);
   }
   if (plan.saved) file::seek(h, reg.paging->next_texts, file::Whence::kStart);
-  bool ok = LIT_STRING(h, plan.count, list.texts, 0);
-  errors.note();
+  // Nothing more is asked of the file after a failure, so that its code
+  // stays on the handle for LIT_ERROR.
+  if (!LIT_STRING(h, plan.count, list.texts, 0)) return false;
   if (plan.continued) {
     auto& state = *reg.paging;
     state.shown_texts = state.next_texts;
@@ -282,30 +283,27 @@ bool LIT_ENTREE(int mode) {
     list.texts.emplace_back("Suite des entrées..."_cp);
     list.targets.push_back(kContinuation);
   }
-  return ok && errors.none();
+  return true;
 }
 
 bool LIT_TXT(Position previous) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
-  detail::FileErrors errors;
   RecordHead head = read_head(h, kLongHead, visit);
   int n = head.count;
   Position before = head.before;
   Position after = head.after;
   // The next item of a paged list may lie on a page not loaded.
   if (reg.paging && visit.line % kPageItems == 0) after = kNone;
-  if (!count_fits(n)) return false;
-  errors.note();
+  if (!count_fits(n) || !read_ok(h)) return false;
 
   auto& lines = fresh_lines(reg, static_cast<std::size_t>(n));
   bool ok = LIT_STRING(h, n, lines, 0);
   if (!ok)
     for (auto& line : lines) line.clear();
   drop_links(reg);
-  if (ok && head.has_see_also != 0) ok = read_see_also(reg, errors);
-  ok = ok && errors.none();
+  if (ok && head.has_see_also != 0) ok = read_see_also(reg);
   if (ok) add_navigation(reg, previous, before, after);
   return ok;
 }

@@ -28,6 +28,12 @@ std::string error_text(int code) {
   }
 }
 
-std::string LIT_ERROR() { return error_text(file::last_error()); }
+// The open guide's handle keeps the code of its last operation whatever
+// other files did since (a print run writes on after a failed read); before
+// a guide is open, the failed opening left its code in the layer.
+std::string LIT_ERROR() {
+  file::Handle handle = TAKE_HANDL();
+  return error_text(handle != file::kNoHandle ? file::error(handle) : file::last_error());
+}
 
 }  // namespace quillor::guide

@@ -20,9 +20,6 @@ namespace {
 
 using detail::registry;
 
-constexpr int kAccessDenied = 5;
-constexpr int kWriteProtected = 19;
-
 constexpr long kSmallestGuide = 513;
 constexpr long kTitleOffset = 8;
 constexpr long kTitleSize = 40;
@@ -31,10 +28,10 @@ constexpr long kCreditsOffset = 48;
 constexpr long kCreditsSize = 330;
 
 // Plain header bytes at `offset`; what the file does not deliver reads as 0.
-void read_plain(file::Handle handle, long offset, char* buffer, long n) {
+// False when the file layer failed (its code stays on the handle).
+bool read_plain(file::Handle handle, long offset, char* buffer, long n) {
   std::memset(buffer, 0, static_cast<std::size_t>(n));
-  if (file::seek(handle, offset, file::Whence::kStart) < 0) return;
-  file::read(handle, buffer, n);
+  return file::seek(handle, offset, file::Whence::kStart) >= 0 && file::read(handle, buffer, n) >= 0;
 }
 
 bool has_signature(const char* bytes) {
@@ -58,11 +55,11 @@ file::Handle open_guide(const std::string& path) {
   return handle;
 }
 
-bool no_file_error() { return file::last_error() == 0; }
-
 }  // namespace
 
-bool opens_read_only(int dos_error) { return dos_error == kAccessDenied || dos_error == kWriteProtected; }
+bool opens_read_only(int dos_error) {
+  return dos_error == file::dos::kAccessDenied || dos_error == file::dos::kWriteProtected;
+}
 
 bool IS_NG(const std::string& file, std::string& error, std::string& title) {
   auto& reg = registry();
@@ -73,17 +70,20 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title) {
   }
   reg.handle = handle;
   bool result = false;
-  if (file::size(handle) < kSmallestGuide) {
+  long size = file::size(handle);
+  char signature[4];
+  // A failing file says why, rather than passing for a file too short or
+  // not a guide, or for a guide without a title.
+  if (size >= 0 && size < kSmallestGuide) {
     error = "Taille de fichier incorrecte";
+  } else if (size < 0 || !read_plain(handle, 0, signature, 4)) {
+    error = LIT_ERROR();
+  } else if (!has_signature(signature)) {
+    error = "Fichier 'Norton Guide' incorrecte";
   } else {
-    char signature[4];
-    read_plain(handle, 0, signature, 4);
-    if (has_signature(signature)) {
-      title = LIT_TITRE();
-      result = true;
-    } else {
-      error = "Fichier 'Norton Guide' incorrecte";
-    }
+    title = LIT_TITRE();
+    result = read_ok(handle);
+    if (!result) error = LIT_ERROR();
   }
   CLOSE_FILE();
   return result;
@@ -99,7 +99,7 @@ bool LIT_INIT_N(const std::string& file, std::string& error) {
   auto& reg = registry();
   reg.handle = handle;
   LIT_ENTETE(file);
-  if (!LIT_MENUS()) {
+  if (!read_ok(handle) || !LIT_MENUS()) {
     error = LIT_ERROR();  // before closing, which clears the error code
     CLOSE_FILE();
     return false;
@@ -117,20 +117,21 @@ std::string LIT_TITRE() {
   return trim_blanks(title);
 }
 
+// A failed read ends the header there, leaving its code on the handle.
 void LIT_ENTETE(const std::string& /*file*/) {
   auto& reg = registry();
-  GuideHeader header;
+  GuideHeader& header = reg.header.emplace();
   header.size = file::seek(reg.handle, 0, file::Whence::kEnd);
+  if (header.size < 0) return;
   header.title = LIT_TITRE();
   char last = 0;
-  read_plain(reg.handle, kTitleEnd, &last, 1);
+  if (!read_ok(reg.handle) || !read_plain(reg.handle, kTitleEnd, &last, 1)) return;
   header.defect = last == 0 ? "" : "BUG";
   char credits[kCreditsSize];
-  read_plain(reg.handle, kCreditsOffset, credits, kCreditsSize);
+  if (!read_plain(reg.handle, kCreditsOffset, credits, kCreditsSize)) return;
   std::string_view text(credits, kCreditsSize);
   auto end = text.find_last_not_of(' ');
   header.credits = std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-  reg.header = std::move(header);
   // The records start here even when the file is shorter than its header.
   file::seek(reg.handle, kHeaderSize, file::Whence::kStart);
 }
@@ -148,7 +149,7 @@ bool LIT_MENUS() {
     }
     if (type != record::kShort && type != record::kLong) return false;
     // A type word read through a failing file is no entry.
-    if (!no_file_error()) return false;
+    if (!read_ok(reg.handle)) return false;
     // A long entry may follow the menus as a short one does: real guides
     // are laid out that way.
     reg.first_entry = static_cast<Position>(file::tell(reg.handle) - 2);
@@ -156,18 +157,18 @@ bool LIT_MENUS() {
       file::seek(reg.handle, -2, file::Whence::kCurrent);
       reg.has_menus = false;
     }
-    return no_file_error();
+    return true;
   }
 }
 
 bool LIT_ITEMS(int /*n*/) {
   auto& reg = registry();
   file::Handle h = reg.handle;
-  detail::FileErrors errors;
   Menu& menu = reg.menus.emplace_back();
   menu.push_back({static_cast<Position>(file::tell(h) - 2), {}});
   file::seek(h, 2, file::Whence::kCurrent);
   int count = LIT_WORD(h);
+  if (!read_ok(h)) return false;
   file::seek(h, 20, file::Whence::kCurrent);
   if (count > kMaxMenuCount) {
     file::seek(h, 1, file::Whence::kCurrent);
@@ -175,14 +176,17 @@ bool LIT_ITEMS(int /*n*/) {
   }
   // A negative count would walk backwards over the records again.
   if (count < 0) return false;
-  for (int k = 2; k <= count; ++k) menu.push_back({LIT_LONG(h), {}});
-  errors.note();
+  for (int k = 2; k <= count; ++k) {
+    menu.push_back({LIT_LONG(h), {}});
+    if (!read_ok(h)) return false;
+  }
   file::seek(h, 8L * count, file::Whence::kCurrent);
-  bool ok = true;
-  for (int k = 1; k <= count && ok; ++k) ok = LIT_NOM(h, menu[static_cast<std::size_t>(k - 1)]);
-  errors.note();
+  // Nothing more is asked of the file after a failure, so that its code
+  // stays on the handle for LIT_ERROR.
+  for (int k = 1; k <= count; ++k)
+    if (!LIT_NOM(h, menu[static_cast<std::size_t>(k - 1)])) return false;
   file::seek(h, 1, file::Whence::kCurrent);
-  return ok && errors.none();
+  return true;
 }
 
 const MenuList& TAKE_MENU() { return registry().menus; }

@@ -31,7 +31,8 @@ bool opens_read_only(int dos_error);
 // their 0 bytes, trimmed of blanks.
 std::string LIT_TITRE();
 // Builds the header of the guide in the handle slot; the position is 378
-// afterwards. `file` is not used.
+// afterwards, unless a read failed: the handle's error (file::error) then
+// tells, and the header holds what was read before. `file` is not used.
 void LIT_ENTETE(const std::string& file);
 // Reads the menu records from the current position.
 bool LIT_MENUS();
@@ -43,8 +44,9 @@ const MenuList& TAKE_MENU();
 void CLOSE_FILE();
 bool IS_OPEN_NG();
 file::Handle TAKE_HANDL();
-// The text for the file layer's current error code; "Données incorrectes"
-// when there is none (the data itself is bad).
+// The text for the error code of the last operation on the open guide (of
+// the failed opening when none is open); "Données incorrectes" when there
+// is none (the data itself is bad).
 std::string LIT_ERROR();
 // The text for one DOS error code.
 std::string error_text(int code);

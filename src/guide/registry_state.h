@@ -39,22 +39,4 @@ struct Registry {
 
 Registry& registry();
 
-// Whether a file operation of one record read failed. Errors are noted as
-// the read goes, since a later success (asking the position, say) resets the
-// file layer's code; the first code is put back for LIT_ERROR.
-class FileErrors {
- public:
-  void note() {
-    if (code_ == 0) code_ = file::last_error();
-  }
-  bool none() {
-    note();
-    if (code_ != 0) file::set_last_error(code_);
-    return code_ == 0;
-  }
-
- private:
-  int code_ = 0;
-};
-
 }  // namespace quillor::guide::detail

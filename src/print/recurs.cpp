@@ -96,10 +96,7 @@ bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_
   EntryLines lines;
   std::optional<guide::SeeAlsoList> see_also;
   int type = -1;
-  if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) {
-    detail::state().read_error = guide::LIT_ERROR();
-    return false;
-  }
+  if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) return false;
   if (!TESTS()) return false;
   // A list this walk has written already, with what it leads to, is passed
   // over: down one path it would loop, across many it would multiply.

@@ -62,7 +62,6 @@ void closing_box(const Answers& a, bool to_file) {
 void MAKE_PRINT() {
   Answers& a = answers();
   bool to_file = a.to_file == "O";
-  detail::state().read_error.clear();
   platform::ErrorHandler previous = platform::error_handler();
   platform::set_error_handler([previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
   ui::LAIDE("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
@@ -85,7 +84,9 @@ void MAKE_PRINT() {
   ui::LAIDE("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
 
   if (!ok && !a.abandoned) {
-    ui::SAY_ERROR(detail::state().read_error);
+    // The guide's handle still holds the failed read's code: nothing was
+    // read from it since, whatever the writes did.
+    ui::SAY_ERROR(guide::LIT_ERROR());
     GERE_JAUGE(gauge::kClose);
     return;
   }

@@ -36,9 +36,6 @@ struct PrintState {
   // refer) would otherwise be written again down every path that reaches
   // them, without end round a loop and exponentially often across links.
   std::set<guide::Position> lists_walked;
-  // The reader's message for the entry that could not be read, taken when
-  // it failed: the writes after it leave the file layer's code at 0.
-  std::string read_error;
 };
 
 PrintState& state();

@@ -328,24 +328,6 @@ TEST_F(Opening, CloseFileEmptiesTheRegistry) {
   EXPECT_FALSE(guide::IS_OPEN_NG());
 }
 
-// The memory of this process read as a file: every read at a low offset
-// fails with an input/output error.
-TEST_F(Opening, AReadFailureRefusesTheGuideWithItsDosText) {
-  const std::string failing = "/proc/self/mem";
-  file::Handle probe = file::open(failing, file::Mode::kRead);
-  if (probe == file::kNoHandle) GTEST_SKIP() << failing << " cannot be opened here";
-  char byte;
-  long got = file::read(probe, &byte, 1);
-  int code = file::last_error();
-  file::close(probe);
-  if (got >= 0 || code != 30) GTEST_SKIP() << failing << " does not fail its reads here";
-
-  std::string error;
-  EXPECT_FALSE(guide::LIT_INIT_N(failing, error));
-  EXPECT_EQ(error, "Erreur de lecture");
-  EXPECT_FALSE(guide::IS_OPEN_NG());
-}
-
 TEST(ErrorTexts, DosCodesGiveFrenchTexts) {
   struct Case {
     int code;

@@ -3,10 +3,13 @@
 // window, and the typical print command from the form to the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "guide/guide.h"
+#include "platform/base/file_backend.h"
+#include "platform/base/memory_backend.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
@@ -97,6 +100,45 @@ TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
   Lines expected =
       banner() + guide_title("MOITIE.NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
   EXPECT_EQ(bytes_of("MOITIE.TXT"), printed(expected));
+}
+
+// The export file is written on after the guide failed a read; the box
+// still tells the read's own fault, not damaged data.
+TEST_F(Runs, AReadFaultShowsItsOwnText) {
+  GuideBuilder g;
+  auto near = g.long_entry({"Lisible"});
+  g.long_entry(Lines(400, std::string(70, 'x')));  // beyond the block read at the opening
+  auto far = g.long_entry({"Loin"});
+  int m = g.menu("Menu");
+  g.prompt(m, "Bon", near);
+  g.prompt(m, "Loin", far);
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/mem");
+  mem.set_current_dir("/mem");
+  auto bytes = g.build();
+  mem.add_file("/mem/PANNE.NG", std::string(bytes.begin(), bytes.end()));
+  std::string error;
+  ASSERT_TRUE(guide::LIT_INIT_N("/mem/PANNE.NG", error)) << error;
+  auto hooks = print::hooks();
+  hooks.guide_name = [] { return std::string("/mem/PANNE.NG"); };
+  print::set_hooks(hooks);
+
+  a().whole_guide = "O";
+  a().to_file = "O";
+  a().name = "PANNE   ";
+  ASSERT_TRUE(print::OK_SAISIE("        "));
+  answer(" Erreur ! ", {keys::kEnter});
+  mem.fail_at(1, 30, "/mem/PANNE.NG");
+  print::MAKE_PRINT();
+  EXPECT_TRUE(saw("Erreur de lecture du Norton Guide :"));
+  EXPECT_TRUE(std::any_of(seen().begin(), seen().end(), [](const std::string& row) {
+    return row.find("  Erreur de lecture  ") != std::string::npos;
+  })) << "the fault's text on its own line";
+  EXPECT_FALSE(saw("Données incorrectes"));
+  Lines expected =
+      banner() + guide_title("PANNE.NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
+  EXPECT_EQ(mem.bytes("/mem/PANNE.TXT"), printed(expected));
 }
 
 // A word of 0x8000 or more reads as a negative count: the record is

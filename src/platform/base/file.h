@@ -1,9 +1,17 @@
-// The file layer: every file access of the program goes through here.
+// The file layer: every file access of the program goes through here, and
+// through it to the system (or to the files in memory of the tests, see
+// file_backend.h).
 //
-// Each operation records the DOS error code of its failure, read back with
-// last_error() (0 after a success). Handles are small integers; -1 is none.
-// Reads go through a per-handle buffer, so small reads and short seeks that
-// stay inside the buffered block cost no system call.
+// Each operation records the DOS error code of its failure (0 after a
+// success). An operation on a handle keeps its code on the handle, read back
+// with error(h) until the next operation on that handle, so that a reader
+// can ask after a sequence of its own calls whatever other files did
+// meanwhile; last_error() gives the code of the last operation of any kind,
+// and is where operations on paths (open, create, erase, rename...) leave
+// theirs. Handles are small integers; -1 is none. Reads go through a
+// per-handle buffer, so small reads and short seeks that stay inside the
+// buffered block cost no system call. Writes are not held back: each one
+// reaches the system before it returns.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +50,10 @@ long write(Handle h, const void* buffer, long count);
 long seek(Handle h, long offset, Whence whence);
 long tell(Handle h);
 long size(Handle h);
+// Returns once the medium holds everything written through the handle (a
+// table or an index written in several steps is safe from a crash only
+// from there on).
+bool sync(Handle h);
 bool close(Handle h);
 bool erase(const std::string& path);
 bool rename(const std::string& from, const std::string& to);
@@ -62,7 +74,27 @@ std::string current_dir();
 // Free bytes on the file system holding `dir`; -1 when unknown.
 std::int64_t free_space(const std::string& dir);
 
-// DOS error code of the last operation (0 after a success).
+// The DOS codes the layer and its backends give of themselves (others come
+// from the system's errors, see dos_error).
+namespace dos {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kWriteProtected = 19;
+inline constexpr int kSeekError = 25;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kLockViolation = 33;
+inline constexpr int kFileExists = 80;
+inline constexpr int kInvalidParameter = 87;
+}  // namespace dos
+
+// DOS error code of the last operation on `h` (0 after a success); 6 when
+// `h` is not open. Asking is no operation.
+int error(Handle h);
+// DOS error code of the last operation of any kind (0 after a success).
 int last_error();
 void set_last_error(int code);
 // The DOS code for an errno value; `writing` tells EIO apart (29 on a
@@ -70,7 +102,7 @@ void set_last_error(int code);
 int dos_error(int errno_value, bool writing = false);
 
 // The system descriptor behind a handle, or -1 (for handle counts and
-// device queries).
+// device queries; files in memory have none).
 int descriptor(Handle h);
 // Read system calls made since the last reset (for tests and benchmarks:
 // a reader that stays inside the buffer must not move it).

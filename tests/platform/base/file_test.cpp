@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/base/file_backend.h"
+#include "platform/base/memory_backend.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;
@@ -20,21 +22,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileTest : public ::testing::Test {
+// The layer over the system's files, or over files in memory: the tests of
+// both kinds hold for each, so that tests written on the memory backend
+// say what the program does on real files.
+class FileLayer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file::reset();
+  explicit FileLayer(bool in_memory) : in_memory_(in_memory) {
+    if (in_memory_) {
+      dir_ = "/mem";
+      mem_.add_directory(dir_);
+      mem_.set_current_dir(dir_);
+    }
+    file::set_backend(in_memory_ ? &mem_ : nullptr);
   }
-  void TearDown() override {
-    file::reset();
-  }
+  ~FileLayer() override { file::set_backend(nullptr); }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  std::string make(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+  std::string make(const std::string& name, const std::string& bytes, std::int64_t mtime = 1700000000) {
+    if (in_memory_) {
+      mem_.add_file(path(name), bytes, mtime);
+    } else {
+      test::write_bytes(path(name), bytes);
+      const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+      ::utimensat(AT_FDCWD, path(name).c_str(), times, 0);
+    }
     return path(name);
   }
+
+  void make_dir(const std::string& name) {
+    if (in_memory_) {
+      mem_.add_directory(path(name));
+    } else {
+      fs::create_directory(path(name));
+    }
+  }
+
+  std::string slurp(const std::string& p) const { return in_memory_ ? mem_.bytes(p) : test::read_bytes(p); }
 
   // Bytes whose value tells their offset apart within any 251-byte window.
   static std::string pattern(std::size_t n) {
@@ -43,14 +67,26 @@ class FileTest : public ::testing::Test {
     return s;
   }
 
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
+  bool in_memory_;
+  file::MemoryBackend mem_;
   test::TempDir tmp_;
   std::string dir_ = tmp_.path();
 };
+
+// The system's files only.
+class FileTest : public FileLayer {
+ protected:
+  FileTest() : FileLayer(false) {}
+};
+
+// Both backends.
+class AnyBackend : public FileLayer, public ::testing::WithParamInterface<bool> {
+ protected:
+  AnyBackend() : FileLayer(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, AnyBackend, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Memory" : "System"; });
 
 TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
   struct Case {
@@ -70,9 +106,9 @@ TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
         << "errno " << c.errno_value << (c.writing ? " on write" : " on read");
 }
 
-TEST_F(FileTest, FailedOperationsRecordTheirDosCode) {
+TEST_P(AnyBackend, FailedOperationsRecordTheirDosCode) {
   make("plain.txt", "abc");
-  fs::create_directory(path("sub"));
+  make_dir("sub");
 
   EXPECT_EQ(file::open(path("missing.ng"), file::Mode::kRead), file::kNoHandle);
   EXPECT_EQ(file::last_error(), 2);
@@ -129,17 +165,20 @@ TEST_F(FileTest, TooManyOpenFilesIsCode4) {
   EXPECT_EQ(code, 4);
 }
 
-TEST_F(FileTest, ExclusiveOpenIsRefusedWhileAnotherHoldsIt) {
+TEST_P(AnyBackend, ExclusiveOpenIsRefusedWhileAnotherHoldsIt) {
   make("POSTIT.DBF", "table");
   const file::Handle first = file::open(path("POSTIT.DBF"), file::Mode::kExclusive);
   ASSERT_NE(first, file::kNoHandle);
   EXPECT_EQ(file::open(path("POSTIT.DBF"), file::Mode::kExclusive), file::kNoHandle);
   EXPECT_EQ(file::last_error(), 33);
+  EXPECT_NE(file::open(path("POSTIT.DBF"), file::Mode::kRead), file::kNoHandle) << "reading takes no lock";
 
-  // The same file under another name is the same file.
-  fs::create_symlink(path("POSTIT.DBF"), path("link.dbf"));
-  EXPECT_EQ(file::open(path("link.dbf"), file::Mode::kExclusive), file::kNoHandle);
-  EXPECT_EQ(file::last_error(), 33);
+  if (!in_memory_) {
+    // The same file under another name is the same file.
+    fs::create_symlink(path("POSTIT.DBF"), path("link.dbf"));
+    EXPECT_EQ(file::open(path("link.dbf"), file::Mode::kExclusive), file::kNoHandle);
+    EXPECT_EQ(file::last_error(), 33);
+  }
 
   ASSERT_TRUE(file::close(first));
   const file::Handle again = file::open(path("POSTIT.DBF"), file::Mode::kExclusive);
@@ -147,7 +186,7 @@ TEST_F(FileTest, ExclusiveOpenIsRefusedWhileAnotherHoldsIt) {
   EXPECT_EQ(file::last_error(), 0);
 }
 
-TEST_F(FileTest, ReadsDeliverWhatTheFileHolds) {
+TEST_P(AnyBackend, ReadsDeliverWhatTheFileHolds) {
   const std::string bytes = pattern(1000);
   const file::Handle h = file::open(make("f.bin", bytes), file::Mode::kRead);
   ASSERT_NE(h, file::kNoHandle);
@@ -168,7 +207,7 @@ TEST_F(FileTest, ReadsDeliverWhatTheFileHolds) {
   EXPECT_EQ(file::last_error(), 87);
 }
 
-TEST_F(FileTest, SeeksFromEachOrigin) {
+TEST_P(AnyBackend, SeeksFromEachOrigin) {
   const file::Handle h = file::open(make("f.bin", pattern(500)), file::Mode::kRead);
   ASSERT_NE(h, file::kNoHandle);
   EXPECT_EQ(file::seek(h, 100, file::Whence::kStart), 100);
@@ -185,7 +224,7 @@ TEST_F(FileTest, SeeksFromEachOrigin) {
 
 // The guide readers read a few bytes at a time and step back now and then;
 // this is their pattern over a file spanning several blocks.
-TEST_F(FileTest, SmallReadsAndShortSeeksStayInTheBuffer) {
+TEST_P(AnyBackend, SmallReadsAndShortSeeksStayInTheBuffer) {
   const std::string bytes = pattern(200000);
   const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
   ASSERT_NE(h, file::kNoHandle);
@@ -208,7 +247,7 @@ TEST_F(FileTest, SmallReadsAndShortSeeksStayInTheBuffer) {
   EXPECT_GT(calls, 0);
 }
 
-TEST_F(FileTest, SteppingBackAcrossABlockEdgeCostsNoRead) {
+TEST_P(AnyBackend, SteppingBackAcrossABlockEdgeCostsNoRead) {
   const std::string bytes = pattern(40000);
   const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
   std::string first(16382, '\0');
@@ -225,7 +264,7 @@ TEST_F(FileTest, SteppingBackAcrossABlockEdgeCostsNoRead) {
   EXPECT_EQ(file::os_reads(), calls);
 }
 
-TEST_F(FileTest, LargeReadsAreDeliveredWhole) {
+TEST_P(AnyBackend, LargeReadsAreDeliveredWhole) {
   const std::string bytes = pattern(100000);
   const file::Handle h = file::open(make("big.ng", bytes), file::Mode::kRead);
   std::string got(100000, '\0');
@@ -235,7 +274,7 @@ TEST_F(FileTest, LargeReadsAreDeliveredWhole) {
   EXPECT_EQ(file::tell(h), 100000);
 }
 
-TEST_F(FileTest, WritesAreSeenByLaterReadsOfTheSameHandle) {
+TEST_P(AnyBackend, WritesAreSeenByLaterReadsOfTheSameHandle) {
   const std::string original = pattern(5000);
   const std::string p = make("guide.ng", original);
   const file::Handle h = file::open(p, file::Mode::kReadWrite);
@@ -262,7 +301,7 @@ TEST_F(FileTest, WritesAreSeenByLaterReadsOfTheSameHandle) {
   EXPECT_EQ(slurp(p), expected);
 }
 
-TEST_F(FileTest, CreateTruncatesAndWritesThrough) {
+TEST_P(AnyBackend, CreateTruncatesAndWritesThrough) {
   const std::string p = make("out.txt", "old content");
   const file::Handle h = file::create(p);
   ASSERT_NE(h, file::kNoHandle);
@@ -273,7 +312,7 @@ TEST_F(FileTest, CreateTruncatesAndWritesThrough) {
   EXPECT_EQ(slurp(p), "abc\r\n");
 }
 
-TEST_F(FileTest, EraseRenameAndExistence) {
+TEST_P(AnyBackend, EraseRenameAndExistence) {
   make("TEMPIT.DBF", "sorted");
   make("POSTIT.DBF", "unsorted");
   EXPECT_TRUE(file::exists(path("POSTIT.DBF")));
@@ -292,6 +331,42 @@ TEST_F(FileTest, EraseRenameAndExistence) {
 
   EXPECT_FALSE(file::rename(path("TEMPIT.DBF"), path("X.DBF")));
   EXPECT_EQ(file::last_error(), 2);
+}
+
+// A reader asks after a run of its own calls whether they read cleanly,
+// whatever other files did meanwhile.
+TEST_P(AnyBackend, EachHandleKeepsTheErrorOfItsLastOperation) {
+  const file::Handle guide = file::open(make("g.ng", "abc"), file::Mode::kRead);
+  const file::Handle out = file::create(path("out.txt"));
+  ASSERT_NE(guide, file::kNoHandle);
+  ASSERT_NE(out, file::kNoHandle);
+  EXPECT_EQ(file::write(guide, "x", 1), -1);
+  EXPECT_EQ(file::error(guide), 5);
+  EXPECT_EQ(file::write(out, "line", 4), 4);
+  EXPECT_TRUE(file::exists(path("g.ng")));
+  EXPECT_EQ(file::last_error(), 0) << "the last operation of all succeeded";
+  EXPECT_EQ(file::error(guide), 5) << "kept until the next operation on its handle";
+  EXPECT_EQ(file::error(out), 0);
+
+  EXPECT_EQ(file::seek(guide, -1, file::Whence::kStart), -1);
+  EXPECT_EQ(file::error(guide), 25);
+  EXPECT_EQ(file::tell(guide), 0);
+  EXPECT_EQ(file::error(guide), 0) << "a success clears it";
+
+  EXPECT_EQ(file::error(file::kNoHandle), 6);
+  EXPECT_TRUE(file::close(out));
+  EXPECT_EQ(file::error(out), 6) << "a closed handle is none";
+}
+
+TEST_P(AnyBackend, SyncKeepsWhatWasWritten) {
+  const file::Handle h = file::create(path("TABLE.DBF"));
+  ASSERT_EQ(file::write(h, "record", 6), 6);
+  EXPECT_TRUE(file::sync(h));
+  EXPECT_EQ(file::error(h), 0);
+  EXPECT_EQ(slurp(path("TABLE.DBF")), "record");
+  ASSERT_TRUE(file::close(h));
+  EXPECT_FALSE(file::sync(h));
+  EXPECT_EQ(file::last_error(), 6);
 }
 
 TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
@@ -325,19 +400,17 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
     EXPECT_EQ(file::matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }
 
-TEST_F(FileTest, ListingGivesMatchingRegularFilesSorted) {
+TEST_P(AnyBackend, ListingGivesMatchingRegularFilesSorted) {
   make("b.ng", std::string(600, 'x'));
   make("A.NG", std::string(700, 'y'));
   make("c.txt", "no");
-  fs::create_directory(path("dir.ng"));
-  struct stat st {};
-  ASSERT_EQ(::stat(path("A.NG").c_str(), &st), 0);
+  make_dir("dir.ng");
 
   const auto found = file::list(dir_, "*.NG");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].name, "A.NG");
   EXPECT_EQ(found[0].size, 700);
-  EXPECT_EQ(found[0].mtime, static_cast<std::int64_t>(st.st_mtime));
+  EXPECT_EQ(found[0].mtime, 1700000000);
   EXPECT_EQ(found[1].name, "b.ng");
   EXPECT_EQ(found[1].size, 600);
   EXPECT_EQ(file::last_error(), 0);

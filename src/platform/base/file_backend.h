@@ -1,0 +1,82 @@
+// What the file layer asks of the system, behind one small interface: the
+// program runs on the system's files, tests and fuzz targets on files kept
+// in memory that can fail any operation (memory_backend.h).
+//
+// The layer keeps handles, positions, modes and the read buffer; a backend
+// only carries out single operations on its own open files. Each operation
+// answers 0 or the DOS code of its failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/file.h"
+
+namespace quillor::file {
+
+// A file open in a backend: the backend's own number, not a handle.
+using BackendFile = int;
+
+struct OpenSpec {
+  bool write = false;   // for reading and writing
+  bool create = false;  // created, or emptied when it exists (implies write)
+  bool lock = false;    // an advisory lock: a second locked opening fails with 33
+};
+
+struct PathInfo {
+  bool directory = false;
+  bool regular = false;
+  long size = 0;
+  std::int64_t mtime = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // A directory is refused (5). `stream` tells a file that cannot seek (a
+  // pipe, a device): it is read and written in order and `at` means nothing.
+  virtual int open(const std::string& path, const OpenSpec& spec, BackendFile& file, bool& stream) = 0;
+  // Up to `count` bytes from `at`; fewer only at the end of the file.
+  virtual int read(BackendFile file, char* into, long count, long at, long& got) = 0;
+  // `put` may fall short of `count`, 0 when the medium is full.
+  virtual int write(BackendFile file, const char* from, long count, long at, long& put) = 0;
+  virtual int size(BackendFile file, long& bytes) = 0;
+  // Returns once the medium holds what was written.
+  virtual int sync(BackendFile file) = 0;
+  // The file is closed even when this fails.
+  virtual int close(BackendFile file) = 0;
+  virtual int erase(const std::string& path) = 0;
+  // An existing target is refused (80), never overwritten.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // 2 (no file) or 3 (no such directory on the way) when nothing is there.
+  virtual int stat(const std::string& path, PathInfo& info) = 0;
+  // The regular files of `dir` ("" is the current directory) whose names
+  // match the DOS wildcard `pattern` (file::matches), in any order.
+  virtual int list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) = 0;
+  // Absolute, without a trailing "/".
+  virtual int current_dir(std::string& path) = 0;
+  virtual int free_space(const std::string& dir, std::int64_t& bytes) = 0;
+  // The system descriptor behind `file`, or -1.
+  virtual int descriptor(BackendFile /*file*/) const { return -1; }
+};
+
+// The system's files.
+Backend& posix_backend();
+
+// Puts `backend` under the file layer (nullptr: the system's again). The
+// handles still open are closed first, through the backend they came from.
+void set_backend(Backend* backend);
+
+// A backend for the life of a scope (a test): the layer is reset on the way
+// in and out, and the system's files come back afterwards.
+class UseBackend {
+ public:
+  explicit UseBackend(Backend& backend) { set_backend(&backend); }
+  ~UseBackend() { set_backend(nullptr); }
+  UseBackend(const UseBackend&) = delete;
+  UseBackend& operator=(const UseBackend&) = delete;
+};
+
+}  // namespace quillor::file

@@ -1,0 +1,263 @@
+#include "platform/base/memory_backend.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillor::file {
+
+namespace {
+
+using namespace dos;
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string without_trailing_slash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+MemoryBackend::MemoryBackend() = default;
+
+void MemoryBackend::add_file(const std::string& path, std::string_view bytes, std::int64_t mtime) {
+  auto data = std::make_shared<Data>();
+  data->bytes.assign(bytes);
+  data->mtime = mtime;
+  files_[path] = std::move(data);
+  const std::string dir = directory_of(path);
+  if (!directory_exists(dir)) add_directory(dir);
+}
+
+void MemoryBackend::add_directory(const std::string& path) {
+  std::string dir = without_trailing_slash(path);
+  while (!dir.empty() && dir != "/" && directories_.insert(dir).second) dir = directory_of(dir);
+}
+
+bool MemoryBackend::has_file(const std::string& path) const { return files_.count(path) != 0; }
+
+std::string MemoryBackend::bytes(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? std::string() : it->second->bytes;
+}
+
+void MemoryBackend::set_fault(Fault fault, long nth, int code, const std::string& path) {
+  fault_ = fault;
+  fault_path_ = path;
+  fault_count_ = 0;
+  fault_at_ = nth;
+  fault_code_ = code;
+}
+
+void MemoryBackend::fail_at(long nth, int code, const std::string& path) {
+  set_fault(Fault::kOnce, nth, code, path);
+}
+
+void MemoryBackend::fail_from(long nth, int code, const std::string& path) {
+  set_fault(Fault::kFrom, nth, code, path);
+}
+
+void MemoryBackend::kill_at(long nth) { set_fault(Fault::kKill, nth, kGeneralFailure, {}); }
+
+void MemoryBackend::clear_faults() { fault_ = Fault::kNone; }
+
+void MemoryBackend::restart() {
+  open_.clear();
+  clear_faults();
+  dead_ = false;
+}
+
+int MemoryBackend::open_files() const {
+  return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const auto& f) { return f != nullptr; }));
+}
+
+int MemoryBackend::begin(const std::string& path) {
+  ++operations_;
+  if (fault_ != Fault::kNone && (fault_path_.empty() || fault_path_ == path)) ++fault_count_;
+  if (fault_ == Fault::kKill && fault_count_ >= fault_at_) dead_ = true;
+  if (dead_) return kGeneralFailure;
+  if (fault_ == Fault::kOnce && fault_count_ == fault_at_) {
+    fault_ = Fault::kNone;
+    return fault_code_;
+  }
+  if (fault_ == Fault::kFrom && fault_count_ >= fault_at_) return fault_code_;
+  return 0;
+}
+
+int MemoryBackend::begin(BackendFile file) {
+  const Open* f = find(file);
+  return begin(f ? f->path : std::string());
+}
+
+MemoryBackend::Open* MemoryBackend::find(BackendFile file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= open_.size()) return nullptr;
+  return open_[static_cast<std::size_t>(file)].get();
+}
+
+bool MemoryBackend::directory_exists(const std::string& path) const {
+  const std::string dir = without_trailing_slash(path);
+  return dir.empty() || dir == "/" || directories_.count(dir) != 0;
+}
+
+int MemoryBackend::missing(const std::string& path) const {
+  return directory_exists(directory_of(path)) ? kFileNotFound : kPathNotFound;
+}
+
+bool MemoryBackend::locked(const std::shared_ptr<Data>& data) const {
+  return std::any_of(open_.begin(), open_.end(), [&](const auto& f) { return f && f->lock && f->data == data; });
+}
+
+int MemoryBackend::open(const std::string& path, const OpenSpec& spec, BackendFile& file, bool& stream) {
+  if (int code = begin(path)) return code;
+  if (directory_exists(path)) return kAccessDenied;
+  auto it = files_.find(path);
+  std::shared_ptr<Data> data;
+  if (it != files_.end()) {
+    data = it->second;
+  } else if (!spec.create) {
+    return missing(path);
+  } else if (!directory_exists(directory_of(path))) {
+    return kPathNotFound;
+  }
+  if (spec.lock && data && locked(data)) return kLockViolation;
+  if (spec.create) {
+    if (!data) data = files_[path] = std::make_shared<Data>();
+    free_space_ += static_cast<std::int64_t>(data->bytes.size());
+    data->bytes.clear();
+  }
+  auto entry = std::make_unique<Open>();
+  entry->data = std::move(data);
+  entry->path = path;
+  entry->write = spec.write || spec.create;
+  entry->lock = spec.lock;
+  auto slot = std::find(open_.begin(), open_.end(), nullptr);
+  if (slot == open_.end()) slot = open_.insert(open_.end(), nullptr);
+  *slot = std::move(entry);
+  file = static_cast<BackendFile>(slot - open_.begin());
+  stream = false;
+  return 0;
+}
+
+int MemoryBackend::read(BackendFile file, char* into, long count, long at, long& got) {
+  got = 0;
+  if (int code = begin(file)) return code;
+  Open* f = find(file);
+  if (!f) return kInvalidHandle;
+  const auto& bytes = f->data->bytes;
+  if (at < 0 || static_cast<std::size_t>(at) >= bytes.size()) return 0;
+  got = std::min(count, static_cast<long>(bytes.size()) - at);
+  std::memcpy(into, bytes.data() + at, static_cast<std::size_t>(got));
+  return 0;
+}
+
+// Growing a file takes room from the free space; what does not fit is not
+// written, as on a full disk.
+int MemoryBackend::write(BackendFile file, const char* from, long count, long at, long& put) {
+  put = 0;
+  if (int code = begin(file)) return code;
+  Open* f = find(file);
+  if (!f) return kInvalidHandle;
+  if (!f->write) return kAccessDenied;
+  auto& bytes = f->data->bytes;
+  const auto end = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t growth = std::max<std::int64_t>(0, at + count - end);
+  const std::int64_t short_by = std::max<std::int64_t>(0, growth - free_space_);
+  put = static_cast<long>(std::max<std::int64_t>(0, count - short_by));
+  if (put == 0) return 0;
+  if (at + put > end) {
+    free_space_ -= at + put - end;
+    bytes.resize(static_cast<std::size_t>(at + put), '\0');
+  }
+  std::memcpy(bytes.data() + at, from, static_cast<std::size_t>(put));
+  return 0;
+}
+
+int MemoryBackend::size(BackendFile file, long& bytes) {
+  if (int code = begin(file)) return code;
+  Open* f = find(file);
+  if (!f) return kInvalidHandle;
+  bytes = static_cast<long>(f->data->bytes.size());
+  return 0;
+}
+
+int MemoryBackend::sync(BackendFile file) {
+  if (int code = begin(file)) return code;
+  return find(file) ? 0 : kInvalidHandle;
+}
+
+int MemoryBackend::close(BackendFile file) {
+  const int code = begin(file);
+  if (dead_) return code;
+  if (!find(file)) return code != 0 ? code : kInvalidHandle;
+  open_[static_cast<std::size_t>(file)].reset();  // gone even when the close fails
+  return code;
+}
+
+int MemoryBackend::erase(const std::string& path) {
+  if (int code = begin(path)) return code;
+  auto it = files_.find(path);
+  if (it == files_.end()) return directory_exists(path) ? kAccessDenied : missing(path);
+  free_space_ += static_cast<std::int64_t>(it->second->bytes.size());
+  files_.erase(it);
+  return 0;
+}
+
+int MemoryBackend::rename(const std::string& from, const std::string& to) {
+  if (int code = begin(from)) return code;
+  auto it = files_.find(from);
+  if (it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
+  if (files_.count(to) != 0 || directory_exists(to)) return kFileExists;
+  if (!directory_exists(directory_of(to))) return kPathNotFound;
+  auto data = std::move(it->second);
+  files_.erase(it);
+  files_[to] = std::move(data);
+  return 0;
+}
+
+int MemoryBackend::stat(const std::string& path, PathInfo& info) {
+  if (int code = begin(path)) return code;
+  info = PathInfo{};
+  if (auto it = files_.find(path); it != files_.end()) {
+    info.regular = true;
+    info.size = static_cast<long>(it->second->bytes.size());
+    info.mtime = it->second->mtime;
+    return 0;
+  }
+  if (directory_exists(path)) {
+    info.directory = true;
+    return 0;
+  }
+  return missing(path);
+}
+
+int MemoryBackend::list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) {
+  if (int code = begin(dir)) return code;
+  const std::string wanted = without_trailing_slash(dir);
+  if (!directory_exists(wanted)) return kPathNotFound;
+  for (const auto& [path, data] : files_) {
+    if (directory_of(path) != wanted) continue;
+    const auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (matches(name, pattern)) files.push_back({name, static_cast<long>(data->bytes.size()), data->mtime});
+  }
+  return 0;
+}
+
+int MemoryBackend::current_dir(std::string& path) {
+  if (int code = begin(current_dir_)) return code;
+  path = current_dir_;
+  return 0;
+}
+
+int MemoryBackend::free_space(const std::string& dir, std::int64_t& bytes) {
+  if (int code = begin(dir)) return code;
+  if (!directory_exists(dir)) return missing(dir);
+  bytes = free_space_;
+  return 0;
+}
+
+}  // namespace quillor::file

@@ -1,0 +1,215 @@
+// The system's files under the file layer, and the one mapping of system
+// errors onto DOS codes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/file_backend.h"
+
+namespace quillor::file {
+
+namespace {
+
+using namespace dos;
+
+// A write and a read fault differ only for EIO and the disk-full family.
+struct ErrnoCode {
+  int errno_value;
+  int on_read;
+  int on_write;
+};
+constexpr std::array<ErrnoCode, 28> kErrnoTable{{
+    {ENOENT, 2, 2},         // file not found
+    {ENOTDIR, 3, 3},        // path not found
+    {ENAMETOOLONG, 3, 3},   //
+    {ELOOP, 3, 3},          //
+    {EMFILE, 4, 4},         // too many open files
+    {ENFILE, 4, 4},         //
+    {EACCES, 5, 5},         // access denied
+    {EPERM, 5, 5},          //
+    {EISDIR, 5, 5},         //
+    {ENOTEMPTY, 5, 5},      //
+    {EBADF, 6, 6},          // invalid handle
+    {ENOMEM, 8, 8},         // not enough memory
+    {EROFS, 19, 19},        // write-protected medium
+    {ENXIO, 21, 21},        // drive (device) not ready
+    {ENODEV, 21, 21},       //
+    {ENOMEDIUM, 21, 21},    //
+    {EIO, 30, 29},          // read fault / write fault
+    {ENOSPC, 29, 29},       // disk full shows as a write fault
+    {EDQUOT, 29, 29},       //
+    {EFBIG, 29, 29},        //
+    {ESPIPE, 25, 25},       // seek error
+    {EBUSY, 32, 32},        // sharing violation
+    {ETXTBSY, 32, 32},      //
+    {EWOULDBLOCK, 33, 33},  // lock violation (a lock held elsewhere)
+    {EXDEV, 17, 17},        // not the same device
+    {EEXIST, 80, 80},       // file exists
+    {EINVAL, 87, 87},       // invalid parameter
+    {ENOTSUP, 1, 1},        // invalid function
+}};
+
+int code_of(bool writing) { return dos_error(errno, writing); }
+
+// A system call again as long as a signal interrupts it.
+template <class Call>
+auto again(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// DOS tells a missing directory ("path not found") from a missing file;
+// the system says ENOENT for both.
+int path_error(const std::string& path, bool writing) {
+  const int saved = errno;
+  if (saved == ENOENT) {
+    const auto slash = path.rfind('/');
+    struct stat st {};
+    if (slash != std::string::npos && slash > 0 && ::stat(path.substr(0, slash).c_str(), &st) != 0)
+      return kPathNotFound;
+  }
+  return dos_error(saved, writing);
+}
+
+// A directory is not a file for this program, as it was not under DOS.
+bool is_directory(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class PosixBackend final : public Backend {
+ public:
+  int open(const std::string& path, const OpenSpec& spec, BackendFile& file, bool& stream) override {
+    int flags = spec.write || spec.create ? O_RDWR : O_RDONLY;
+    if (spec.create) flags |= O_CREAT | O_TRUNC;
+    const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+    if (fd < 0) return path_error(path, spec.create);
+    if (is_directory(fd)) {
+      ::close(fd);
+      return kAccessDenied;
+    }
+    if (spec.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int code = code_of(false);
+      ::close(fd);
+      return code;
+    }
+    stream = ::lseek(fd, 0, SEEK_CUR) < 0;
+    file = fd;
+    return 0;
+  }
+
+  int read(BackendFile fd, char* into, long count, long at, long& got) override {
+    const auto size = static_cast<std::size_t>(count);
+    const ssize_t n = again([&] { return at >= 0 ? ::pread(fd, into, size, at) : ::read(fd, into, size); });
+    got = n < 0 ? 0 : static_cast<long>(n);
+    return n < 0 ? code_of(false) : 0;
+  }
+
+  int write(BackendFile fd, const char* from, long count, long at, long& put) override {
+    const auto size = static_cast<std::size_t>(count);
+    const ssize_t n = again([&] { return at >= 0 ? ::pwrite(fd, from, size, at) : ::write(fd, from, size); });
+    put = n < 0 ? 0 : static_cast<long>(n);
+    return n < 0 ? code_of(true) : 0;
+  }
+
+  int size(BackendFile fd, long& bytes) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return code_of(false);
+    bytes = static_cast<long>(st.st_size);
+    return 0;
+  }
+
+  int sync(BackendFile fd) override {
+    const int rc = again([&] { return ::fsync(fd); });
+    // A device or a pipe has nothing to hold.
+    return rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+  }
+
+  int close(BackendFile fd) override {
+    // The descriptor is gone even when this fails, and must not be closed
+    // again: it may already be another file's.
+    return ::close(fd) != 0 && errno != EINTR ? code_of(true) : 0;
+  }
+
+  int erase(const std::string& path) override {
+    return ::unlink(path.c_str()) != 0 ? path_error(path, true) : 0;
+  }
+
+  int rename(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != ENOSYS && errno != EINVAL) return path_error(errno == ENOENT ? from : to, true);
+    // A file system without the no-replace flag: check, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return dos_error(EEXIST);
+    return ::rename(from.c_str(), to.c_str()) != 0 ? code_of(true) : 0;
+  }
+
+  int stat(const std::string& path, PathInfo& info) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? path_error(path, false) : code_of(false);
+    info.directory = S_ISDIR(st.st_mode);
+    info.regular = S_ISREG(st.st_mode);
+    info.size = static_cast<long>(st.st_size);
+    info.mtime = static_cast<std::int64_t>(st.st_mtime);
+    return 0;
+  }
+
+  int list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) override {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return errno == ENOENT ? kPathNotFound : code_of(false);
+    while (const dirent* e = ::readdir(d)) {
+      if (!matches(e->d_name, pattern)) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      files.push_back({e->d_name, static_cast<long>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
+    }
+    ::closedir(d);
+    return 0;
+  }
+
+  int current_dir(std::string& path) override {
+    path.assign(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+      if (errno != ERANGE) return code_of(false);
+      path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return 0;
+  }
+
+  int free_space(const std::string& dir, std::int64_t& bytes) override {
+    struct statvfs st {};
+    if (::statvfs(dir.empty() ? "." : dir.c_str(), &st) != 0) return code_of(false);
+    bytes = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+    return 0;
+  }
+
+  int descriptor(BackendFile fd) const override { return fd; }
+};
+
+}  // namespace
+
+int dos_error(int errno_value, bool writing) {
+  if (errno_value == 0) return 0;
+  for (const ErrnoCode& e : kErrnoTable)
+    if (e.errno_value == errno_value) return writing ? e.on_write : e.on_read;
+  return kGeneralFailure;
+}
+
+Backend& posix_backend() {
+  static PosixBackend backend;
+  return backend;
+}
+
+}  // namespace quillor::file
