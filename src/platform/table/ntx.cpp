@@ -36,25 +36,33 @@ const char* key_problem(const NtxKeyInfo& key) {
 // --- page cache -------------------------------------------------------------
 
 PagePtr NtxPageCache::get(std::uint32_t offset) {
-  auto it = slots_.find(offset);
-  if (it == slots_.end()) return nullptr;
-  it->second.used = ++clock_;
-  return it->second.page;
+  auto it = where_.find(offset);
+  if (it == where_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, it->second);
+  return *it->second;
 }
 
 void NtxPageCache::put(const PagePtr& page) {
-  if (slots_.size() >= kCapacity) {
-    auto oldest = slots_.end();
-    for (auto it = slots_.begin(); it != slots_.end(); ++it)
-      if (!it->second.page->dirty && (oldest == slots_.end() || it->second.used < oldest->second.used)) oldest = it;
-    if (oldest != slots_.end()) slots_.erase(oldest);
+  erase(page->offset);
+  if (where_.size() >= kCapacity) {
+    auto oldest = std::find_if(order_.rbegin(), order_.rend(), [](const PagePtr& p) { return !p->dirty; });
+    if (oldest != order_.rend()) erase((*oldest)->offset);
   }
-  slots_[page->offset] = Slot{page, ++clock_};
+  order_.push_front(page);
+  where_[page->offset] = order_.begin();
 }
 
-void NtxPageCache::erase(std::uint32_t offset) { slots_.erase(offset); }
+void NtxPageCache::erase(std::uint32_t offset) {
+  auto it = where_.find(offset);
+  if (it == where_.end()) return;
+  order_.erase(it->second);
+  where_.erase(it);
+}
 
-void NtxPageCache::clear() { slots_.clear(); }
+void NtxPageCache::clear() {
+  order_.clear();
+  where_.clear();
+}
 
 // --- errors -----------------------------------------------------------------
 
@@ -83,8 +91,22 @@ bool NtxIndex::Impl::writable() {
 
 // --- file access --------------------------------------------------------------
 
+template <class Attempt>
+bool NtxIndex::Impl::file_op(int generic, Attempt attempt) {
+  platform::ErrorRecord first;
+  if (attempt(first)) return true;
+  bool replay = true;
+  return guarded_file_op(generic, operation, path, [&](platform::ErrorRecord& r) {
+    if (!replay) return attempt(r);
+    replay = false;
+    r.os_code = first.os_code;
+    r.description = std::move(first.description);
+    return false;
+  });
+}
+
 bool NtxIndex::Impl::read_raw(std::uint32_t offset, ntx::PageBytes& raw) {
-  const bool ok = guarded_file_op(gen::kRead, operation, path, [&](platform::ErrorRecord& r) {
+  const bool ok = file_op(gen::kRead, [&](platform::ErrorRecord& r) {
     if (file::seek(handle, offset, file::Whence::kStart) == offset &&
         file::read(handle, raw.data(), kPageSize) == kPageSize)
       return true;
@@ -97,7 +119,7 @@ bool NtxIndex::Impl::read_raw(std::uint32_t offset, ntx::PageBytes& raw) {
 }
 
 bool NtxIndex::Impl::write_raw(std::uint32_t offset, const char* bytes, long pages) {
-  return guarded_file_op(gen::kWrite, operation, path, [&](platform::ErrorRecord& r) {
+  return file_op(gen::kWrite, [&](platform::ErrorRecord& r) {
     const long count = pages * kPageSize;
     if (file::seek(handle, offset, file::Whence::kStart) == offset && file::write(handle, bytes, count) == count)
       return true;

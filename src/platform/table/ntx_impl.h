@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,12 +32,8 @@ class NtxPageCache {
 
  private:
   static constexpr std::size_t kCapacity = 64;
-  struct Slot {
-    PagePtr page;
-    std::uint64_t used = 0;
-  };
-  std::unordered_map<std::uint32_t, Slot> slots_;
-  std::uint64_t clock_ = 0;
+  std::list<PagePtr> order_;  // most recently used first
+  std::unordered_map<std::uint32_t, std::list<PagePtr>::iterator> where_;
 };
 
 // One page on the way from the root: in the pages above the last, `pos` is
@@ -92,7 +89,10 @@ struct NtxIndex::Impl {
   bool check_entry(const NtxEntry& entry);
   bool writable();
 
-  // File access, whole pages.
+  // File access, whole pages. `attempt` is tried once before the handler
+  // hears of anything, so that a success builds no error record.
+  template <class Attempt>
+  bool file_op(int generic, Attempt attempt);
   bool read_raw(std::uint32_t offset, ntx::PageBytes& raw);
   bool write_raw(std::uint32_t offset, const char* bytes, long pages);
   bool load_header();
@@ -126,7 +126,7 @@ struct NtxIndex::Impl {
   void begin();
   void touch(const PagePtr& page);
   PagePtr allocate();
-  void release(std::uint32_t offset);
+  bool release(std::uint32_t offset);
   bool load_free_list();
   bool commit();
   void abort();

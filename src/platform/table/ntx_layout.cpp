@@ -58,12 +58,16 @@ const char* check_item_offsets(const PageBytes& raw, const Header& h, int n, Ite
     if (o < items_start(h) || o + h.item_size > kPageSize) return "table des éléments hors de la zone des éléments";
     at[static_cast<std::size_t>(i)] = o;
   }
+  // Pages written in slot order (ours, and most others) need no sort.
+  auto apart = [&](const ItemOffsets& o) {
+    for (int i = 1; i <= n; ++i)
+      if (o[static_cast<std::size_t>(i)] - o[static_cast<std::size_t>(i) - 1] < h.item_size) return false;
+    return true;
+  };
+  if (apart(at)) return nullptr;
   ItemOffsets sorted = at;
   std::sort(sorted.begin(), sorted.begin() + n + 1);
-  for (int i = 1; i <= n; ++i)
-    if (sorted[static_cast<std::size_t>(i)] - sorted[static_cast<std::size_t>(i) - 1] < h.item_size)
-      return "éléments superposés dans une page";
-  return nullptr;
+  return apart(sorted) ? nullptr : "éléments superposés dans une page";
 }
 
 }  // namespace

@@ -99,10 +99,12 @@ PagePtr NtxIndex::Impl::allocate() {
   return page;
 }
 
-void NtxIndex::Impl::release(std::uint32_t offset) {
+bool NtxIndex::Impl::release(std::uint32_t offset) {
+  if (!load_free_list()) return false;
   cache.erase(offset);
   free_pages.push_back(offset);
   change.released.push_back(offset);
+  return true;
 }
 
 // Drops what the change did in memory; the file was not touched.
@@ -150,7 +152,7 @@ bool NtxIndex::Impl::commit() {
     ok = write_raw(free_pages[i], raw.data(), 1);
   }
   if (ok) {
-    header.free_head = free_pages.empty() ? 0 : free_pages.back();
+    if (free_loaded) header.free_head = free_pages.empty() ? 0 : free_pages.back();
     header.version = static_cast<std::uint16_t>(header.version + 1);
     ok = write_raw(0, ntx::encode_header(header).data(), 1);
   }
@@ -275,19 +277,19 @@ bool NtxIndex::Impl::rebalance(std::vector<NtxStep>& path) {
       rotate_left(*parent, c, *page, *right);
       return true;
     }
+    const PagePtr& gone = left ? page : right;
+    if (!release(gone->offset)) return false;
     if (left) {
       touch(left);
       merge(*parent, c - 1, *left, *page);
-      release(page->offset);
     } else {
       merge(*parent, c, *page, *right);
-      release(right->offset);
     }
   }
   ntx::Page& root = *path.front().page;
   if (root.count() == 0 && !root.leaf()) {
+    if (!release(root.offset)) return false;
     header.root = root.child.front();
-    release(root.offset);
     --depth;
   }
   return true;

@@ -60,6 +60,14 @@ CheckResult check_files(const std::string& table, const std::string& index) {
   return result;
 }
 
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at " << at;
+}
+
 std::vector<table::NtxEntry> walk_forward(table::NtxIndex& index) {
   std::vector<table::NtxEntry> out;
   for (bool on = index.first(); on; on = index.next()) out.push_back(index.current());

@@ -34,6 +34,10 @@ struct CheckResult {
 // Runs xbcheck.py on the table and its index.
 CheckResult check_files(const std::string& table, const std::string& index);
 
+// Whether two files' bytes are the same, naming the first difference
+// rather than printing them.
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected);
+
 // Entries in index order, first to last and last to first.
 std::vector<table::NtxEntry> walk_forward(table::NtxIndex& index);
 std::vector<table::NtxEntry> walk_backward(table::NtxIndex& index);
