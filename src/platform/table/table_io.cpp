@@ -1,8 +1,5 @@
 #include "platform/table/table_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/base/cp437.h"
 #include "platform/table/table_error.h"
 
@@ -19,13 +16,13 @@ using platform::generic::kOpen;
 using platform::generic::kRead;
 using platform::generic::kWrite;
 
-constexpr int kLockViolation = 33;
-
-bool failed(ErrorRecord& r) {
-  r.os_code = file::last_error();
+// Describes the failure of an operation on a path (the layer's last code)
+// or on the handle `h`.
+bool failed(ErrorRecord& r, file::Handle h = file::kNoHandle) {
+  r.os_code = h == file::kNoHandle ? file::last_error() : file::error(h);
   // A lock held by another program or another work area shows as the
   // sharing violation DOS gave for a file opened in deny mode.
-  if (r.os_code == kLockViolation && r.generic_code == kOpen) r.os_code = kSharingViolation;
+  if (r.os_code == file::dos::kLockViolation && r.generic_code == kOpen) r.os_code = kSharingViolation;
   return false;
 }
 
@@ -53,9 +50,9 @@ bool read_at(file::Handle h, long pos, void* into, long count, const std::string
              std::string_view operation) {
   long got = 0;
   const bool ok = guarded_file_op(kRead, operation, path, [&](ErrorRecord& r) {
-    if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(r);
+    if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(r, h);
     got = file::read(h, into, count);
-    return got >= 0 || failed(r);
+    return got >= 0 || failed(r, h);
   });
   if (!ok) return false;
   if (got < count) return corrupt(operation, path, "fichier plus court que ne l'annonce son en-tête"_cp);
@@ -66,8 +63,8 @@ bool write_at(file::Handle h, long pos, std::string_view bytes, const std::strin
               std::string_view operation) {
   const long count = static_cast<long>(bytes.size());
   return guarded_file_op(kWrite, operation, path, [&](ErrorRecord& r) {
-    if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(r);
-    return file::write(h, bytes.data(), count) == count || failed(r);
+    if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(r, h);
+    return file::write(h, bytes.data(), count) == count || failed(r, h);
   });
 }
 
@@ -75,19 +72,14 @@ long size_of(file::Handle h, const std::string& path, std::string_view operation
   long size = -1;
   guarded_file_op(kRead, operation, path, [&](ErrorRecord& r) {
     size = file::size(h);
-    return size >= 0 || failed(r);
+    return size >= 0 || failed(r, h);
   });
   return size;
 }
 
 bool sync_file(file::Handle h, const std::string& path, std::string_view operation) {
-  return guarded_file_op(kWrite, operation, path, [&](ErrorRecord& r) {
-    const int fd = file::descriptor(h);
-    if (fd < 0) return failed(r);
-    if (::fsync(fd) == 0) return true;
-    r.os_code = file::dos_error(errno, true);
-    return false;
-  });
+  return guarded_file_op(kWrite, operation, path,
+                         [&](ErrorRecord& r) { return file::sync(h) || failed(r, h); });
 }
 
 bool sync_path(const std::string& path, std::string_view operation) {
@@ -99,20 +91,8 @@ bool sync_path(const std::string& path, std::string_view operation) {
 }
 
 bool sync_directory(const std::string& dir, std::string_view operation) {
-  const std::string name = dir.empty() ? "." : dir;
-  return guarded_file_op(kWrite, operation, name, [&](ErrorRecord& r) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-      r.os_code = file::dos_error(errno);
-      return false;
-    }
-    // Some file systems cannot sync a directory; their renames are as
-    // durable as they can be made.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    if (!ok) r.os_code = file::dos_error(errno, true);
-    ::close(fd);
-    return ok;
-  });
+  return guarded_file_op(kWrite, operation, dir.empty() ? "." : dir,
+                         [&](ErrorRecord& r) { return file::sync_dir(dir) || failed(r); });
 }
 
 bool erase_file(const std::string& path, std::string_view operation) {
