@@ -61,10 +61,12 @@ bool sync_directories(const std::vector<Renaming>& files, const std::string& int
 // Step 3: safe to run again after a stop anywhere inside it.
 bool apply(const std::vector<Renaming>& files, const std::string& intent) {
   for (const Renaming& r : files) {
-    if (file::exists(r.from)) {
-      if (file::exists(r.to) && !erase_file(r.to, kOp)) return false;
+    bool from = false, to = false;
+    if (!file_present(r.from, from, kOp) || !file_present(r.to, to, kOp)) return false;
+    if (from) {
+      if (to && !erase_file(r.to, kOp)) return false;
       if (!rename_file(r.from, r.to, kOp)) return false;
-    } else if (!file::exists(r.to)) {
+    } else if (!to) {
       platform::ErrorRecord e = table_error(platform::generic::kOpen, kOp, r.to, kFileNotFound);
       e.description = std::string("fichier d'un remplacement inachevé introuvable (voir "_cp) + intent + ")";
       e.can_default = true;
@@ -147,7 +149,9 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
 
 bool finish_pending_replacement(const std::string& table_path) {
   const std::string intent = intent_path(table_path);
-  if (!file::exists(intent)) return true;
+  bool pending = false;
+  if (!file_present(intent, pending, kOp)) return false;
+  if (!pending) return true;
   const std::optional<std::string> text = read_intent(intent);
   if (!text) return false;
   // A file of another program under this name is none of ours: an intent

@@ -95,6 +95,13 @@ bool sync_directory(const std::string& dir, std::string_view operation) {
                          [&](ErrorRecord& r) { return file::sync_dir(dir) || failed(r); });
 }
 
+bool file_present(const std::string& path, bool& there, std::string_view operation) {
+  return guarded_file_op(kRead, operation, path, [&](ErrorRecord& r) {
+    there = file::exists(path);
+    return there || file::last_error() == 0 || failed(r);
+  });
+}
+
 bool erase_file(const std::string& path, std::string_view operation) {
   return guarded_file_op(kWrite, operation, path,
                          [&](ErrorRecord& r) { return file::erase(path) || failed(r); });

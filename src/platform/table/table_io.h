@@ -33,6 +33,10 @@ bool sync_path(const std::string& path, std::string_view operation);
 // is removed.
 bool sync_directory(const std::string& dir, std::string_view operation);
 
+// Whether a file is there, in `there`; false once the handler gave up on a
+// failure to find out (which must not pass for an absent file).
+bool file_present(const std::string& path, bool& there, std::string_view operation);
+
 bool erase_file(const std::string& path, std::string_view operation);
 bool rename_file(const std::string& from, const std::string& to, std::string_view operation);
 bool close_file(file::Handle h, const std::string& path, std::string_view operation);
