@@ -86,6 +86,10 @@ std::optional<std::uint32_t> MemoFile::append(std::string_view text) {
     refuse(platform::generic::kArgument, kOp, path_, "texte de mémo contenant l'octet 1A"_cp);
     return std::nullopt;
   }
+  // A next free block past the end of the file by more than the short last
+  // block some writers leave is no place to write: the header is damaged.
+  if (static_cast<long>(next_free_ - 1) * kMemoBlock >= size_)
+    return corrupt(kOp, path_, "bloc libre suivant au-delà de la fin du fichier mémo"_cp), std::nullopt;
   const long blocks = (static_cast<long>(text.size()) + 2 + kMemoBlock - 1) / kMemoBlock;
   std::string data(text);
   data += kMemoEnd;

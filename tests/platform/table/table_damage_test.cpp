@@ -160,6 +160,20 @@ TEST_F(TableDamageTest, WhatTheFormatLetsReadersAccept) {
   }
 }
 
+TEST_F(TableDamageTest, NoMemoIsWrittenFarPastTheEndOfItsFile) {
+  std::string dbt = good_dbt;
+  dbt[1] = 0x10;  // next free block 4097, the file holding 3
+  write_bytes(path("ABIME.DBT"), dbt);
+  auto t = Table::open(path("ABIME.DBF"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->get("NOTE").text(), "note de LYS") << "reading is not hindered";
+  EXPECT_FALSE(t->put("NOTE", Value("nouvelle note")));
+  EXPECT_EQ(take_errors(), std::vector<int>{platform::generic::kCorruption});
+  t.reset();
+  EXPECT_EQ(read_bytes(path("ABIME.DBT")), dbt);
+  EXPECT_EQ(read_bytes(path("ABIME.DBF")), good_dbf);
+}
+
 }  // namespace
 
 }  // namespace quillor::test
