@@ -39,19 +39,26 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, file::Mode mode,
   std::string problem;
   std::optional<DbfHeader> header = parse_header(bytes, size, problem);
   if (!header) return corrupt(operation, path, problem), fail();
-  return std::unique_ptr<DbfFile>(new DbfFile(path, h, std::move(*header)));
+  return std::unique_ptr<DbfFile>(new DbfFile(path, h, std::move(*header), mode == file::Mode::kExclusive));
 }
 
-DbfFile::DbfFile(std::string path, file::Handle handle, DbfHeader header)
-    : path_(std::move(path)), handle_(handle), header_(std::move(header)) {}
+DbfFile::DbfFile(std::string path, file::Handle handle, DbfHeader header, bool cached)
+    : path_(std::move(path)),
+      handle_(handle),
+      header_(std::move(header)),
+      cache_(cached ? std::make_unique<BlockCache>() : nullptr) {}
 
 DbfFile::~DbfFile() {
   if (handle_ != file::kNoHandle) file::close(handle_);
 }
 
 bool DbfFile::read(std::uint32_t recno, std::string& record) {
+  static constexpr std::string_view kOp = "record read";
   record.resize(static_cast<std::size_t>(header_.record_size));
-  return read_at(handle_, header_.record_pos(recno), record.data(), header_.record_size, path_, "record read");
+  const long pos = header_.record_pos(recno);
+  if (!cache_) return read_at(handle_, pos, record.data(), header_.record_size, path_, kOp);
+  return cache_->read(handle_, pos, record.data(), header_.record_size,
+                      header_.record_pos(header_.record_count + 1), path_, kOp);
 }
 
 bool DbfFile::write_counts(std::string_view operation) {
@@ -60,6 +67,7 @@ bool DbfFile::write_counts(std::string_view operation) {
 
 bool DbfFile::write(std::uint32_t recno, std::string_view record) {
   static constexpr std::string_view kOp = "record write";
+  if (cache_) cache_->forget(header_.record_pos(recno), header_.record_size);
   if (!write_at(handle_, header_.record_pos(recno), record, path_, kOp)) return false;
   const platform::Date today = platform::Date::today();
   if (header_.last_update == today) return true;
@@ -75,6 +83,7 @@ bool DbfFile::append(std::string_view record) {
   std::string data(record);
   data += kEndOfFile;
   const long at = header_.record_pos(header_.record_count + 1);
+  if (cache_) cache_->forget(at, static_cast<long>(data.size()));
   if (!write_at(handle_, at, data, path_, kOp)) {
     // Put the end mark back where a partial record may have replaced it.
     write_at(handle_, at, std::string(1, kEndOfFile), path_, kOp);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/file.h"
+#include "platform/table/block_cache.h"
 #include "platform/table/dbf_header.h"
 
 namespace quillor::table {
@@ -44,11 +45,12 @@ class DbfFile {
   bool close();
 
  private:
-  DbfFile(std::string path, file::Handle handle, DbfHeader header);
+  DbfFile(std::string path, file::Handle handle, DbfHeader header, bool cached);
   bool write_counts(std::string_view operation);
   std::string path_;
   file::Handle handle_;
   DbfHeader header_;
+  std::unique_ptr<BlockCache> cache_;  // for a table opened exclusively
 };
 
 // Writes a new table file in one pass: the header, then the records as
