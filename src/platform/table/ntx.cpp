@@ -110,7 +110,7 @@ bool NtxIndex::Impl::read_raw(std::uint32_t offset, ntx::PageBytes& raw) {
     if (file::seek(handle, offset, file::Whence::kStart) == offset &&
         file::read(handle, raw.data(), kPageSize) == kPageSize)
       return true;
-    r.os_code = file::last_error();
+    r.os_code = file::error(handle);
     if (r.os_code == 0) r.description = "page d'index incomplète";
     return false;
   });
@@ -123,7 +123,7 @@ bool NtxIndex::Impl::write_raw(std::uint32_t offset, const char* bytes, long pag
     const long count = pages * kPageSize;
     if (file::seek(handle, offset, file::Whence::kStart) == offset && file::write(handle, bytes, count) == count)
       return true;
-    r.os_code = file::last_error();
+    r.os_code = file::error(handle);
     return false;
   });
 }
@@ -220,8 +220,8 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const NtxKey
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->operation = "CREE_NTX";
-  impl->header = ntx::new_header(key);
   if (const char* bad = key_problem(key)) return impl->refuse(gen::kArgument, bad), nullptr;
+  impl->header = ntx::new_header(key);
   for (const NtxEntry& e : entries)
     if (!impl->check_entry(e)) return nullptr;
   const bool created = guarded_file_op(gen::kCreate, impl->operation, path, [&](platform::ErrorRecord& r) {
@@ -281,9 +281,10 @@ bool NtxIndex::rebuild(std::vector<NtxEntry> entries) {
   const std::uint16_t version = m.header.version;
   // The file layer cannot shorten an open file: the index is written again
   // from an emptied file, then opened as it was (with its lock).
-  file::close(m.handle);
+  const bool closed = file::close(m.handle);
   m.handle = file::kNoHandle;
   m.forget();
+  if (!closed) return m.refuse(gen::kClose, "", file::last_error());
   const bool created = guarded_file_op(gen::kCreate, m.operation, m.path, [&](platform::ErrorRecord& r) {
     m.handle = file::create(m.path);
     r.os_code = file::last_error();
@@ -338,9 +339,16 @@ bool NtxIndex::at_begin() const { return impl_->cursor.at_begin; }
 const NtxEntry& NtxIndex::current() const { return impl_->cursor.entry; }
 
 bool NtxIndex::flush() {
-  impl_->operation = "ECRIT_NTX";
-  // Every change is written when it is made: nothing waits here.
-  return impl_->handle != file::kNoHandle || impl_->refuse(gen::kClose, "index fermé");
+  Impl& m = *impl_;
+  m.operation = "ECRIT_NTX";
+  if (m.handle == file::kNoHandle) return m.refuse(gen::kClose, "index fermé");
+  // Every change reached the system when it was made: what remains is to
+  // have the medium hold it.
+  return m.mode == file::Mode::kRead || m.file_op(gen::kWrite, [&](platform::ErrorRecord& r) {
+           if (file::sync(m.handle)) return true;
+           r.os_code = file::error(m.handle);
+           return false;
+         });
 }
 
 bool NtxIndex::close() {
@@ -348,7 +356,7 @@ bool NtxIndex::close() {
   m.operation = "FERME_NTX";
   if (m.handle == file::kNoHandle) return true;
   const bool closed = file::close(m.handle);
-  const int code = file::last_error();
+  const int code = file::last_error();  // the handle is gone
   m.handle = file::kNoHandle;
   m.forget();
   return closed || m.refuse(gen::kClose, "", code);

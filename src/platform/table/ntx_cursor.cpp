@@ -55,9 +55,9 @@ bool NtxIndex::Impl::climb_forward() {
   return stop(true);
 }
 
-bool NtxIndex::Impl::first() {
+bool NtxIndex::Impl::edge(bool last) {
   cursor = NtxCursor{};
-  switch (descend(header.root, false, false)) {
+  switch (descend(header.root, last, false)) {
     case Descent::kEntry:
       return settle();
     case Descent::kEmpty:
@@ -66,22 +66,11 @@ bool NtxIndex::Impl::first() {
     case Descent::kFailed:
       break;
   }
-  return stop(true);
+  return stop(!last);
 }
 
-bool NtxIndex::Impl::last() {
-  cursor = NtxCursor{};
-  switch (descend(header.root, true, false)) {
-    case Descent::kEntry:
-      return settle();
-    case Descent::kEmpty:
-      cursor.at_end = cursor.at_begin = true;
-      return false;
-    case Descent::kFailed:
-      break;
-  }
-  return stop(false);
-}
+bool NtxIndex::Impl::first() { return edge(false); }
+bool NtxIndex::Impl::last() { return edge(true); }
 
 bool NtxIndex::Impl::next() {
   if (cursor.path.empty()) return cursor.at_begin && !cursor.at_end ? first() : stop(true);

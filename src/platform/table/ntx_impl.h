@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/file.h"
@@ -58,6 +59,8 @@ struct NtxCursor {
 // What an insert or remove changed, to write it all or undo it all.
 struct NtxChange {
   std::vector<PagePtr> touched;
+  // The bytes the file held at each page the change writes over.
+  std::vector<std::pair<std::uint32_t, ntx::PageBytes>> originals;
   std::vector<std::uint32_t> taken;     // free pages reused
   std::vector<std::uint32_t> released;  // pages freed
   std::uint32_t root = 0;
@@ -115,6 +118,7 @@ struct NtxIndex::Impl {
   bool stop(bool end);
   bool climb_forward();
   void turn(int direction);
+  bool edge(bool last);
   bool first();
   bool last();
   bool next();
@@ -129,6 +133,7 @@ struct NtxIndex::Impl {
   bool release(std::uint32_t offset);
   bool load_free_list();
   bool commit();
+  void roll_back(const std::vector<std::uint32_t>& written);
   void abort();
   void forget();
   bool insert(const NtxEntry& entry);

@@ -131,6 +131,7 @@ std::string ntx_key_of_field(char type, std::string_view field_text, int width, 
 }
 
 int ntx_max_items(int key_size) {
+  if (key_size < 1 || key_size > 256) return 0;
   const int items = kPageBytes / (key_size + 10) - 1;
   return items - (items % 2);
 }

@@ -3,7 +3,8 @@
 // merges with it. Each change is made on the cached pages, then written at
 // once (new pages, changed pages, freed pages, the header last, its update
 // counter bumped); a damaged page met on the way undoes it all before
-// anything reaches the file.
+// anything reaches the file, and a write that fails puts back the pages
+// already written, so that the file keeps the tree it had.
 #include <algorithm>
 #include <unordered_set>
 
@@ -52,10 +53,16 @@ void NtxIndex::Impl::begin() {
   cursor = NtxCursor{};
 }
 
+// Called before a page is changed: its bytes as they stand are kept for a
+// rollback.
 void NtxIndex::Impl::touch(const PagePtr& page) {
   if (page->dirty) return;
   page->dirty = true;
   change.touched.push_back(page);
+  if (page->fresh) return;
+  change.originals.emplace_back();
+  change.originals.back().first = page->offset;
+  ntx::encode_page(*page, header, change.originals.back().second);
 }
 
 bool NtxIndex::Impl::load_free_list() {
@@ -83,6 +90,9 @@ PagePtr NtxIndex::Impl::allocate() {
     offset = free_pages.back();
     free_pages.pop_back();
     change.taken.push_back(offset);
+    change.originals.emplace_back();
+    change.originals.back().first = offset;
+    ntx::encode_free_page(free_pages.empty() ? 0 : free_pages.back(), header, change.originals.back().second);
   } else {
     const long end = (file_size + kPageSize - 1) / kPageSize * kPageSize;
     if (end > static_cast<long>(UINT32_MAX) - kPageSize) return fail("index trop grand"), nullptr;
@@ -139,28 +149,45 @@ bool NtxIndex::Impl::commit() {
   };
   // New pages first, so that no written page points at an unwritten one.
   std::stable_partition(change.touched.begin(), change.touched.end(), [](const PagePtr& p) { return p->fresh; });
+  std::vector<std::uint32_t> written;
   bool ok = true;
   for (const PagePtr& page : change.touched) {
     page->dirty = page->fresh = false;
     if (!ok || released(page->offset)) continue;
     ntx::encode_page(*page, header, raw);
-    ok = write_raw(page->offset, raw.data(), 1);
+    if ((ok = write_raw(page->offset, raw.data(), 1))) written.push_back(page->offset);
   }
   for (std::size_t i = 0; ok && i < free_pages.size(); ++i) {
     if (!released(free_pages[i])) continue;
     ntx::encode_free_page(i == 0 ? 0 : free_pages[i - 1], header, raw);
-    ok = write_raw(free_pages[i], raw.data(), 1);
+    if ((ok = write_raw(free_pages[i], raw.data(), 1))) written.push_back(free_pages[i]);
   }
   if (ok) {
     if (free_loaded) header.free_head = free_pages.empty() ? 0 : free_pages.back();
     header.version = static_cast<std::uint16_t>(header.version + 1);
     ok = write_raw(0, ntx::encode_header(header).data(), 1);
   }
-  change = NtxChange{};
-  if (ok) return true;
+  if (ok) {
+    change = NtxChange{};
+    return true;
+  }
+  roll_back(written);
   forget();
   load_header();
   return false;
+}
+
+// The pages written before a failure get their old bytes back, last first,
+// each in one try: the handler has been told of the failure already. Pages
+// new at the end of the file stay unused.
+void NtxIndex::Impl::roll_back(const std::vector<std::uint32_t>& written) {
+  for (auto at = written.rbegin(); at != written.rend(); ++at) {
+    const auto original = std::find_if(change.originals.begin(), change.originals.end(),
+                                       [&](const auto& o) { return o.first == *at; });
+    if (original == change.originals.end()) continue;
+    if (file::seek(handle, *at, file::Whence::kStart) == *at)
+      file::write(handle, original->second.data(), kPageSize);
+  }
 }
 
 // --- insert ------------------------------------------------------------------------
@@ -183,9 +210,9 @@ bool NtxIndex::Impl::insert(const NtxEntry& entry) {
     if (leaf) break;
   }
   const NtxStep& at = path.back();
+  touch(at.page);
   at.page->insert_entry(at.pos, entry.key, entry.recno);
   at.page->child.push_back(0);
-  touch(at.page);
   if (!split_up(path)) return abort(), false;
   return commit();
 }
@@ -210,9 +237,9 @@ bool NtxIndex::Impl::split_up(std::vector<NtxStep>& path) {
       return true;
     }
     const NtxStep& up = path[k - 1];
+    touch(up.page);
     up.page->insert_entry(up.pos, middle, middle_recno);
     up.page->child.insert(up.page->child.begin() + up.pos + 1, right->offset);
-    touch(up.page);
   }
   return true;
 }
@@ -240,11 +267,11 @@ bool NtxIndex::Impl::remove(const NtxEntry& entry) {
       path.push_back({std::move(page), leaf ? n - 1 : n});
       if (leaf) break;
     }
+    touch(path.back().page);
     const ntx::Page& leaf = *path.back().page;
     const int last = leaf.count() - 1;
     holder->set_entry(pos, leaf.key(last), leaf.recno[static_cast<std::size_t>(last)]);
     path.back().pos = last;
-    touch(path.back().page);
   }
   ntx::Page& leaf = *path.back().page;
   leaf.erase_entry(path.back().pos);
@@ -278,6 +305,7 @@ bool NtxIndex::Impl::rebalance(std::vector<NtxStep>& path) {
       return true;
     }
     const PagePtr& gone = left ? page : right;
+    touch(gone);
     if (!release(gone->offset)) return false;
     if (left) {
       touch(left);

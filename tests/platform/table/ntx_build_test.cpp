@@ -18,11 +18,6 @@ using table::NtxEntry;
 using table::NtxIndex;
 using table::NtxKeyInfo;
 
-unsigned u16(const std::string& s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
-}
-std::uint32_t u32(const std::string& s, std::size_t at) { return u16(s, at) | u16(s, at + 2) << 16; }
-
 // Keys of `width` letters drawn from `letters`, one per record.
 std::vector<std::string> random_keys(std::size_t count, int width, std::string_view letters, unsigned seed) {
   std::mt19937 random(seed);
@@ -41,35 +36,33 @@ class NtxBuildTest : public NtxTest {
     auto index = NtxIndex::create(dir.file("T.NTX"), {expression, width, 0, false, false}, entries_of(keys));
     ASSERT_TRUE(index);
     ASSERT_TRUE(index->close());
-    const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-    EXPECT_EQ(check.status, 0) << check.output;
-    EXPECT_EQ(check.errors, 0) << check.output;
-    EXPECT_EQ(check.warnings, 0) << check.output;
+    expect_checked();
   }
 };
 
 TEST_F(NtxBuildTest, HeaderIsTheStandardOne) {
   const std::vector<std::string> keys = {"PRUNE     ", "ABRICOT   ", "MIRABELLE "};
   ASSERT_TRUE(NtxIndex::create(dir.file("T.NTX"), {"FIELD->NOM", 10, 0, false, false}, entries_of(keys)));
-  const std::string bytes = read_bytes(dir.file("T.NTX"));
+  const RawIndex file{read_bytes(dir.file("T.NTX"))};
+  const std::string& bytes = file.bytes;
   ASSERT_EQ(bytes.size(), 2048u) << "header and one root page";
-  EXPECT_EQ(u16(bytes, 0), 0x0006u);
-  EXPECT_EQ(u16(bytes, 2), 1u) << "update counter of a new file";
-  EXPECT_EQ(u32(bytes, 4), 1024u) << "root as a byte offset";
-  EXPECT_EQ(u32(bytes, 8), 0u) << "no free page";
-  EXPECT_EQ(u16(bytes, 12), 18u);
-  EXPECT_EQ(u16(bytes, 14), 10u);
-  EXPECT_EQ(u16(bytes, 16), 0u);
-  EXPECT_EQ(u16(bytes, 18), 50u);
-  EXPECT_EQ(u16(bytes, 20), 25u);
+  EXPECT_EQ(file.u16(0), 0x0006u);
+  EXPECT_EQ(file.u16(2), 1u) << "update counter of a new file";
+  EXPECT_EQ(file.u32(4), 1024u) << "root as a byte offset";
+  EXPECT_EQ(file.u32(8), 0u) << "no free page";
+  EXPECT_EQ(file.u16(12), 18u);
+  EXPECT_EQ(file.u16(14), 10u);
+  EXPECT_EQ(file.u16(16), 0u);
+  EXPECT_EQ(file.u16(18), 50u);
+  EXPECT_EQ(file.u16(20), 25u);
   EXPECT_EQ(bytes.substr(22, 11), std::string("FIELD->NOM\0", 11));
   EXPECT_EQ(bytes.substr(33, 1024 - 33), std::string(1024 - 33, '\0')) << "zeros after the expression";
   // The root: three keys in order, then the pointer-only item.
-  EXPECT_EQ(u16(bytes, 1024), 3u);
+  EXPECT_EQ(file.u16(1024), 3u);
   const std::size_t slots = 2 + 2 * 51;
-  for (unsigned i = 0; i <= 50; ++i) EXPECT_EQ(u16(bytes, 1024 + 2 + 2 * i), slots + i * 18) << i;
+  for (unsigned i = 0; i <= 50; ++i) EXPECT_EQ(file.u16(1024 + 2 + 2 * i), slots + i * 18) << i;
   EXPECT_EQ(bytes.substr(1024 + slots + 8, 10), "ABRICOT   ");
-  EXPECT_EQ(u32(bytes, 1024 + slots + 4), 2u);
+  EXPECT_EQ(file.u32(1024 + slots + 4), 2u);
   EXPECT_EQ(bytes.substr(1024 + slots + 18 + 8, 10), "MIRABELLE ");
   EXPECT_EQ(bytes.substr(1024 + slots + 2 * 18 + 8, 10), "PRUNE     ");
   EXPECT_EQ(bytes.substr(1024 + slots + 3 * 18, 18), std::string(18, '\0')) << "pointer-only item of a leaf";
@@ -86,9 +79,7 @@ TEST_F(NtxBuildTest, EmptyIndexIsOneEmptyRoot) {
   EXPECT_TRUE(index->at_end());
   EXPECT_EQ(index->depth(), 1);
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 // Sizes around the page boundaries of each level, keys long and short.
@@ -140,9 +131,7 @@ TEST_F(NtxBuildTest, UniqueIndexKeepsTheFirstRecordOfEachKey) {
   ASSERT_TRUE(index);
   EXPECT_EQ(walk_forward(*index), (std::vector<NtxEntry>{{"A", 2}, {"B", 1}, {"C", 4}}));
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
@@ -159,9 +148,7 @@ TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
   for (const NtxEntry& e : walk_forward(*index)) order.push_back(e.recno);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{4, 2, 6, 3, 1, 5})) << "numeric order";
   index->close();
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 TEST_F(NtxBuildTest, BadArgumentsAreRefusedWithoutAFile) {
@@ -171,6 +158,7 @@ TEST_F(NtxBuildTest, BadArgumentsAreRefusedWithoutAFile) {
   };
   const std::vector<Case> cases = {
       {{"NOM", 0, 0, false, false}, {}},
+      {{"NOM", -10, 0, false, false}, {}},
       {{"NOM", 257, 0, false, false}, {}},
       {{"", 4, 0, false, false}, {}},
       {{std::string(256, 'N'), 4, 0, false, false}, {}},

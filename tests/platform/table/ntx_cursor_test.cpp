@@ -180,9 +180,7 @@ TEST_F(NtxCursorTest, DescendingIndex) {
   EXPECT_EQ(index->current(), (NtxEntry{"C", 6}));
   index->close();
   write_table(dir.file("T.DBF"), {"NOM", 'C', 1, 0}, {"B", "D", "A", "C", "B", "C"});
-  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-  EXPECT_EQ(check.errors, 0) << check.output;
-  EXPECT_EQ(check.warnings, 0) << check.output;
+  expect_checked();
 }
 
 }  // namespace

@@ -14,35 +14,6 @@ namespace {
 using table::NtxEntry;
 using table::NtxIndex;
 
-// The bytes of an index, with the few accessors the damage needs.
-struct RawIndex {
-  std::string bytes;
-
-  unsigned u16(std::size_t at) const {
-    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
-  }
-  std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
-  void put16(std::size_t at, unsigned v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>(v >> 8);
-  }
-  void put32(std::size_t at, std::uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  }
-  std::uint32_t root() const { return u32(4); }
-  unsigned count(std::uint32_t page) const { return u16(page); }
-  std::size_t item(std::uint32_t page, unsigned i) const { return page + u16(page + 2 + 2 * i); }
-  std::uint32_t child(std::uint32_t page, unsigned i) const { return u32(item(page, i)); }
-  void set_child(std::uint32_t page, unsigned i, std::uint32_t to) { put32(item(page, i), to); }
-  // The last page on the rightmost path at `level` (0 = root).
-  std::uint32_t rightmost(int level) const {
-    std::uint32_t page = root();
-    for (int l = 0; l < level; ++l) page = child(page, count(page));
-    return page;
-  }
-};
-
 struct Damage {
   const char* what;
   std::function<void(RawIndex&)> apply;

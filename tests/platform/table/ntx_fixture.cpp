@@ -41,6 +41,15 @@ void write_table(const std::string& path, const TableField& field, const std::ve
   write_bytes(path, bytes);
 }
 
+namespace {
+
+struct CheckResult {
+  int status = -1;  // the checker's exit status
+  int errors = -1;
+  int warnings = -1;
+  std::string output;
+};
+
 CheckResult check_files(const std::string& table, const std::string& index) {
   const std::string command = "/usr/bin/python3 " QUILLOR_SHARED_XBASE "/xbcheck.py --no-records --no-keys '" +
                               table + "' '" + index + "' 2>&1";
@@ -59,6 +68,8 @@ CheckResult check_files(const std::string& table, const std::string& index) {
   }
   return result;
 }
+
+}  // namespace
 
 ::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
@@ -98,6 +109,13 @@ void NtxTest::SetUp() {
 void NtxTest::TearDown() {
   platform::reset_errors();
   file::reset();
+}
+
+void NtxTest::expect_checked(int warnings) {
+  const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.errors, 0) << check.output;
+  EXPECT_EQ(check.warnings, warnings) << check.output;
 }
 
 std::vector<int> NtxTest::take_errors() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,46 @@ struct TableField {
 // field's width), record i + 1 holding values[i].
 void write_table(const std::string& path, const TableField& field, const std::vector<std::string>& values);
 
-struct CheckResult {
-  int status = -1;  // the checker's exit status
-  int errors = -1;
-  int warnings = -1;
-  std::string output;
-};
-// Runs xbcheck.py on the table and its index.
-CheckResult check_files(const std::string& table, const std::string& index);
-
 // Whether two files' bytes are the same, naming the first difference
 // rather than printing them.
 ::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected);
+
+// The bytes of an index file, read and patched the way the tests need:
+// straight from the layout, without the engine's decoder.
+struct RawIndex {
+  std::string bytes;
+
+  unsigned u16(std::size_t at) const {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  }
+  std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
+  void put16(std::size_t at, unsigned v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>(v >> 8);
+  }
+  void put32(std::size_t at, std::uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  }
+  std::uint32_t root() const { return u32(4); }
+  unsigned count(std::uint32_t page) const { return u16(page); }
+  std::size_t item(std::uint32_t page, unsigned i) const { return page + u16(page + 2 + 2 * i); }
+  std::uint32_t child(std::uint32_t page, unsigned i) const { return u32(item(page, i)); }
+  void set_child(std::uint32_t page, unsigned i, std::uint32_t to) { put32(item(page, i), to); }
+  // Pages on the free list (the next page in the item that offset-table
+  // entry 0 names).
+  int free_pages() const {
+    int count = 0;
+    for (std::uint32_t page = u32(8); page != 0 && count < 100000; ++count) page = child(page, 0);
+    return count;
+  }
+  // The last page on the rightmost path at `level` (0 = root).
+  std::uint32_t rightmost(int level) const {
+    std::uint32_t page = root();
+    for (int l = 0; l < level; ++l) page = child(page, count(page));
+    return page;
+  }
+};
 
 // Entries in index order, first to last and last to first.
 std::vector<table::NtxEntry> walk_forward(table::NtxIndex& index);
@@ -50,6 +79,9 @@ class NtxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs xbcheck.py on T.DBF and T.NTX of the folder, which must find no
+  // error and `warnings` warnings.
+  void expect_checked(int warnings = 0);
   // Generic codes of the errors handed to the handler since the last call,
   // which forgets them.
   std::vector<int> take_errors();

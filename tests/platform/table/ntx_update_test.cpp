@@ -15,20 +15,6 @@ namespace {
 using table::NtxEntry;
 using table::NtxIndex;
 
-unsigned u16(const std::string& s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
-}
-std::uint32_t u32(const std::string& s, std::size_t at) { return u16(s, at) | u16(s, at + 2) << 16; }
-
-// Free pages listed by the file's chain (the next page in the item that
-// offset-table entry 0 names).
-int free_pages(const std::string& bytes) {
-  int count = 0;
-  for (std::uint32_t page = u32(bytes, 8); page != 0 && count < 100000; ++count)
-    page = u32(bytes, page + u16(bytes, page + 2));
-  return count;
-}
-
 // The table the index belongs to (key of record n at n - 1), and what the
 // index must hold: equal keys in the order they came, as a multimap keeps
 // them.
@@ -74,9 +60,7 @@ class NtxUpdateTest : public NtxTest, public ::testing::WithParamInterface<Rando
 
   void expect_checker_passes(const Model& model, int width) {
     write_table(dir.file("T.DBF"), {"NOM", 'C', width, 0}, model.records);
-    const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
-    EXPECT_EQ(check.errors, 0) << check.output;
-    EXPECT_EQ(check.warnings, 0) << check.output;
+    expect_checked();
   }
 };
 
@@ -149,7 +133,7 @@ TEST_P(NtxUpdateTest, RandomSequencesMatchTheModel) {
   std::reverse(expected.begin(), expected.end());
   EXPECT_EQ(walk_backward(*index), expected);
   index.reset();
-  EXPECT_EQ(u16(read_bytes(dir.file("T.NTX")), 2), (1 + changes) % 65536) << "one count per change";
+  EXPECT_EQ(RawIndex{read_bytes(dir.file("T.NTX"))}.u16(2), (1 + changes) % 65536) << "one count per change";
   expect_checker_passes(model, c.width);
   EXPECT_TRUE(errors.empty());
 }
@@ -165,7 +149,7 @@ class NtxChangeTest : public NtxTest {};
 TEST_F(NtxChangeTest, TheCounterCountsChangesOnly) {
   auto index = NtxIndex::create(dir.file("T.NTX"), {"NOM", 2, 0, true, false}, entries_of({"AA", "BB"}));
   ASSERT_TRUE(index);
-  auto counter = [&] { return u16(read_bytes(dir.file("T.NTX")), 2); };
+  auto counter = [&] { return RawIndex{read_bytes(dir.file("T.NTX"))}.u16(2); };
   EXPECT_EQ(counter(), 1u);
   EXPECT_TRUE(index->insert({"CC", 3}));
   EXPECT_EQ(counter(), 2u);
@@ -185,19 +169,19 @@ TEST_F(NtxChangeTest, FreedPagesAreUsedBeforeTheFileGrows) {
   auto index = NtxIndex::create(dir.file("T.NTX"), {"NOM", 6, 0, false, false}, entries_of(keys));
   ASSERT_TRUE(index);
   for (std::uint32_t r = 1; r <= 2000; ++r) ASSERT_TRUE(index->remove({keys[r - 1], r}));
-  const std::string shrunk = read_bytes(dir.file("T.NTX"));
-  const int freed = free_pages(shrunk);
+  const RawIndex shrunk{read_bytes(dir.file("T.NTX"))};
+  const int freed = shrunk.free_pages();
   ASSERT_GT(freed, 10);
   // Insert until a page splits: its new page is a freed one.
   std::uint32_t r = 1;
-  std::string regrown = shrunk;
-  for (; r <= 2000 && free_pages(regrown) == freed; ++r) {
+  RawIndex regrown = shrunk;
+  for (; r <= 2000 && regrown.free_pages() == freed; ++r) {
     ASSERT_TRUE(index->insert({keys[r - 1], r}));
-    regrown = read_bytes(dir.file("T.NTX"));
+    regrown.bytes = read_bytes(dir.file("T.NTX"));
   }
   ASSERT_LE(r, 2000u) << "no page split";
-  EXPECT_EQ(free_pages(regrown), freed - 1);
-  EXPECT_EQ(regrown.size(), shrunk.size());
+  EXPECT_EQ(regrown.free_pages(), freed - 1);
+  EXPECT_EQ(regrown.bytes.size(), shrunk.bytes.size());
   EXPECT_TRUE(errors.empty());
 }
 
@@ -212,9 +196,9 @@ TEST_F(NtxChangeTest, RebuildReplacesTheTree) {
   ASSERT_TRUE(index);
   ASSERT_TRUE(index->rebuild(entries_of({"ZZ01", "AA01", "MM01"})));
   EXPECT_EQ(walk_forward(*index), (std::vector<NtxEntry>{{"AA01", 2}, {"MM01", 3}, {"ZZ01", 1}}));
-  const std::string bytes = read_bytes(dir.file("T.NTX"));
-  EXPECT_EQ(bytes.size(), 2048u) << "the old pages are gone";
-  EXPECT_EQ(u16(bytes, 2), 3u) << "the counter goes on from the old file";
+  const RawIndex file{read_bytes(dir.file("T.NTX"))};
+  EXPECT_EQ(file.bytes.size(), 2048u) << "the old pages are gone";
+  EXPECT_EQ(file.u16(2), 3u) << "the counter goes on from the old file";
   // Still held exclusively after the rebuild.
   EXPECT_FALSE(NtxIndex::open(dir.file("T.NTX"), file::Mode::kExclusive));
   EXPECT_EQ(take_errors(), std::vector<int>{platform::generic::kOpen});
