@@ -2,10 +2,10 @@
 # Builds the program and starts it in the folder of demo guides.
 set -eu
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quillor make_demo 2>&1 | grep -E 'error|warning' || true
-[ -x build/quillor ] || { echo "La construction a échoué." >&2; exit 1; }
+bash scripts/deps.sh run
+# A user's build: warnings are shown, never fatal.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOR_WERROR=OFF >/dev/null
+bash scripts/build.sh build quillor make_demo
 mkdir -p demo
-if [ -x build/make_demo ]; then build/make_demo demo; fi
+build/make_demo demo
 cd demo && exec ../build/quillor

@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, a build under AddressSanitizer
-# and UBSan, and a short run of each fuzz target.
+# Builds and runs every test: a normal build, a Release build (-O3), a build
+# under AddressSanitizer and UBSan, and a short run of each fuzz target.
+# Each build is a preset of CMakePresets.json; warnings are fatal in CI,
+# only shown elsewhere (a newer compiler's new warnings must not stop a
+# user's test run).
 set -eu -o pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh ${QUILLOR_INSTALL_DEPS:+--install}
+bash scripts/deps.sh test
 jobs=$(nproc)
-werror=-DQUILLOR_WERROR=${CI:+ON}
-[ -n "${CI:-}" ] || werror=-DQUILLOR_WERROR=OFF
+werror=-DQUILLOR_WERROR=OFF
+[ -n "${CI:-}" ] && werror=-DQUILLOR_WERROR=ON
+
+build() {
+  cmake --preset "$1" "$werror" >/dev/null
+  cmake --build --preset "$1" -j"$jobs"
+}
 
 echo "== build (normal)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
+build dev
+ctest --preset dev -j"$jobs"
+
+echo "== build (Release, -O3)"
+build release
+ctest --preset release -j"$jobs"
 
 echo "== build (AddressSanitizer, UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLOR_SANITIZE=ON -DQUILLOR_BENCH=OFF "$werror" >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j"$jobs")
+build asan
+ctest --preset asan -j"$jobs"
 
 echo "== fuzz targets (clang, short run)"
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOR_SANITIZE=ON \
-  -DQUILLOR_FUZZ=ON -DQUILLOR_BENCH=OFF "$werror" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzzers
+build fuzz
 for target in build-fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')"

@@ -1,9 +1,14 @@
-// Entry point: puts the console on the terminal, runs the program and gives
-// back its exit code. The program proper lives in the app library; only
-// this file knows the terminal backend.
+// Entry point: reads the command line, puts the console on the terminal,
+// runs the program and gives back its exit code. The program proper lives
+// in the app library; only this file knows the terminal backend.
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -51,4 +56,10 @@ int run_program() {
 
 }  // namespace
 
-int main() { return run_program(); }
+int main(int argc, char** argv) {
+  // Usage, version and refusals are answered before the screen is taken.
+  const app::Request request = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (const std::optional<int> code = app::answer_without_screen(request, std::cout, std::cerr)) return *code;
+  app::start_with(request);
+  return run_program();
+}

@@ -108,6 +108,23 @@ void choose(GuideTable& table) {
     if (entry.mark == kOpenMark) entry.mark.clear();
   table.entry().mark = std::string(kOpenMark);
   finder_state().row = table.browser().row_pos();
+  finder_state().given.clear();
+}
+
+// The guide given on the command line becomes the guide chosen last, under
+// the cursor, as if it had been picked here; one that is no longer usable
+// stays given.
+void take_given(FinderState& state) {
+  if (state.given.empty()) return;
+  GuideList& list = *state.list;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].path != state.given || !list[i].mark.empty()) continue;
+    list[i].mark = std::string(kOpenMark);
+    state.current = static_cast<int>(i) + 1;
+    state.row = std::min(state.current, kDataRows);
+    state.given.clear();
+    return;
+  }
 }
 
 void no_guide_found() {
@@ -119,15 +136,20 @@ void no_guide_found() {
 
 }  // namespace
 
+void scan_guides() {
+  FinderState& state = finder_state();
+  if (state.list) return;
+  state.current = state.row = 1;
+  state.sort_key = kByTitle;
+  ui::WAITMSG("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
+  if (MAKE_LIST()) MAKE_TRI();
+  take_given(state);
+  ui::WAITMSG();
+}
+
 bool IMPORT_NG(bool startup, std::int32_t& position) {
   FinderState& state = finder_state();
-  if (!state.list) {
-    state.current = state.row = 1;
-    state.sort_key = kByTitle;
-    ui::WAITMSG("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
-    if (MAKE_LIST()) MAKE_TRI();
-    ui::WAITMSG();
-  }
+  scan_guides();
   if (!state.list || state.list->empty()) {
     no_guide_found();
     return false;

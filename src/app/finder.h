@@ -1,5 +1,6 @@
 // The guide finder: the list of the guides found in the current directory
-// and the program's directory, and the window in which the user picks one.
+// (or the folder named on the command line) and the program's directory,
+// and the window in which the user picks one.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,21 @@ struct FinderState {
   // Where the program lives ("" = the running program's directory, from
   // the kernel); tests put it elsewhere.
   std::string program_dir;
+  // The folder named on the command line, listed instead of the current
+  // directory ("" = the current directory).
+  std::string folder;
+  // The guide named on the command line while it is open and not yet in the
+  // list: NOM_NG answers it. The first scan marks it as the guide chosen last.
+  std::string given;
 };
 FinderState& finder_state();
 // Forgets the list (the next IMPORT_NG scans again). For tests.
 void reset_finder();
 
+// Scans the folders for guides, behind the wait box, unless done already:
+// once per run, before any guide is open (probing a file empties the
+// guide registry).
+void scan_guides();
 // Scans once per run, then shows the finder window. `startup` is true at
 // program start (Escape is then ignored), false from "Ouvrir". `position`
 // is the entry list on screen, which a guide menu item picked on the bar
@@ -63,8 +74,9 @@ std::string path_count_line(const std::string& path, int index, int count);
 // `text` centred in `width` columns (cut when longer).
 std::string centred(std::string_view text, std::size_t width);
 
-// Path of the guide to open: the guide chosen last (the one with the
-// open-guide mark), or the highlighted entry when none was chosen yet.
+// Path of the guide to open: the guide given on the command line until the
+// list holds it, else the guide chosen last (the one with the open-guide
+// mark), or the highlighted entry when none was chosen yet.
 std::string NOM_NG();
 // The whole list (empty before the first scan).
 const GuideList& GET_LIST_N();

@@ -55,7 +55,7 @@ std::tuple<int, int, int> date_key(const std::string& info) {
 
 // The entry NOM_NG and TITRE_LIST answer for.
 GuideListEntry* chosen_entry() {
-  if (!g_finder.list || g_finder.list->empty()) return nullptr;
+  if (!g_finder.given.empty() || !g_finder.list || g_finder.list->empty()) return nullptr;
   auto& list = *g_finder.list;
   const std::string open_mark(1, '\xFB');
   for (auto& entry : list)
@@ -125,6 +125,7 @@ std::string path_count_line(const std::string& path, int index, int count) {
 }
 
 std::string NOM_NG() {
+  if (!g_finder.given.empty()) return g_finder.given;
   const GuideListEntry* entry = chosen_entry();
   return entry ? entry->path : std::string();
 }

@@ -20,10 +20,7 @@ std::string with_slash(std::string dir) {
 // Where the program lives: its start path cut after the last "/".
 std::string home_directory() {
   const std::string& dir = finder_state().program_dir;
-  if (!dir.empty()) return with_slash(dir);
-  const std::string origin = diag::ORIGIN();
-  const auto slash = origin.rfind('/');
-  return slash == std::string::npos ? std::string() : origin.substr(0, slash + 1);
+  return dir.empty() ? diag::program_directory() : with_slash(dir);
 }
 
 }  // namespace
@@ -31,7 +28,8 @@ std::string home_directory() {
 bool MAKE_LIST() {
   FinderState& state = finder_state();
   state.list.emplace();
-  const std::string here = diag::CURDRIVE() + with_slash(file::current_dir());
+  const std::string here =
+      state.folder.empty() ? diag::CURDRIVE() + with_slash(file::current_dir()) : with_slash(state.folder);
   LIT_DIR(here);
   const std::string home = home_directory();
   if (!home.empty() && home != here) LIT_DIR(home);

@@ -68,7 +68,11 @@ bool start_up() {
   ui::PROMPTGRAY(s.menus.front(), item::kOpen);
   TEST_MEMOR();
   std::int32_t position = guide::kNone;
-  bool chosen = IMPORT_NG(true, position);
+  // A guide named on the command line is opened without the finder; the
+  // folders are scanned all the same, while no guide is open.
+  const bool given = !finder_state().given.empty();
+  if (given) scan_guides();
+  bool chosen = given || IMPORT_NG(true, position);
   ui::PROMPTENAB(s.menus.front(), item::kOpen);
   main_state().last_choice = ui::BARMENUCHO(s.bar);
   return chosen;

@@ -33,7 +33,7 @@ void open_window(std::string_view text) {
   w.gauge = ui::GAUGENEW(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
   int length = ui::text::length(text);
   int k = (62 - length + 5) / 2;
-  con::say(w.top, w.left + k - 4, " " + std::string(text), "W+/W");
+  con::say(w.top, w.left + k - 4, ' ' + std::string(text), "W+/W");
   con::say(w.top, w.left + k + length - 3, "... ", "W+*/W");
   ui::GAUGEDISPL(w.gauge);
   w.done = 0;

@@ -53,7 +53,7 @@ DialogStyle completed(DialogStyle s, std::string_view frame, std::string_view co
       if (!text::trim(pieces[i]).empty()) s.colours[i] = pieces[i];
   }
   if (beep) s.beep = *beep;
-  if (s.colours[5].empty()) s.colours[5] = "N";
+  if (s.colours[5].empty()) s.colours[5] = 'N';
   auto slash = s.colours[0].find('/');
   if (slash != std::string::npos) s.colours[5] += s.colours[0].substr(slash, 3);
   return s;

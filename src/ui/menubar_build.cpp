@@ -127,7 +127,7 @@ int BARNEW(std::string_view colours) {
 
 int MENUNEW(std::string_view title) {
   MenuRecord m;
-  HotText h = hot_text(" " + std::string(title) + " ");
+  HotText h = hot_text(' ' + std::string(title) + ' ');
   m.title = h.text;
   m.hot_letter = h.letter;
   m.hot_pos = h.pos;

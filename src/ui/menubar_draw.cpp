@@ -54,7 +54,7 @@ int MENUDISPPR(int menu, int i) {
   const PromptRecord& p = m.prompts.at(static_cast<std::size_t>(i - 1));
   const BarRecord& b = bar_at(m.bar);
   if (ITEMISLINE(menu, i)) {
-    std::string line = "\xC3" + std::string(static_cast<std::size_t>(m.width), kSeparator) + "\xB4";  // ├─┤
+    std::string line = '\xC3' + std::string(static_cast<std::size_t>(m.width), kSeparator) + '\xB4';  // ├─┤
     con::say(p.row, p.col - 1, line, b.colours[kFrame]);
     return menu;
   }

@@ -134,7 +134,7 @@ TEST_F(FinderListTest, ChosenGuideIsTheOneWithTheOpenMark) {
                                   guide("Trois", "C.NG", 600, 2000, 1, 1)};
   finder_state().current = 3;
   EXPECT_EQ(NOM_NG(), "/g/C.NG") << "before any choice the highlighted entry";
-  (*finder_state().list)[1].mark = "\xFB";
+  (*finder_state().list)[1].mark = '\xFB';
   EXPECT_EQ(NOM_NG(), "/g/B.NG") << "the open guide, not the highlighted entry";
   TITRE_LIST("Nouveau");
   EXPECT_EQ(GET_LIST_N()[1].title, "Nouveau");

@@ -19,15 +19,6 @@ namespace {
 
 class PastEnd : public AppTest {
  protected:
-  ~PastEnd() override {
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    app::reset_finder();
-    ui::menubar_reset();
-    platform::reset_errors();
-  }
-
   int first_seen(std::string_view text, int from = 0) const {
     for (std::size_t i = static_cast<std::size_t>(from); i < snapshots.size(); ++i)
       for (const auto& row : snapshots[i])

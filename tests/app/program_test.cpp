@@ -27,15 +27,6 @@ namespace item = app::item;
 
 class Program : public AppTest {
  protected:
-  ~Program() override {
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    app::reset_finder();
-    ui::menubar_reset();
-    platform::reset_errors();
-  }
-
   // The bar menu at 1-based position n (0 when there is none).
   static int menu(int n) {
     const auto& menus = app::menu_state().menus;

@@ -1,5 +1,6 @@
 #include "month_check.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <set>
@@ -56,7 +57,7 @@ ExpectedMonth expected_month(int month, int year, int today_day) {
     const int week = cell / 7;
     const int at = 1 + 3 * (cell % 7);  // offset from left + 1
     const std::string digits = std::to_string(day);
-    e.text[week].replace(static_cast<std::size_t>(at + 2) - digits.size(), digits.size(), digits);
+    std::copy(digits.begin(), digits.end(), e.text[week].begin() + (at + 2 - static_cast<int>(digits.size())));
     if (day == today_day) {
       e.colour[week][at] = e.colour[week][at + 1] = "GR+/BG";
     } else if (red.count(day)) {

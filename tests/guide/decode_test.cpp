@@ -152,7 +152,7 @@ TEST_F(Readers, TextCodesDecodeAsTheFormatSays) {
       {"^A skips two bytes", bytes("^A1Fx^a70y\0"), 0, {"xy"}},
       {"control bytes kept", bytes("\x07\x1F\x7F\x80\0"), 0, {"\x07\x1F\x7F\x80"}},
       {"control bytes replaced", bytes("\x07\x1F\x7F\x80\0"), 1, {"\xF9\xF9\xF9\x80"}},
-      {"a run of blanks", "a" + run(5) + "b" + kEnd, 0, {"a     b"}},
+      {"a run of blanks", 'a' + run(5) + 'b' + kEnd, 0, {"a     b"}},
       {"an empty line", kEnd, 0, {""}},
       {"several lines", bytes("un\0\0trois\0"), 0, {"un", "", "trois"}},
       {"controls replaced across windows", xs(50, '\x07') + "a" + kEnd, 1, {xs(50, '\xF9') + "a"}},

@@ -361,7 +361,7 @@ TEST_F(Entries, TheLastItemOfAPageHasNoNextLink) {
   auto list = g.short_entry();
   std::vector<EntryRef> texts;
   for (int i = 1; i <= 300; ++i) {
-    texts.push_back(g.long_entry({"t" + std::to_string(i)}));
+    texts.push_back(g.long_entry({'t' + std::to_string(i)}));
     g.item(list, "x", texts.back());
   }
   g.prompt(g.menu("Menu"), "Liste", list);

@@ -123,9 +123,9 @@ TEST_F(Menus, MenusAndPromptsAreReadInFileOrder) {
   GuideBuilder g;
   auto text = g.long_entry({"x"});
   int a = g.menu("Premier");
-  for (int k = 1; k <= 3; ++k) g.prompt(a, "A" + std::to_string(k), text);
+  for (int k = 1; k <= 3; ++k) g.prompt(a, 'A' + std::to_string(k), text);
   int b = g.menu("Second");
-  for (int k = 1; k <= 9; ++k) g.prompt(b, "B" + std::to_string(k), Target::at(1000 + k));
+  for (int k = 1; k <= 9; ++k) g.prompt(b, 'B' + std::to_string(k), Target::at(1000 + k));
   open(g);
   const guide::MenuList& menus = guide::TAKE_MENU();
   ASSERT_EQ(menus.size(), 2u);

@@ -161,7 +161,7 @@ void PrintTest::on_wait() {
 
 std::string PrintTest::export_as(std::string_view name) {
   std::string previous = a().name;
-  a().to_file = "O";
+  a().to_file = 'O';
   a().name = std::string(name);
   a().name.resize(8, ' ');
   EXPECT_TRUE(print::OK_SAISIE(previous));

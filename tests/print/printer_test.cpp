@@ -37,8 +37,8 @@ class Redirect {
 class Printing : public PrintTest {
  protected:
   Printing() {
-    a().guide_list = "N";
-    a().whole_guide = "O";
+    a().guide_list = 'N';
+    a().whole_guide = 'O';
     GuideBuilder g;
     auto list = g.short_entry();
     auto text = g.long_entry({"Bip^C07!", "Tab\x09" "fin"});
@@ -47,7 +47,7 @@ class Printing : public PrintTest {
   }
   // Answers of a printer run on port `port`.
   void to_printer(int port) {
-    a().to_file = "N";
+    a().to_file = 'N';
     a().port = std::to_string(port);
   }
   // The port's state as the probe would give it, answer after answer; the
@@ -66,14 +66,14 @@ class Printing : public PrintTest {
 };
 
 TEST_F(Printing, APrinterRunIsTheExportInModeOneWithAFormFeed) {
-  a().raw_chars = "N";
+  a().raw_chars = 'N';
   std::string exported = export_as("MODE");
   ASSERT_NE(exported.find("Bip\xF9!"), std::string::npos);
   forget_seen();
 
   Redirect lpt2(2, path("lpt2.prn"));
   to_printer(2);
-  a().raw_chars = "O";  // printed text is always in mode 1
+  a().raw_chars = 'O';  // printed text is always in mode 1
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
   EXPECT_EQ(bytes_of("lpt2.prn"), exported + "\f");
@@ -166,7 +166,7 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
 TEST_F(Printing, TheSystemProbeAnswersWithoutAHook) {
   {
     Redirect lpt1(1, path("lpt1.prn"));
-    a().port = "1";
+    a().port = '1';
     EXPECT_TRUE(print::PRINTER_OK()) << "a file is always ready";
   }
   Redirect lpt1(1, "/dev/quillor-sans-imprimante");

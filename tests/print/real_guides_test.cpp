@@ -30,9 +30,9 @@ std::vector<std::string> shared_guides() {
 TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
   std::vector<std::string> files = shared_guides();
   if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
-  a().header = a().menu = a().whole_guide = "O";
-  a().guide_list = "N";
-  a().raw_chars = "N";
+  a().header = a().menu = a().whole_guide = 'O';
+  a().guide_list = 'N';
+  a().raw_chars = 'N';
   int run = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

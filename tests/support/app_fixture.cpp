@@ -9,13 +9,27 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/menu.h"
+#include "guide/registry.h"
+#include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "ui/menubar.h"
 
 namespace quillor::test {
 
 AppTest::AppTest() = default;
 
-AppTest::~AppTest() { file::reset(); }
+// A run leaves the program's states as the program left them; the next
+// test of the same program starts from nothing.
+AppTest::~AppTest() {
+  guide::set_menu_hook(nullptr);
+  app::reset_menu();
+  app::reset_main();
+  app::reset_finder();
+  ui::menubar_reset();
+  platform::reset_errors();
+  file::reset();
+}
 
 std::string AppTest::guide(std::string_view name, GuideBuilder& builder) {
   std::string path = dir.file(name);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/finder.h"
 #include "app/main_loop.h"
 #include "platform/base/file.h"
@@ -34,8 +35,8 @@ class AppTest : public ConsoleTest {
   std::string file(std::string_view name, std::string_view bytes);
 
   // Runs the whole program in the directory with the keys queued on
-  // `screen`; gives its exit code. The module states are reset first so
-  // that each run starts as a new process would.
+  // `screen` and the command line `args`; gives its exit code. The module
+  // states are reset first so that each run starts as a new process would.
   int run() {
     InDirectory here(dir.path());
     file::reset();
@@ -44,6 +45,7 @@ class AppTest : public ConsoleTest {
       app::reset_finder();
       app::finder_state().program_dir = home.path();
     }
+    if (!args.empty()) app::start_with(app::parse_command_line(args));
     return app::MAIN();
   }
 
@@ -65,6 +67,8 @@ class AppTest : public ConsoleTest {
   TempDir home;  // the program's own directory (empty unless a test fills it)
   // Off: the next run keeps the finder's list, as a second opening does.
   bool fresh_finder = true;
+  // The command line of the run, without the program's name.
+  std::vector<std::string> args;
 };
 
 }  // namespace quillor::test

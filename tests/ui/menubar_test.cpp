@@ -102,7 +102,7 @@ TEST_F(MenuBar, PromptWithoutHelpShowsTheDefaultLegend) {
 TEST_F(MenuBar, ATitlePastColumn79StartsTheNextRowAndItsMenuOpensLower) {
   bar = ui::BARNEW();
   for (char c = 'A'; c <= 'H'; ++c) {
-    int m = ui::MENUNEW("~" + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
+    int m = ui::MENUNEW('~' + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
     ui::PROMPTADD(m, c, "~Un");
     ui::MENUADD(bar, m);
   }
@@ -116,7 +116,7 @@ TEST_F(MenuBar, ATitlePastColumn79StartsTheNextRowAndItsMenuOpensLower) {
 
 TEST_F(MenuBar, AMenuPastTheRightEdgeMovesLeftSoItsShadowEndsOnColumn79) {
   bar = ui::BARNEW();
-  int wide = ui::MENUNEW("~" + std::string(69, 'a'));  // columns 0-70
+  int wide = ui::MENUNEW('~' + std::string(69, 'a'));  // columns 0-70
   ui::PROMPTADD(wide, 1, "~x");
   ui::MENUADD(bar, wide);
   int last = ui::MENUNEW("~Zed");  // from column 71
@@ -493,7 +493,7 @@ TEST_F(MenuBar, KeyDispatchTakesTheFirstEntryThenTheDefault) {
   auto record = [&](std::string name) {
     return [&got, name](const std::vector<int>& args) {
       std::string s = name;
-      for (int a : args) s += " " + std::to_string(a);
+      for (int a : args) s += ' ' + std::to_string(a);
       got.push_back(s);
     };
   };

@@ -61,7 +61,7 @@ TEST(Value, ReadsTheirContentAndEmptyForOtherKinds) {
 TEST(Value, CopiesOfAnArrayShareItsElements) {
   Value a = Value::array({1});
   Value b = a;
-  b.mutable_items()->push_back(Value(2));
+  b.mutable_items()->emplace_back(2);
   EXPECT_EQ(a.items().size(), 2u);
   Value nested = Value::array({a, Value::array({})});
   EXPECT_EQ(nested.items()[0].items().size(), 2u);

@@ -1,0 +1,188 @@
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ostream>
+#include <string_view>
+
+#include "app/about.h"
+#include "app/finder.h"
+#include "diag/probes.h"
+#include "diag/program_dir.h"
+#include "guide/registry.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+
+namespace quillor::app {
+
+namespace {
+
+constexpr std::string_view kSeeHelp = " ; quillor --help donne l'usage.";
+
+// The arguments not read yet; an option that takes values reads them from here.
+class Args {
+ public:
+  explicit Args(const std::vector<std::string>& all) : all_(all) {}
+  bool done() const { return at_ == all_.size(); }
+  const std::string& next() { return all_[at_++]; }
+
+ private:
+  const std::vector<std::string>& all_;
+  std::size_t at_ = 0;
+};
+
+struct Option {
+  std::string_view name;
+  std::string_view alias;  // the one-letter form, or ""
+  bool answers_at_once;    // the rest of the line is not read
+  void (*take)(Request& request, Args& rest);
+};
+
+constexpr Option kOptions[] = {
+    {"--help", "-h", true, [](Request& r, Args&) { r.action = Request::Action::kHelp; }},
+    {"--version", "", true, [](Request& r, Args&) { r.action = Request::Action::kVersion; }},
+};
+
+const Option* find_option(std::string_view arg) {
+  for (const Option& option : kOptions)
+    if (arg == option.name || (!option.alias.empty() && arg == option.alias)) return &option;
+  return nullptr;
+}
+
+Request refused(std::string error) {
+  Request request;
+  request.action = Request::Action::kRefuse;
+  request.error = std::move(error);
+  return request;
+}
+
+std::string quoted(std::string_view path) {
+  std::string text = "« ";
+  text.append(path).append(" »");
+  return text;
+}
+
+// The guide reader's French text for a DOS error code, on the terminal.
+std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
+
+std::string with_slash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// Fills the folder or guide of `request` from the path the user gave, or
+// makes it a refusal. The path is made absolute with links resolved, so
+// that the finder's lines show where the guides really are.
+void take_path(const std::string& given, Request& request) {
+  char resolved[PATH_MAX];
+  struct stat st {};
+  if (::realpath(given.c_str(), resolved) == nullptr || ::stat(resolved, &st) != 0) {
+    request = refused(errno == ENOENT ? quoted(given) + " : fichier ou dossier introuvable."
+                                      : quoted(given) + " : " + reason_of(file::dos_error(errno)) + ".");
+    return;
+  }
+  const std::string path = resolved;
+  if (S_ISDIR(st.st_mode)) {
+    if (::access(path.c_str(), R_OK | X_OK) != 0) {
+      request = refused(quoted(given) + " : dossier illisible (" + reason_of(file::dos_error(errno)) + ").");
+      return;
+    }
+    request.folder = with_slash(path);
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    request = refused(quoted(given) + " n'est ni un dossier ni un fichier.");
+    return;
+  }
+  const file::Handle handle = file::open(path, file::Mode::kRead);
+  if (handle == file::kNoHandle) {
+    request = refused(quoted(given) + " : fichier illisible (" + reason_of(file::last_error()) + ").");
+    return;
+  }
+  file::close(handle);
+  std::string reason, title;
+  if (!guide::IS_NG(path, reason, title)) {
+    request = refused(quoted(given) + " n'est pas un Norton Guide (" + cp437::to_utf8(reason) + ").");
+    return;
+  }
+  request.guide = path;
+  request.folder = path.substr(0, path.rfind('/') + 1);
+}
+
+std::string or_unknown(const std::string& dir) { return dir.empty() ? "(inconnu)" : dir; }
+
+}  // namespace
+
+Request parse_command_line(const std::vector<std::string>& args) {
+  Request request;
+  std::vector<std::string> paths;
+  Args rest(args);
+  bool options_ended = false;
+  while (!rest.done()) {
+    const std::string& arg = rest.next();
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (options_ended || arg.size() < 2 || arg.front() != '-') {
+      paths.push_back(arg);
+    } else if (const Option* option = find_option(arg)) {
+      option->take(request, rest);
+      if (option->answers_at_once) return request;
+    } else {
+      return refused(std::string("option inconnue ").append(quoted(arg)).append(kSeeHelp));
+    }
+  }
+  if (paths.size() > 1) return refused(std::string("un seul dossier ou guide à la fois").append(kSeeHelp));
+  if (paths.size() == 1) take_path(paths.front(), request);
+  return request;
+}
+
+std::optional<int> answer_without_screen(const Request& request, std::ostream& out, std::ostream& err) {
+  switch (request.action) {
+    case Request::Action::kHelp: out << usage_text() << std::flush; return 0;
+    case Request::Action::kVersion: out << "quillor " << kProgramVersion << std::endl; return 0;
+    case Request::Action::kRefuse: err << "quillor : " << request.error << std::endl; return kExitRefused;
+    case Request::Action::kRun: break;
+  }
+  return std::nullopt;
+}
+
+void start_with(const Request& request) {
+  FinderState& state = finder_state();
+  state.folder = request.folder;
+  state.given = request.guide;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage : quillor [DOSSIER | GUIDE.NG]\n"
+      "Lecteur plein écran des fichiers d'aide Norton Guide (.NG).\n"
+      "\n"
+      "  DOSSIER      liste les guides de ce dossier au lieu du dossier courant\n"
+      "  GUIDE.NG     ouvre ce guide dès le démarrage (Alt-O ouvre ensuite les autres)\n"
+      "  -h, --help   affiche cette aide\n"
+      "  --version    affiche la version\n"
+      "\n"
+      "Touches : F1 à F10, aussi par Alt-1 … Alt-0 quand le terminal garde les\n"
+      "touches de fonction ; F10 ou Alt + lettre ouvre la barre de menus, Alt-O\n"
+      "ouvre un autre guide, Alt-P imprime ou exporte, Ctrl-Q quitte.\n"
+      "\n"
+      "Imprimantes : LPT1, LPT2 et LPT3 sont /dev/lp0, /dev/lp1 et /dev/lp2 ; les\n"
+      "variables QUILLOR_LPT1, QUILLOR_LPT2 et QUILLOR_LPT3 les dirigent vers un\n"
+      "autre périphérique ou vers un fichier.\n"
+      "\n"
+      "Fichiers : les guides (*.NG) sont cherchés dans le dossier courant (ou\n"
+      "DOSSIER) et dans celui du programme :\n  ";
+  text += or_unknown(diag::program_directory());
+  text +=
+      "\nles exports (.TXT) sont écrits dans le dossier courant ; le programme garde\n"
+      "ses propres fichiers dans :\n  ";
+  text += or_unknown(diag::program_places().own);
+  text += '\n';
+  return text;
+}
+
+}  // namespace quillor::app
