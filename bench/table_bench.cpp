@@ -23,7 +23,7 @@
 #include "platform/base/file.h"
 #include "platform/base/value.h"
 #include "platform/table/table.h"
-#include "ratio.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -36,14 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRecords = 100000;
 
-std::string bench_path(const char* name) {
-  static const fs::path dir = [] {
-    fs::path p = fs::temp_directory_path() / "quillor_table_bench";
-    fs::create_directories(p);
-    return p;
-  }();
-  return (dir / name).string();
-}
+std::string bench_path(const char* name) { return bench::scratch_path("quillor_table_bench", name); }
 
 const std::vector<std::string>& names() {
   static const std::vector<std::string> list = [] {

@@ -20,15 +20,13 @@ bool DbfFile::create(const std::string& path, const std::vector<FieldDef>& field
 }
 
 std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, file::Mode mode, std::string_view operation) {
-  const file::Handle h = open_file(path, mode, operation);
+  long size = 0;
+  const file::Handle h = open_sized(path, mode, operation, kHeaderPrefix + 1, "en-tête de table incomplet"_cp, size);
   if (h == file::kNoHandle) return nullptr;
   auto fail = [&] {
     file::close(h);
     return nullptr;
   };
-  const long size = size_of(h, path, operation);
-  if (size < 0) return fail();
-  if (size < kHeaderPrefix + 1) return corrupt(operation, path, "en-tête de table incomplet"_cp), fail();
   std::string bytes(static_cast<std::size_t>(kHeaderPrefix), '\0');
   if (!read_at(h, 0, bytes.data(), kHeaderPrefix, path, operation)) return fail();
   const int announced = announced_header_size(bytes);

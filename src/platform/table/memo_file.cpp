@@ -34,15 +34,13 @@ bool MemoFile::create(const std::string& path, std::string_view operation) {
 }
 
 std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, file::Mode mode, std::string_view operation) {
-  const file::Handle h = open_file(path, mode, operation);
+  long size = 0;
+  const file::Handle h = open_sized(path, mode, operation, kMemoBlock, "en-tête du fichier mémo incomplet"_cp, size);
   if (h == file::kNoHandle) return nullptr;
   auto fail = [&] {
     file::close(h);
     return nullptr;
   };
-  const long size = size_of(h, path, operation);
-  if (size < 0) return fail();
-  if (size < kMemoBlock) return corrupt(operation, path, "en-tête du fichier mémo incomplet"_cp), fail();
   unsigned char b[4];
   if (!read_at(h, 0, b, 4, path, operation)) return fail();
   const std::uint32_t next = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;

@@ -63,6 +63,17 @@ file::Handle create_file(const std::string& path, std::string_view operation) {
   return h;
 }
 
+file::Handle open_sized(const std::string& path, file::Mode mode, std::string_view operation, long minimum,
+                        std::string_view too_short, long& size) {
+  const file::Handle h = open_file(path, mode, operation);
+  if (h == file::kNoHandle) return h;
+  size = size_of(h, path, operation);
+  if (size >= minimum) return h;
+  if (size >= 0) corrupt(operation, path, too_short);
+  file::close(h);
+  return file::kNoHandle;
+}
+
 bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path,
              std::string_view operation) {
   long got = 0;

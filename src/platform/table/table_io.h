@@ -14,6 +14,12 @@ namespace quillor::table {
 file::Handle open_file(const std::string& path, file::Mode mode, std::string_view operation);
 file::Handle create_file(const std::string& path, std::string_view operation);
 
+// Opens a file and gives its size in `size`; kNoHandle (nothing left
+// open) once the handler gave up, or when the file is shorter than
+// `minimum`, which is reported as corruption with `too_short`.
+file::Handle open_sized(const std::string& path, file::Mode mode, std::string_view operation, long minimum,
+                        std::string_view too_short, long& size);
+
 // Exactly `count` bytes at `pos`. A file shorter than that is reported as
 // corruption: the engine reads only what the file's own counts promise.
 bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path,

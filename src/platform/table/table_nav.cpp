@@ -110,33 +110,27 @@ bool Table::go_to(std::uint32_t n) {
   return impl_->load(n);
 }
 
-bool Table::go_top() {
-  Impl& t = *impl_;
-  if (!t.usable("go top")) return false;
+namespace {
+
+// The first (or last) record of the current order; an empty order leaves
+// the phantom record with both flags up.
+bool go_end(Impl& t, bool last, std::string_view operation) {
+  if (!t.usable(operation)) return false;
   t.found = false;
   bool ok;
   if (OpenIndex* ix = controlling(t)) {
-    ok = follow(t, *ix, ix->ntx->first());
+    ok = follow(t, *ix, last ? ix->ntx->last() : ix->ntx->first());
   } else {
-    ok = t.load(1);
+    ok = t.load(last ? t.count() : 1);
   }
   if (t.eof) t.bof = true;
   return ok;
 }
 
-bool Table::go_bottom() {
-  Impl& t = *impl_;
-  if (!t.usable("go bottom")) return false;
-  t.found = false;
-  bool ok;
-  if (OpenIndex* ix = controlling(t)) {
-    ok = follow(t, *ix, ix->ntx->last());
-  } else {
-    ok = t.load(t.count());
-  }
-  if (t.eof) t.bof = true;
-  return ok;
-}
+}  // namespace
+
+bool Table::go_top() { return go_end(*impl_, false, "go top"); }
+bool Table::go_bottom() { return go_end(*impl_, true, "go bottom"); }
 
 bool Table::skip(long n) {
   Impl& t = *impl_;

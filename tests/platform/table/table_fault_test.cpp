@@ -89,39 +89,52 @@ class TableFaultTest : public TableTest {
     return t;
   }
 
-  // Runs `work` on the table once to learn the new state, then again with
-  // a kill at each of its operations, checking what a fresh opening finds.
-  // `visible` names files that must exist at some stop.
-  void kill_at_every_step(const std::function<bool(Table&)>& work, const std::vector<std::string>& visible) {
+  // The table built in `mem`, then opened afresh with its indexes, as the
+  // help opens it.
+  std::unique_ptr<Table> start(file::MemoryBackend& mem) {
+    build(mem).reset();
+    auto t = Table::open(kHelp, {true, false});
+    for (const std::string& ix : kIndexes) EXPECT_TRUE(t->open_index(ix));
+    return t;
+  }
+
+  // The tables before and after `work` runs undisturbed, and the number of
+  // file operations it makes.
+  struct CleanRun {
     Snapshot before, after;
     long steps = 0;
-    {
-      file::MemoryBackend mem;
-      file::UseBackend use(mem);
-      auto t = build(mem);
-      t.reset();
-      before = *reopen();
-      t = Table::open(kHelp, {true, false});
-      for (const std::string& ix : kIndexes) ASSERT_TRUE(t->open_index(ix));
-      const long start = mem.operations();
-      ASSERT_TRUE(work(*t));
-      steps = mem.operations() - start;
-      t.reset();
-      after = *reopen();
-      table::reset_tables();
-    }
-    ASSERT_TRUE(take_errors().empty());
-    ASSERT_NE(before, after);
+  };
+  CleanRun clean_run(const std::function<bool(Table&)>& work) {
+    CleanRun run;
+    file::MemoryBackend mem;
+    file::UseBackend use(mem);
+    build(mem).reset();
+    run.before = *reopen();
+    table::reset_tables();
+    auto t = start(mem);
+    const long first = mem.operations();
+    EXPECT_TRUE(work(*t));
+    run.steps = mem.operations() - first;
+    t.reset();
+    run.after = *reopen();
+    table::reset_tables();
+    EXPECT_TRUE(take_errors().empty());
+    EXPECT_NE(run.before, run.after);
+    return run;
+  }
+
+  // Runs `work` with a kill at each of its operations in turn, checking
+  // what a fresh opening finds. `visible` names files that must exist at
+  // some stop.
+  void kill_at_every_step(const std::function<bool(Table&)>& work, const std::vector<std::string>& visible) {
+    const CleanRun run = clean_run(work);
     std::vector<bool> seen(visible.size(), false);
     int old_found = 0, new_found = 0;
-    for (long n = 1; n <= steps; ++n) {
-      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " of " + std::to_string(steps));
+    for (long n = 1; n <= run.steps; ++n) {
+      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " of " + std::to_string(run.steps));
       file::MemoryBackend mem;
       file::UseBackend use(mem);
-      auto t = build(mem);
-      t.reset();
-      t = Table::open(kHelp, {true, false});
-      for (const std::string& ix : kIndexes) ASSERT_TRUE(t->open_index(ix));
+      auto t = start(mem);
       mem.kill_at(n);
       work(*t);
       t.reset();
@@ -132,9 +145,9 @@ class TableFaultTest : public TableTest {
       errors.clear();
       const std::optional<Snapshot> found = reopen();
       ASSERT_TRUE(found) << "the table opens";
-      EXPECT_TRUE(*found == before || *found == after);
-      old_found += *found == before;
-      new_found += *found == after;
+      EXPECT_TRUE(*found == run.before || *found == run.after);
+      old_found += *found == run.before;
+      new_found += *found == run.after;
       EXPECT_TRUE(take_errors().empty());
       table::reset_tables();
     }
@@ -144,34 +157,15 @@ class TableFaultTest : public TableTest {
   }
 
   // The same with each operation failing once (a write fault, a full disk)
-  // while the program goes on: the table in use and a fresh opening then
-  // hold the old table or the new one.
+  // while the program goes on: a fresh opening then holds the new table
+  // when the work was reported done, the old or the new one otherwise.
   void fail_at_every_step(const std::function<bool(Table&)>& work) {
-    long steps = 0;
-    Snapshot before, after;
-    {
+    const CleanRun run = clean_run(work);
+    for (long n = 1; n <= run.steps; ++n) {
+      SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(run.steps) + " failed");
       file::MemoryBackend mem;
       file::UseBackend use(mem);
-      auto t = build(mem);
-      t.reset();
-      before = *reopen();
-      t = Table::open(kHelp, {true, false});
-      for (const std::string& ix : kIndexes) ASSERT_TRUE(t->open_index(ix));
-      const long start = mem.operations();
-      ASSERT_TRUE(work(*t));
-      steps = mem.operations() - start;
-      t.reset();
-      after = *reopen();
-      table::reset_tables();
-    }
-    for (long n = 1; n <= steps; ++n) {
-      SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(steps) + " failed");
-      file::MemoryBackend mem;
-      file::UseBackend use(mem);
-      auto t = build(mem);
-      t.reset();
-      t = Table::open(kHelp, {true, false});
-      for (const std::string& ix : kIndexes) ASSERT_TRUE(t->open_index(ix));
+      auto t = start(mem);
       mem.fail_at(n, file::dos::kWriteFault);
       const bool done = work(*t);
       EXPECT_TRUE(done || !errors.empty()) << "a failure is reported";
@@ -180,7 +174,7 @@ class TableFaultTest : public TableTest {
       errors.clear();
       const std::optional<Snapshot> found = reopen();
       ASSERT_TRUE(found);
-      EXPECT_TRUE(*found == (done ? after : before) || (!done && *found == after));
+      EXPECT_TRUE(*found == run.after || (!done && *found == run.before));
       EXPECT_TRUE(take_errors().empty());
       table::reset_tables();
     }

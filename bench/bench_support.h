@@ -1,12 +1,14 @@
-// What the benchmarks share: a figure given as the ratio of the measured
-// work to a baseline run in the same iterations, and the plain writing of
-// a file's worth of bytes that several baselines are made of.
+// What the benchmarks share: a scratch folder, a figure given as the ratio
+// of the measured work to a baseline run in the same iterations, and the
+// plain writing of a file's worth of bytes that several baselines are made
+// of.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@
 #include "platform/base/file.h"
 
 namespace quillor::bench {
+
+// `name` in the folder `folder` of the system's temporary directory,
+// created on first use.
+inline std::string scratch_path(const char* folder, const char* name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 inline double seconds_of(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
