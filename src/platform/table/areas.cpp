@@ -61,7 +61,7 @@ AreaFacts facts_of(int n, Area& a) {
 }  // namespace
 
 int use_table(const std::string& path, const UseOptions& options) {
-  static constexpr std::string_view kOp = "use";
+  static constexpr std::string_view kOp = "UTILISE";
   const std::string alias = upper(options.alias.empty() ? stem_of(path) : options.alias);
   if (!valid_alias(alias)) return refuse(platform::generic::kArgument, kOp, path, std::string("alias incorrect : "_cp) + alias), 0;
   const int n = options.new_area ? first_free_area() : engine().current;

@@ -51,7 +51,7 @@ DbfFile::~DbfFile() {
 }
 
 bool DbfFile::read(std::uint32_t recno, std::string& record) {
-  static constexpr std::string_view kOp = "record read";
+  static constexpr std::string_view kOp = "LIT_ENREG";
   record.resize(static_cast<std::size_t>(header_.record_size));
   const long pos = header_.record_pos(recno);
   if (!cache_) return read_at(handle_, pos, record.data(), header_.record_size, path_, kOp);
@@ -64,7 +64,7 @@ bool DbfFile::write_counts(std::string_view operation) {
 }
 
 bool DbfFile::write(std::uint32_t recno, std::string_view record) {
-  static constexpr std::string_view kOp = "record write";
+  static constexpr std::string_view kOp = "ECRIT_ENRE";
   if (cache_) cache_->forget(header_.record_pos(recno), header_.record_size);
   if (!write_at(handle_, header_.record_pos(recno), record, path_, kOp)) return false;
   const platform::Date today = platform::Date::today();
@@ -77,7 +77,7 @@ bool DbfFile::write(std::uint32_t recno, std::string_view record) {
 }
 
 bool DbfFile::append(std::string_view record) {
-  static constexpr std::string_view kOp = "append";
+  static constexpr std::string_view kOp = "AJOUTE";
   std::string data(record);
   data += kEndOfFile;
   const long at = header_.record_pos(header_.record_count + 1);
@@ -95,12 +95,12 @@ bool DbfFile::append(std::string_view record) {
   return false;
 }
 
-bool DbfFile::sync() { return sync_file(handle_, path_, "flush"); }
+bool DbfFile::sync() { return sync_file(handle_, path_, "ENREGISTRE"); }
 
 bool DbfFile::close() {
   const file::Handle h = handle_;
   handle_ = file::kNoHandle;
-  return close_file(h, path_, "close");
+  return close_file(h, path_, "FERME_DBF");
 }
 
 DbfWriter::DbfWriter(std::string path, DbfHeader header) : path_(std::move(path)), header_(std::move(header)) {

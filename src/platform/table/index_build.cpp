@@ -29,7 +29,7 @@ bool write_index_file(const std::string& path, const NtxKeyInfo& key, std::vecto
   std::unique_ptr<NtxIndex> ntx = NtxIndex::create(path, key, std::move(entries));
   if (!ntx) return false;
   const bool ok = ntx->flush();
-  return ntx->close() && ok && sync_path(path, "index write");
+  return ntx->close() && ok && sync_path(path, "ECRIT_NTX");
 }
 
 }  // namespace quillor::table

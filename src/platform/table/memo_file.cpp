@@ -57,7 +57,7 @@ MemoFile::~MemoFile() {
 
 std::optional<std::string> MemoFile::read(std::uint32_t block) {
   if (block == 0) return std::string();
-  static constexpr std::string_view kOp = "memo read";
+  static constexpr std::string_view kOp = "LIT_MEMO";
   const long start = static_cast<long>(block) * kMemoBlock;
   const long limit = std::min(static_cast<long>(next_free_) * kMemoBlock, size_);
   if (block >= next_free_ || start >= limit)
@@ -78,7 +78,7 @@ std::optional<std::string> MemoFile::read(std::uint32_t block) {
 }
 
 std::optional<std::uint32_t> MemoFile::append(std::string_view text) {
-  static constexpr std::string_view kOp = "memo write";
+  static constexpr std::string_view kOp = "ECRIT_MEMO";
   if (text.empty()) return 0u;
   if (text.find(kMemoEnd) != std::string_view::npos) {
     refuse(platform::generic::kArgument, kOp, path_, "texte de mémo contenant l'octet 1A"_cp);
@@ -105,12 +105,12 @@ std::optional<std::uint32_t> MemoFile::append(std::string_view text) {
   return block;
 }
 
-bool MemoFile::sync() { return sync_file(handle_, path_, "memo flush"); }
+bool MemoFile::sync() { return sync_file(handle_, path_, "ENREGISTRE"); }
 
 bool MemoFile::close() {
   const file::Handle h = handle_;
   handle_ = file::kNoHandle;
-  return close_file(h, path_, "memo close");
+  return close_file(h, path_, "FERME_DBT");
 }
 
 }  // namespace quillor::table

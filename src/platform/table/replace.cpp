@@ -19,7 +19,7 @@ constexpr std::string_view kMagic = "QUILLOR RPL 1\n";
 constexpr std::string_view kEnd = "FIN\n";
 constexpr long kMaxIntent = 65536;
 constexpr int kFileNotFound = 2;
-constexpr std::string_view kOp = "replace";
+constexpr std::string_view kOp = "SUBSTITUE";
 
 // Names inside the intent's own directory are kept without it, so that
 // the directory can be moved or reached by another path before the

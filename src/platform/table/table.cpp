@@ -60,13 +60,13 @@ bool Table::Impl::load(std::uint32_t n) {
   recno = n;
   eof = bof = false;
   if (record[0] != ' ' && record[0] != '*')
-    corrupt("record read", path, std::string("marque d'effacement incorrecte dans l'enregistrement "_cp) + std::to_string(n));
+    corrupt("LIT_ENREG", path, std::string("marque d'effacement incorrecte dans l'enregistrement "_cp) + std::to_string(n));
   return true;
 }
 
 bool Table::Impl::read_memo(std::string_view text, std::string& out) {
   const std::optional<std::uint32_t> block = decode_memo_block(text);
-  if (!block) return corrupt("memo read", path, "pointeur de mémo illisible"_cp);
+  if (!block) return corrupt("LIT_MEMO", path, "pointeur de mémo illisible"_cp);
   std::optional<std::string> memo_text = memo->read(*block);
   if (!memo_text) return false;
   out = std::move(*memo_text);
@@ -74,7 +74,7 @@ bool Table::Impl::read_memo(std::string_view text, std::string& out) {
 }
 
 bool Table::create(const std::string& path, const std::vector<FieldDef>& fields) {
-  static constexpr std::string_view kOp = "create";
+  static constexpr std::string_view kOp = "CREE_DBF";
   const std::vector<FieldDef> list = normalised(fields);
   const std::string problem = field_list_problem(list);
   if (!problem.empty()) return refuse(platform::generic::kCreate, kOp, path, problem);
@@ -89,7 +89,7 @@ bool Table::create(const std::string& path, const std::vector<FieldDef>& fields)
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenOptions options) {
-  static constexpr std::string_view kOp = "open";
+  static constexpr std::string_view kOp = "OUVRE_DBF";
   if (!check_sharing(path, options.exclusive, kOp)) return nullptr;
   if (!finish_pending_replacement(path)) return nullptr;
   auto impl = std::make_unique<Impl>();
@@ -129,7 +129,7 @@ bool Table::is_open() const { return impl_->dbf != nullptr; }
 
 bool Table::flush() {
   Impl& t = *impl_;
-  if (!t.usable("flush")) return false;
+  if (!t.usable("ENREGISTRE")) return false;
   if (t.options.read_only) return true;
   bool ok = t.dbf->sync();
   if (t.memo) ok = t.memo->sync() && ok;
@@ -148,7 +148,7 @@ void Table::Impl::close_files() {
 
 bool Table::close() {
   Impl& t = *impl_;
-  if (!t.usable("close")) return false;
+  if (!t.usable("FERME_DBF")) return false;
   bool ok = flush();
   for (OpenIndex& ix : t.indexes) ok = ix.ntx->close() && ok;
   t.indexes.clear();
@@ -183,14 +183,14 @@ bool Table::deleted() const { return !impl_->eof && !impl_->record.empty() && im
 
 Value Table::get(std::string_view name) {
   const int pos = field_pos(name);
-  if (pos == 0 && impl_->usable("field read"))
-    refuse(kNoVariable, "field read", impl_->path, std::string("champ inconnu : "_cp) + std::string(name));
+  if (pos == 0 && impl_->usable("LIT_CHAMP"))
+    refuse(kNoVariable, "LIT_CHAMP", impl_->path, std::string("champ inconnu : "_cp) + std::string(name));
   return pos == 0 ? Value() : get(pos);
 }
 
 Value Table::get(int pos) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "field read";
+  static constexpr std::string_view kOp = "LIT_CHAMP";
   if (!t.usable(kOp)) return Value();
   if (pos < 1 || pos > static_cast<int>(fields().size())) {
     refuse(kNoVariable, kOp, t.path, "numéro de champ hors de la table"_cp);
@@ -213,13 +213,13 @@ Value Table::get(int pos) {
 bool Table::put(std::string_view name, const Value& value) {
   const int pos = field_pos(name);
   if (pos > 0) return put(pos, value);
-  return impl_->usable("field write") &&
-         refuse(kNoVariable, "field write", impl_->path, std::string("champ inconnu : "_cp) + std::string(name));
+  return impl_->usable("REMPLACE") &&
+         refuse(kNoVariable, "REMPLACE", impl_->path, std::string("champ inconnu : "_cp) + std::string(name));
 }
 
 bool Table::put(int pos, const Value& value) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "field write";
+  static constexpr std::string_view kOp = "REMPLACE";
   if (!t.usable(kOp, true)) return false;
   if (pos < 1 || pos > static_cast<int>(fields().size()))
     return refuse(kNoVariable, kOp, t.path, "numéro de champ hors de la table"_cp);
@@ -247,7 +247,7 @@ bool Table::put(int pos, const Value& value) {
 
 bool Table::append_blank() {
   Impl& t = *impl_;
-  if (!t.usable("append", true)) return false;
+  if (!t.usable("AJOUTE", true)) return false;
   const std::string blank = t.blank_record();
   if (!t.dbf->append(blank)) return false;
   t.recno = t.count();
@@ -271,7 +271,7 @@ bool set_flag(Table::Impl& t, char flag, std::string_view operation) {
 
 }  // namespace
 
-bool Table::delete_record() { return set_flag(*impl_, '*', "delete"); }
-bool Table::recall() { return set_flag(*impl_, ' ', "recall"); }
+bool Table::delete_record() { return set_flag(*impl_, '*', "EFFACE"); }
+bool Table::recall() { return set_flag(*impl_, ' ', "RAPPELLE"); }
 
 }  // namespace quillor::table

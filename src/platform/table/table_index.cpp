@@ -52,7 +52,7 @@ bool Table::Impl::update_indexes(std::string_view before, std::string_view after
 
 bool Table::create_index(const std::string& path, std::string_view key_expression) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "index create";
+  static constexpr std::string_view kOp = "INDEXE";
   if (!t.usable(kOp)) return false;
   const int field = key_field(key_expression, t.header().fields, path, kOp);
   if (field < 0) return false;
@@ -67,7 +67,7 @@ bool Table::create_index(const std::string& path, std::string_view key_expressio
 }
 
 bool Table::Impl::open_index_file(const std::string& index_path) {
-  static constexpr std::string_view kOp = "index open";
+  static constexpr std::string_view kOp = "OUVRE_NTX";
   std::unique_ptr<NtxIndex> ntx = NtxIndex::open(index_path, file_mode(options));
   if (!ntx) return false;
   const int f = key_field(ntx->key_info().expression, header().fields, index_path, kOp);
@@ -84,7 +84,7 @@ bool Table::Impl::open_index_file(const std::string& index_path) {
 
 bool Table::open_index(const std::string& path) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "index open";
+  static constexpr std::string_view kOp = "OUVRE_NTX";
   if (!t.usable(kOp)) return false;
   if (open_here(t, path)) return refuse(platform::generic::kOpen, kOp, path, "index déjà ouvert sur cette table"_cp);
   return t.open_index_file(path);
@@ -92,7 +92,7 @@ bool Table::open_index(const std::string& path) {
 
 bool Table::close_indexes() {
   Impl& t = *impl_;
-  if (!t.usable("index close")) return false;
+  if (!t.usable("FERME_NTX")) return false;
   bool ok = true;
   for (OpenIndex& ix : t.indexes) ok = ix.ntx->close() && ok;
   t.indexes.clear();
@@ -105,9 +105,9 @@ int Table::order() const { return impl_->order; }
 
 bool Table::set_order(int order) {
   Impl& t = *impl_;
-  if (!t.usable("set order")) return false;
+  if (!t.usable("ORDRE")) return false;
   if (order < 0 || order > index_count())
-    return refuse(kNoOrder, "set order", t.path, "ordre hors des index ouverts"_cp);
+    return refuse(kNoOrder, "ORDRE", t.path, "ordre hors des index ouverts"_cp);
   t.order = order;
   return true;
 }
@@ -124,7 +124,7 @@ std::string Table::index_expression(int order) const {
 
 bool Table::reindex() {
   Impl& t = *impl_;
-  if (!t.usable("reindex", true, true)) return false;
+  if (!t.usable("REINDEXE", true, true)) return false;
   bool ok = true;
   for (OpenIndex& ix : t.indexes) {
     ix.cursor_recno = 0;

@@ -28,7 +28,7 @@ bool follow(Impl& t, OpenIndex& ix, bool on_entry) {
   const std::uint32_t n = ix.ntx->current().recno;
   if (n < 1 || n > t.count()) {
     t.phantom();
-    return corrupt("index read", ix.path, "numéro d'enregistrement hors de la table"_cp);
+    return corrupt("LIT_NTX", ix.path, "numéro d'enregistrement hors de la table"_cp);
   }
   if (!t.load(n)) return false;
   ix.cursor_recno = n;
@@ -90,14 +90,14 @@ std::optional<std::string> search_bytes(Impl& t, const OpenIndex& ix, const plat
   const auto size = static_cast<std::size_t>(ix.ntx->key_info().key_size);
   if (f.type == 'C') {
     if (key.type() != platform::ValueType::kString && key.type() != platform::ValueType::kMemo) {
-      refuse(platform::generic::kDataType, "seek", ix.path, "valeur cherchée d'un autre type que la clé"_cp);
+      refuse(platform::generic::kDataType, "CHERCHE", ix.path, "valeur cherchée d'un autre type que la clé"_cp);
       return std::nullopt;
     }
     return key.text().substr(0, size);
   }
   Encoded e = encode_field(f, key);
   if (!e.problem.empty()) {
-    refuse(e.generic, "seek", ix.path, std::string("valeur cherchée : "_cp) + e.problem);
+    refuse(e.generic, "CHERCHE", ix.path, std::string("valeur cherchée : "_cp) + e.problem);
     return std::nullopt;
   }
   return ntx_key_of_field(f.type, e.text, f.width, f.decimals);
@@ -106,7 +106,7 @@ std::optional<std::string> search_bytes(Impl& t, const OpenIndex& ix, const plat
 }  // namespace
 
 bool Table::go_to(std::uint32_t n) {
-  if (!impl_->usable("goto")) return false;
+  if (!impl_->usable("VA_A")) return false;
   return impl_->load(n);
 }
 
@@ -129,12 +129,12 @@ bool go_end(Impl& t, bool last, std::string_view operation) {
 
 }  // namespace
 
-bool Table::go_top() { return go_end(*impl_, false, "go top"); }
-bool Table::go_bottom() { return go_end(*impl_, true, "go bottom"); }
+bool Table::go_top() { return go_end(*impl_, false, "DEBUT"); }
+bool Table::go_bottom() { return go_end(*impl_, true, "FIN"); }
 
 bool Table::skip(long n) {
   Impl& t = *impl_;
-  if (!t.usable("skip")) return false;
+  if (!t.usable("SAUTE")) return false;
   t.found = false;
   if (n == 0) return t.eof || t.load(t.recno);
   if (OpenIndex* ix = controlling(t)) return skip_in_index(t, *ix, n);
@@ -145,10 +145,10 @@ bool Table::seek(const platform::Value& key) { return seek(key, engine().soft_se
 
 bool Table::seek(const platform::Value& key, bool soft) {
   Impl& t = *impl_;
-  if (!t.usable("seek")) return false;
+  if (!t.usable("CHERCHE")) return false;
   t.found = false;
   OpenIndex* ix = controlling(t);
-  if (!ix) return refuse(kNoOrder, "seek", t.path, "aucun index actif"_cp);
+  if (!ix) return refuse(kNoOrder, "CHERCHE", t.path, "aucun index actif"_cp);
   const std::optional<std::string> bytes = search_bytes(t, *ix, key);
   if (!bytes) return false;
   const bool hit = ix->ntx->seek(*bytes);

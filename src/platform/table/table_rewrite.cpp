@@ -43,7 +43,7 @@ bool copy_memos(Impl& t, std::string& rec, MemoFile& to) {
 // open index into `entries`.
 bool write_records(Impl& t, const std::vector<std::uint32_t>& order, bool drop_deleted, const Copy& to,
                    std::vector<std::vector<NtxEntry>>& entries) {
-  static constexpr std::string_view kOp = "rewrite";
+  static constexpr std::string_view kOp = "RECOPIE";
   DbfWriter writer(to.dbf, new_header(t.header().fields, platform::Date::today()));
   if (!writer.begin(kOp)) return false;
   std::unique_ptr<MemoFile> memo;
@@ -149,7 +149,7 @@ Copy copy_for(const Impl& t, const std::string& dbf, const std::string& dbt, boo
 }  // namespace
 
 bool Table::Impl::reopen_files(const std::vector<std::string>& index_paths, int new_order) {
-  if (!finish_pending_replacement(path) || !open_files("open")) return false;
+  if (!finish_pending_replacement(path) || !open_files("OUVRE_DBF")) return false;
   bool ok = true;
   for (const std::string& p : index_paths) ok = open_index_file(p) && ok;
   order = std::min(new_order, static_cast<int>(indexes.size()));
@@ -158,7 +158,7 @@ bool Table::Impl::reopen_files(const std::vector<std::string>& index_paths, int 
 
 bool Table::pack() {
   Impl& t = *impl_;
-  if (!t.usable("pack", true, true) || !flush()) return false;
+  if (!t.usable("COMPACTE", true, true) || !flush()) return false;
   const Copy c = copy_for(t, work_name(t.path), work_name(memo_path(t.path)), true);
   if (!write_copy(t, record_order(t.count()), true, c)) return false;
   return replace_by_copy(t, c, *this);
@@ -166,7 +166,7 @@ bool Table::pack() {
 
 bool Table::sort_to(const std::string& path, std::string_view field) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "sort";
+  static constexpr std::string_view kOp = "TRIE";
   if (!t.usable(kOp) || !target_free(t, path, kOp)) return false;
   const int f = sort_field(t, field, kOp);
   if (f < 0) return false;
@@ -176,7 +176,7 @@ bool Table::sort_to(const std::string& path, std::string_view field) {
 
 bool Table::replace_with_sorted(const std::string& work_path, std::string_view field) {
   Impl& t = *impl_;
-  static constexpr std::string_view kOp = "sort";
+  static constexpr std::string_view kOp = "TRIE";
   if (!t.usable(kOp, true, true) || !target_free(t, work_path, kOp) || !flush()) return false;
   const int f = sort_field(t, field, kOp);
   if (f < 0) return false;
