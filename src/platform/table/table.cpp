@@ -115,7 +115,10 @@ bool Table::Impl::open_files(std::string_view operation) {
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Table::~Table() {
-  if (!impl_->dbf) return;
+  if (!impl_->dbf) {
+    drop_claim(impl_.get());
+    return;
+  }
   // A break raised by the handler must not leave a destructor.
   try {
     close();
@@ -148,7 +151,8 @@ void Table::Impl::close_files() {
 
 bool Table::close() {
   Impl& t = *impl_;
-  if (!t.usable("FERME_DBF")) return false;
+  // Files a failed rewrite could not open again are closed already.
+  if (!t.dbf) return drop_claim(impl_.get()), true;
   bool ok = flush();
   for (OpenIndex& ix : t.indexes) ok = ix.ntx->close() && ok;
   t.indexes.clear();

@@ -169,8 +169,10 @@ class TableFaultTest : public TableTest {
       mem.fail_at(n, file::dos::kWriteFault);
       const bool done = work(*t);
       EXPECT_TRUE(done || !errors.empty()) << "a failure is reported";
+      // Closed, the table leaves no claim behind, even when the work left
+      // its files closed.
+      EXPECT_TRUE(t->close());
       t.reset();
-      table::reset_tables();
       errors.clear();
       const std::optional<Snapshot> found = reopen();
       ASSERT_TRUE(found);
