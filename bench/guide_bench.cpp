@@ -10,6 +10,8 @@
 // measured too when the shared folder holds them.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,9 +29,11 @@ using namespace quillor;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// A folder of this run's own: two runs at once (two worktrees benchmarked
+// side by side) would otherwise rewrite each other's guides mid-read.
 std::string bench_dir() {
   static const std::string dir = [] {
-    fs::path p = fs::temp_directory_path() / "quillor_guide_bench";
+    fs::path p = fs::temp_directory_path() / ("quillor_guide_bench_" + std::to_string(::getpid()));
     fs::create_directories(p);
     return p.string();
   }();
@@ -122,6 +126,7 @@ void measure(benchmark::State& state, const std::vector<std::string>& files, Bod
     auto start = Clock::now();
     body();
     double took = std::chrono::duration<double>(Clock::now() - start).count();
+    if (state.error_occurred()) break;  // reported; the timing may not be paused then
     if (pairs < kPairs) {
       state.PauseTiming();
       auto raw_start = Clock::now();
@@ -192,5 +197,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  fs::remove_all(bench_dir());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "guide/guide.h"
@@ -40,7 +41,26 @@ void revisit_first_record() {
   }
 }
 
-// The print engine's way of reading lines: control characters replaced.
+// The print walk's reading: whole records in both character modes, from
+// the menus down their items and links.
+void read_whole_records(std::size_t most) {
+  std::vector<guide::Position> todo{guide::visit_start()};
+  for (const auto& menu : guide::TAKE_MENU())
+    for (std::size_t k = 1; k < menu.size(); ++k) todo.push_back(menu[k].position);
+  std::unordered_set<guide::Position> seen;
+  guide::Record record;
+  while (!todo.empty() && seen.size() < most) {
+    guide::Position at = todo.back();
+    todo.pop_back();
+    if (!seen.insert(at).second) continue;
+    guide::read_record(at, 0, record);
+    if (!guide::read_record(at, 1, record)) continue;
+    todo.insert(todo.end(), record.targets.begin(), record.targets.end());
+    if (record.see_also) todo.insert(todo.end(), record.see_also->targets.begin(), record.see_also->targets.end());
+  }
+}
+
+// The primitive readers with control characters replaced, from the start.
 void read_raw_lines() {
   file::Handle h = file::open(kPath, file::Mode::kRead);
   if (h == file::kNoHandle) return;
@@ -56,6 +76,7 @@ void read_everything() {
   guide::IS_NG(kPath, error, title);
   if (guide::LIT_INIT_N(kPath, error)) {
     quillor::test::walk_open_guide(2000);
+    read_whole_records(2000);
     revisit_first_record();
   }
   guide::CLOSE_FILE();

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "app/finder.h"
 #include "app/menu.h"
+#include "app/table_screen.h"
+#include "platform/base/strings.h"
 #include "platform/widgets/browse.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr std::string_view kTableColours = "BG+/B, N/BG, R+/B, GR+/B, N+/BG";
 constexpr std::string_view kWindowColour = "GR+/B";
 constexpr int kCounterRow = 2;
-constexpr int kScrollCol = 79;
 
 std::string_view status_line() {
   return "~◄─┘ Texte ~F8/F9/[Space] Dé/Sélection(s) ~Lettre Chercher ~F10/Alt+Lettre Menu"_cp;
@@ -41,15 +41,8 @@ Numbering numbering(int n, const guide::PagingState* pages) {
   return {last_page ? pages->shown - n : pages->shown - guide::kPageItems, pages->total};
 }
 
-std::string right_aligned(int number, std::size_t width) {
-  std::string text = std::to_string(number);
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 void show_counter(int current, const Numbering& numbers) {
-  const std::string text = right_aligned(current + numbers.offset, 3) + "/" + std::to_string(numbers.total) +
-                           std::string(numbers.total > 1 ? " Entrées"_cp : " Entrée "_cp);
-  con::say(kCounterRow, 0, centred(text, con::kCols));
+  con::say(kCounterRow, 0, platform::centre(count_text(current + numbers.offset, numbers.total), con::kCols));
 }
 
 // The table over the list, its source index and its scroll bar.
@@ -58,10 +51,7 @@ class EntryTable {
   explicit EntryTable(guide::EntryList& list)
       : list_(list),
         count_(static_cast<int>(std::min({list.marks.size(), list.texts.size(), list.targets.size()}))),
-        browser_({kTableTop, 0, kTableBottom, 78},
-                 platform::BrowseSource{[this](int step) { return SKIPARRAY(step, current_, count_); },
-                                        [this] { current_ = 1; }, [this] { current_ = std::max(count_, 1); },
-                                        [this] { return count_ == 0; }}),
+        browser_({kTableTop, 0, kTableBottom, 78}, array_source(current_, [this] { return count_; })),
         bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
     browser_.set_column_separator("");
     browser_.set_colours(kTableColours);
@@ -119,12 +109,6 @@ class EntryTable {
 };
 
 }  // namespace
-
-std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position) {
-  if (!con::run_hot_key(key, proc, 0, "")) return std::nullopt;
-  if (key == keys::kF1) return kNothingChosen;
-  return CHOIX_MENU(position);
-}
 
 int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
   const std::string old_colour = colour::set(kWindowColour);

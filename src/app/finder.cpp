@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-#include "app/entry_list.h"
+#include "app/table_screen.h"
+#include "guide/types.h"
+#include "platform/base/strings.h"
 #include "platform/widgets/browse.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -24,9 +26,8 @@ namespace {
 constexpr std::string_view kOpenMark = "\xFB";
 constexpr std::string_view kTableColours = "W+/B, N/BG, R+/B, R+*/W";
 constexpr std::string_view kWindowColour = "GR+/B";
-constexpr int kTableTop = 3;     // headings; row 4 is their separator
+constexpr int kHeadingRow = 3;  // row 4 is the headings' separator
 constexpr int kFirstDataRow = 5;
-constexpr int kTableBottom = 22;
 constexpr int kDataRows = kTableBottom - kFirstDataRow + 1;
 
 std::string_view status_line(bool startup) {
@@ -41,19 +42,16 @@ class GuideTable {
   GuideTable()
       : state_(finder_state()),
         list_(*state_.list),
-        browser_({kTableTop, 1, kTableBottom, 78},
-                 platform::BrowseSource{[this](int step) { return SKIPARRAY(step, state_.current, count()); },
-                                        [this] { state_.current = 1; },
-                                        [this] { state_.current = std::max(count(), 1); },
-                                        [this] { return count() == 0; }}),
-        bar_(ui::SCROLLBARN(kFirstDataRow, 79, kTableBottom, "N/W")) {
+        browser_({kHeadingRow, 1, kTableBottom, 78}, array_source(state_.current, [this] { return count(); })),
+        bar_(ui::SCROLLBARN(kFirstDataRow, kScrollCol, kTableBottom, "N/W")) {
     browser_.set_colours(kTableColours);
     browser_.set_heading_separator("\xC4");
-    add(std::string(), 1, [this] { return padded(entry().mark, 1); }, [] { return platform::CellColours{3, 3}; });
-    add(centred("Titre", 40), 40, [this] { return padded(entry().title, 40); }, [this] {
+    add(std::string(), 1, [this] { return platform::pad_right(entry().mark, 1); },
+        [] { return platform::CellColours{3, 3}; });
+    add(platform::centre("Titre", 40), 40, [this] { return platform::pad_right(entry().title, 40); }, [this] {
       return entry().mark == "!" ? platform::CellColours{3, 4} : platform::CellColours{1, 2};
     });
-    add(centred("Fichier NG", 30), 30, [this] { return entry().info; }, {}, "    ");
+    add(platform::centre("Fichier NG", 30), 30, [this] { return entry().info; }, {}, "    ");
     browser_.set_col_pos(2);
   }
 
@@ -82,10 +80,6 @@ class GuideTable {
   platform::Browser& browser() { return browser_; }
 
  private:
-  static std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-  }
   void add(std::string heading, int width, std::function<std::string()> data,
            std::function<platform::CellColours()> colours, const char* separator = nullptr) {
     platform::BrowseColumn column;

@@ -71,8 +71,6 @@ void SAY_TEXT(int row, int column, int index);
 // Its text: " Chemin = " and the directory of `path`, then the count part
 // "  3/12 Entrées", in 77 columns.
 std::string path_count_line(const std::string& path, int index, int count);
-// `text` centred in `width` columns (cut when longer).
-std::string centred(std::string_view text, std::size_t width);
 
 // Path of the guide to open: the guide given on the command line until the
 // list holds it, else the guide chosen last (the one with the open-guide

@@ -6,26 +6,17 @@
 #include <tuple>
 
 #include "app/finder.h"
+#include "app/table_screen.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
 
 namespace quillor::app {
 
-using namespace quillor::literals;
-
 namespace {
 
-FinderState g_finder;
 const GuideList kNoList;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string right_aligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 // "dd/mm/yy" for a local modification time.
 std::string short_date(std::int64_t mtime) {
@@ -55,26 +46,20 @@ std::tuple<int, int, int> date_key(const std::string& info) {
 
 // The entry NOM_NG and TITRE_LIST answer for.
 GuideListEntry* chosen_entry() {
-  if (!g_finder.given.empty() || !g_finder.list || g_finder.list->empty()) return nullptr;
-  auto& list = *g_finder.list;
+  if (!finder_state().given.empty() || !finder_state().list || finder_state().list->empty()) return nullptr;
+  auto& list = *finder_state().list;
   const std::string open_mark(1, '\xFB');
   for (auto& entry : list)
     if (entry.mark == open_mark) return &entry;
-  const int i = std::clamp(g_finder.current, 1, static_cast<int>(list.size()));
+  const int i = std::clamp(finder_state().current, 1, static_cast<int>(list.size()));
   return &list[static_cast<std::size_t>(i - 1)];
 }
 
 }  // namespace
 
-FinderState& finder_state() { return g_finder; }
+FinderState& finder_state() { return platform::module_state<FinderState>(reset_finder); }
 
-void reset_finder() { g_finder = FinderState{}; }
-
-std::string centred(std::string_view text, std::size_t width) {
-  if (text.size() >= width) return std::string(text.substr(0, width));
-  const std::size_t left = (width - text.size()) / 2;
-  return padded(std::string(left, ' ') + std::string(text), width);
-}
+void reset_finder() { finder_state() = FinderState{}; }
 
 std::string FORMAT_FIC(const file::DirEntry& file) {
   // Shown in code page 437 like every screen text; the path keeps the
@@ -89,20 +74,20 @@ std::string FORMAT_FIC(const file::DirEntry& file) {
     // A name longer than DOS allows is cut so that the extension still shows.
     const std::size_t room = ext.size() < 11 ? 11 - ext.size() : 0;
     const std::string stem = name.substr(0, std::min(dot, room));
-    column = padded(stem, std::max<std::size_t>(stem.size(), 8)) + " " + ext;
+    column = platform::pad_right(stem, std::max(static_cast<int>(stem.size()), 8)) + " " + ext;
   }
-  return padded(column, 12) + right_aligned(std::to_string(file.size), 8).substr(0, 8) + "  " +
+  return platform::pad_right(column, 12) + platform::pad_left(std::to_string(file.size), 8) + "  " +
          short_date(file.mtime);
 }
 
 void MAKE_TRI() {
-  if (!g_finder.list) return;
-  auto& list = *g_finder.list;
+  if (!finder_state().list) return;
+  auto& list = *finder_state().list;
   auto by = [&list](auto key) {
     std::stable_sort(list.begin(), list.end(),
                      [&key](const GuideListEntry& a, const GuideListEntry& b) { return key(a) < key(b); });
   };
-  switch (g_finder.sort_key) {
+  switch (finder_state().sort_key) {
     case kByName: by([](const GuideListEntry& e) { return e.info.substr(0, 8); }); break;
     case kBySize: by([](const GuideListEntry& e) { return e.info.substr(12, 8); }); break;
     case kByDate: by([](const GuideListEntry& e) { return date_key(e.info); }); break;
@@ -114,23 +99,22 @@ std::string path_count_line(const std::string& path, int index, int count) {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string p = " Chemin = " + cp437::from_utf8(dir);
-  const std::string n = right_aligned(std::to_string(index), 3) + "/" + std::to_string(count) +
-                        std::string(count > 1 ? " Entrées"_cp : " Entrée "_cp);
+  const std::string n = count_text(index, count);
   if (p.size() + n.size() > 77) {
     const std::size_t keep = n.size() < 73 ? 73 - n.size() : 0;
     // Padded to the full 77 columns so that no end of a longer line stays.
-    return padded(p.substr(0, keep) + "..." + n, 77);
+    return platform::pad_right(p.substr(0, keep) + "..." + n, 77);
   }
-  return padded(p, 77 - n.size()) + n;
+  return platform::pad_right(p, static_cast<int>(77 - n.size())) + n;
 }
 
 std::string NOM_NG() {
-  if (!g_finder.given.empty()) return g_finder.given;
+  if (!finder_state().given.empty()) return finder_state().given;
   const GuideListEntry* entry = chosen_entry();
   return entry ? entry->path : std::string();
 }
 
-const GuideList& GET_LIST_N() { return g_finder.list ? *g_finder.list : kNoList; }
+const GuideList& GET_LIST_N() { return finder_state().list ? *finder_state().list : kNoList; }
 
 void TITRE_LIST(const std::string& title) {
   if (GuideListEntry* entry = chosen_entry()) entry->title = title;

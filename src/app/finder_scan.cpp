@@ -3,12 +3,13 @@
 #include "app/finder.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
+#include "platform/base/strings.h"
 
 namespace quillor::app {
 
 namespace {
 
-constexpr std::size_t kTitleWidth = 40;
+constexpr int kTitleWidth = 40;
 
 // Directories of the list end with "/", so that a path is the directory
 // and the name put together.
@@ -46,7 +47,7 @@ void LIT_DIR(const std::string& directory) {
     std::string title;
     const bool usable = guide::IS_NG(path, reason, title);
     state.list->push_back(GuideListEntry{usable ? std::string() : std::string(1, '!'),
-                                         usable ? title : centred(reason, kTitleWidth), FORMAT_FIC(found),
+                                         usable ? title : platform::centre(reason, kTitleWidth), FORMAT_FIC(found),
                                          std::move(path)});
   }
 }

@@ -15,6 +15,7 @@
 #include "app/visit.h"
 #include "calendar/calendar.h"
 #include "guide/registry.h"
+#include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
@@ -110,10 +111,7 @@ void main_loop() {
 
 }  // namespace
 
-MainState& main_state() {
-  static MainState state;
-  return state;
-}
+MainState& main_state() { return platform::module_state<MainState>(reset_main); }
 
 void reset_main() { main_state() = MainState{}; }
 

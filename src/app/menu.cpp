@@ -11,6 +11,8 @@
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
@@ -23,15 +25,6 @@ namespace quillor::app {
 using namespace quillor::literals;
 
 namespace {
-
-struct Tools {
-  // Printing is part of the program; the other tools are installed by MAIN.
-  std::map<int, SideTool> by_id{{item::kPrint, run_print}};
-};
-Tools& tools() {
-  static Tools state;
-  return state;
-}
 
 // Letters no guide menu title may take: those of "Fichier", "Infos NG" and
 // the quick keys of "Fichier".
@@ -64,21 +57,24 @@ void grey_missing_tools(int menu) {
 
 }  // namespace
 
-MenuState& menu_state() {
-  static MenuState state;
-  return state;
-}
+MenuState& menu_state() { return platform::module_state<MenuState>(reset_menu_state); }
 
-void reset_menu() { menu_state() = MenuState{}; }
+void reset_menu_state() { menu_state() = MenuState{}; }
+
+void reset_menu() {
+  std::map<int, SideTool> tools = std::move(menu_state().tools);
+  reset_menu_state();
+  menu_state().tools = std::move(tools);
+}
 
 void set_side_tool(int id, SideTool tool) {
   if (tool)
-    tools().by_id[id] = std::move(tool);
+    menu_state().tools[id] = std::move(tool);
   else
-    tools().by_id.erase(id);
+    menu_state().tools.erase(id);
 }
 
-bool has_side_tool(int id) { return tools().by_id.contains(id); }
+bool has_side_tool(int id) { return menu_state().tools.contains(id); }
 
 void CREE_MENU() {
   auto& s = menu_state();
@@ -138,10 +134,7 @@ std::string MAKE_HOTKE(std::string_view text, std::string& used) {
     used.push_back(capital);
     break;
   }
-  auto first = result.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  auto last = result.find_last_not_of(' ');
-  return result.substr(first, last - first + 1);
+  return platform::trim_both(result);
 }
 
 int CHOIX_MENU(std::int32_t& position) {
@@ -161,10 +154,10 @@ int CHOIX_MENU(std::int32_t& position) {
     case item::kPrint:
     case item::kCalendar:
     case item::kPostIt: {
-      auto found = tools().by_id.find(id);
+      auto found = menu_state().tools.find(id);
       // A greyed item ends the bar with choice 0; this only guards a tool
       // uninstalled while its item stayed enabled.
-      if (found == tools().by_id.end()) return id;
+      if (found == menu_state().tools.end()) return id;
       SideTool tool = found->second;
       without_bar_keys([&] { tool(); });
       return id;

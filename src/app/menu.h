@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/print_hooks.h"
 #include "guide/types.h"
 
 namespace quillor::app {
@@ -30,21 +32,28 @@ inline constexpr int kFirstGuideItem = 101;
 // Codes CHOIX_MENU gives the browsers besides the ids of completed commands.
 inline constexpr int kNothingChosen = 0;
 
+// A side tool run by an item of "Fichier" (12 print, 13 calendar, 14
+// Post-It). An item whose tool is not installed is greyed by CREE_MENU;
+// installing one (before the next CREE_MENU) makes it selectable.
+using SideTool = std::function<void()>;
+
 struct MenuState {
   int bar = 0;                      // the bar handle (0 before CREE_MENU)
   std::vector<int> menus;           // menu handles in bar order: [0] "Fichier",
                                     // then the guide's menus, then "Infos NG"
   std::optional<int> marked_menu;   // 1-based bar position of the checked item's menu
   std::optional<int> marked_item;   // id of the checked item
+  // Printing is part of the program; the other tools are installed by MAIN.
+  std::map<int, SideTool> tools{{item::kPrint, run_print}};
 };
 MenuState& menu_state();
-// Forgets the bar and the check mark without touching the screen (tests).
+// Back to a program just started: no bar, no check mark, printing the only
+// side tool.
+void reset_menu_state();
+// Forgets the bar and the check mark without touching the screen; the side
+// tools stay, since MAIN starts with it and then installs its own.
 void reset_menu();
 
-// A side tool run by an item of "Fichier" (12 print, 13 calendar, 14
-// Post-It). An item whose tool is not installed is greyed by CREE_MENU;
-// installing one (before the next CREE_MENU) makes it selectable.
-using SideTool = std::function<void()>;
 void set_side_tool(int id, SideTool tool);
 bool has_side_tool(int id);
 

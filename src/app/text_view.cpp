@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/entry_list.h"
+#include "app/table_screen.h"
 #include "platform/widgets/browse.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -21,7 +21,6 @@ namespace {
 
 // Standard and enhanced alike: the cursor row does not show.
 constexpr std::string_view kTextColour = "BG+/B, BG+/B";
-constexpr int kScrollCol = 79;
 
 std::string_view status_line() {
   return "Déplacement: ←↑↓→ PgDn PgUp Home End ~◄─┘ Voir ~[Echap] Retour Entrées~F10 Menu"_cp;
@@ -32,10 +31,7 @@ class TextTable {
   explicit TextTable(const std::vector<std::string>& lines)
       : lines_(lines),
         count_(static_cast<int>(lines.size())),
-        browser_({kTableTop, 1, kTableBottom, 78},
-                 platform::BrowseSource{[this](int step) { return SKIPARRAY(step, current_, count_); },
-                                        [this] { current_ = 1; }, [this] { current_ = std::max(count_, 1); },
-                                        [this] { return count_ == 0; }}),
+        browser_({kTableTop, 1, kTableBottom, 78}, array_source(current_, [this] { return count_; })),
         bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
     browser_.set_colours(kTextColour);
     platform::BrowseColumn text;

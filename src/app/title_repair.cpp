@@ -4,8 +4,10 @@
 
 #include "app/finder.h"
 #include "app/menu.h"
+#include "app/title_line.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
@@ -46,27 +48,19 @@ void draw_box(const std::string& title) {
   con::say(kTop + 2, kLeft + 5, "Ancien : " + title);
 }
 
-std::string trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 // The new title is in the file: the header, the title line, "Bug" and the
 // finder's list follow it.
 void repaired(const std::string& title, const std::vector<int>& menus) {
   ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
   if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
   if (!menus.empty()) ui::PROMPTGRAY(menus.back(), item::kBug);
-  guide::SAY_TITRE();
+  SAY_TITRE();
   TITRE_LIST(title);
 }
 
 // The edit loop; false when the write failed.
 bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
-  std::string value = old_title;
-  value.resize(guide::kMaxTitle, ' ');
+  std::string value = platform::pad_right(old_title, guide::kMaxTitle);
   std::vector<platform::Field> fields(1);
   fields[0].row = kTop + 4;
   fields[0].col = kLeft + 4;
@@ -78,7 +72,7 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   options.colours = "N/W, W+/BG";
   do {
     if (platform::read_fields(fields, options) != keys::kEnter) continue;
-    std::string title = trimmed(value);
+    std::string title = platform::trim_both(value);
     if (!guide::ECRIT_TITR(title)) return false;
     repaired(title, menus);
     return true;

@@ -3,9 +3,10 @@
 #include "app/entry_list.h"
 #include "app/menu.h"
 #include "app/text_view.h"
+#include "app/title_line.h"
 #include "guide/entry.h"
-#include "guide/header_info.h"
 #include "guide/registry.h"
+#include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/error.h"
@@ -30,7 +31,7 @@ void follow_check_mark(const guide::VisitPosition& at) {
 
 // One turn of the visit on the record just read; gives the next action.
 int show_record(int type, int action, guide::VisitPosition& at) {
-  auto& memory = visit_memory();
+  auto& memory = visit_state();
   if (type == kTypeShort) {
     guide::EntryList* list = guide::entry_list();
     if (!list) return guide::action::kLeave;
@@ -82,18 +83,15 @@ bool visit_loop() {
 
 }  // namespace
 
-VisitMemory& visit_memory() {
-  static VisitMemory state;
-  return state;
-}
+VisitState& visit_state() { return platform::module_state<VisitState>(reset_visit); }
 
-void reset_visit() { visit_memory() = VisitMemory{}; }
+void reset_visit() { visit_state() = VisitState{}; }
 
 bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Activation active("GERE_NG");
   reset_visit();
   con::Saved screen = con::save(body());
-  guide::SAY_TITRE();
+  SAY_TITRE();
   std::string old = colour::set("W+/B");
   std::string line(con::kCols, kLine);
   con::say(3, 0, line);

@@ -19,11 +19,11 @@ bool GERE_NG(const std::vector<int>& menus, std::string& message);
 void CLOSE_NG();
 
 // The place in the list one level up, kept between records.
-struct VisitMemory {
+struct VisitState {
   int saved_line = 1;
   int saved_row = 1;
 };
-VisitMemory& visit_memory();
+VisitState& visit_state();
 void reset_visit();
 
 }  // namespace quillor::app

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
@@ -14,11 +15,6 @@ namespace quillor::calendar {
 using namespace quillor::literals;
 
 namespace {
-
-CalendarState& the_state() {
-  static CalendarState s;
-  return s;
-}
 
 // The help context of the calendar screen is "CALENDRIER" at this line.
 constexpr int kHelpLine = 1;
@@ -116,9 +112,9 @@ bool handle_key(int key, DateTab& shown) {
 
 }  // namespace
 
-CalendarState& state() { return the_state(); }
+CalendarState& state() { return platform::module_state<CalendarState>(reset); }
 
-void reset() { the_state() = CalendarState{}; }
+void reset() { state() = CalendarState{}; }
 
 platform::Date today() { return state().today ? state().today() : platform::Date::today(); }
 

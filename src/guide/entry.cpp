@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "guide/decode.h"
+#include "guide/record.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
 #include "platform/base/cp437.h"
@@ -101,38 +102,12 @@ SeeAlsoList fresh_links(Registry& reg) {
   return links;
 }
 
-// A damaged count (above the limit, or negative) makes the record unreadable.
-bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
-
-// The fixed fields after a record's type word. A short entry's end at
-// offset 18, where its item pairs begin 8 bytes later; a long entry's at 26.
-struct RecordHead {
-  int count = 0;              // offset 4: items or lines
-  int has_see_also = 0;       // offset 6, long entries
-  Position before = kNone;    // offset 18, long entries: previous entry
-  Position after = kNone;     // offset 22, long entries: next entry
-};
-constexpr int kShortHead = 16;
-constexpr int kLongHead = 24;
-
-// Reads the fixed fields in one block and the parent fields (offsets 8 to
-// 17) into the visit's position.
-RecordHead read_head(file::Handle h, int size, VisitPosition& visit) {
-  unsigned char b[kLongHead];
-  LIT_BUFFER(h, b, size);
-  RecordHead head;
-  head.count = word_at(b + 2);
-  head.has_see_also = word_at(b + 4);
-  int line = static_cast<std::uint16_t>(word_at(b + 6));
-  visit.line = line == kNoLine ? 1 : line + 1;
-  visit.parent = long_at(b + 8);
-  visit.parent_menu = word_at(b + 12);
-  visit.parent_prompt = word_at(b + 14);
-  if (size == kLongHead) {
-    head.before = long_at(b + 16);
-    head.after = long_at(b + 20);
-  }
-  return head;
+// The parent fields of a record's head into the visit's position.
+void take_parent(VisitPosition& visit, const RecordHead& head) {
+  visit.line = head.parent_line == kNoLine ? 1 : head.parent_line + 1;
+  visit.parent = head.parent;
+  visit.parent_menu = head.parent_menu;
+  visit.parent_prompt = head.parent_prompt;
 }
 
 // Which items of a short entry of `n` items are read this time.
@@ -173,38 +148,17 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
   return {kPageItems, true, false};
 }
 
-// The see-also block at the current position. Some guides leave the count
-// a few bytes off, so it is looked for again around where it should be.
-bool read_see_also(Registry& reg) {
-  file::Handle h = reg.handle;
-  int count = LIT_WORD(h);
-  if (!read_ok(h)) return false;
-  if (count > kMaxSeeAlso) {
-    file::seek(h, -4, file::Whence::kCurrent);  // 2 bytes before
-    count = LIT_WORD(h);
-    if (!read_ok(h)) return false;
+// The see-also links of the long entry on screen, in the room of earlier
+// ones.
+bool take_see_also(Registry& reg) {
+  SeeAlsoList links = fresh_links(reg);
+  bool ok = read_see_also(reg.handle, links);
+  if (ok && !links.targets.empty()) {
+    reg.see_also = std::move(links);
+  } else {
+    reg.spare_links = std::move(links);
   }
-  if (count > kMaxSeeAlso) {
-    file::seek(h, 1, file::Whence::kCurrent);  // 1 byte after
-    count = LIT_WORD(h);
-    if (!read_ok(h)) return false;
-  }
-  if (count > kMaxSeeAlso) {
-    file::seek(h, -1, file::Whence::kCurrent);  // 2 bytes after
-    count = LIT_WORD(h);
-    if (!read_ok(h)) return false;
-  }
-  if (count < 1 || count > kMaxSeeAlso) return true;  // no links, not an error
-  SeeAlsoList list = fresh_links(reg);
-  list.targets.resize(static_cast<std::size_t>(count));
-  list.labels.resize(static_cast<std::size_t>(count));
-  LIT_SEE_LG(h, list.targets, count);
-  if (!read_ok(h) || !LIT_SEE(h, list.labels, count)) {
-    reg.spare_links = std::move(list);
-    return false;
-  }
-  reg.see_also = std::move(list);
-  return true;
+  return ok;
 }
 
 void add_navigation(Registry& reg, Position previous, Position before, Position after) {
@@ -226,20 +180,11 @@ bool LIT_TXT_EN(int& type, int mode) {
   if (!reg.visit || reg.handle == file::kNoHandle) return false;
   auto& visit = *reg.visit;
   bool result = false;
-  // A position the file cannot seek to is no record: reading on from
-  // wherever the file stands would show another one. Nor is a position
-  // whose type word the file does not hold: its zeros would read as an
-  // empty short entry. Missing bytes further into a record still read as 0.
-  if (file::seek(reg.handle, visit.position, file::Whence::kStart) >= 0) {
-    bool delivered = false;
-    int word = read_word(reg.handle, delivered);
-    bool type_read = delivered && read_ok(reg.handle);
-    if (type_read) type = word;
-    if (type_read && type == record::kShort) {
-      result = LIT_ENTREE(mode);
-    } else if (type_read && type == record::kLong) {
-      result = LIT_TXT(visit.previous);
-    }
+  type = read_type(reg.handle, visit.position);
+  if (type == record::kShort) {
+    result = LIT_ENTREE(mode);
+  } else if (type == record::kLong) {
+    result = LIT_TXT(visit.previous);
   }
   visit.previous = visit.position;
   return result;
@@ -250,16 +195,14 @@ bool LIT_ENTREE(int mode) {
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
   drop_links(reg);
-  VisitPosition parent = visit;
-  RecordHead head = read_head(h, kShortHead, parent);
-  if (!read_ok(h)) return false;
+  RecordHead head;
+  if (!read_head(h, record::kShort, head)) return false;
   int n = head.count;
-  if (!count_fits(n)) return false;
   PagePlan plan = plan_page(reg.paging, n, mode);
   auto count = static_cast<std::size_t>(plan.count);
 
   auto& list = fresh_list(reg, count);
-  visit = parent;
+  take_parent(visit, head);
 
   if (plan.saved) file::seek(h, reg.paging->next_targets, file::Whence::kStart);
   LIT_ENT_LG(h, list.targets, plan.count, &list.marks);
@@ -290,20 +233,21 @@ bool LIT_TXT(Position previous) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
-  RecordHead head = read_head(h, kLongHead, visit);
+  RecordHead head;
+  if (!read_head(h, record::kLong, head)) return false;
+  take_parent(visit, head);
   int n = head.count;
   Position before = head.before;
   Position after = head.after;
   // The next item of a paged list may lie on a page not loaded.
   if (reg.paging && visit.line % kPageItems == 0) after = kNone;
-  if (!count_fits(n) || !read_ok(h)) return false;
 
   auto& lines = fresh_lines(reg, static_cast<std::size_t>(n));
   bool ok = LIT_STRING(h, n, lines, 0);
   if (!ok)
     for (auto& line : lines) line.clear();
   drop_links(reg);
-  if (ok && head.has_see_also != 0) ok = read_see_also(reg);
+  if (ok && head.see_also_flag != 0) ok = take_see_also(reg);
   if (ok) add_navigation(reg, previous, before, after);
   return ok;
 }

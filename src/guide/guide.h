@@ -4,5 +4,6 @@
 #include "guide/decode.h"
 #include "guide/entry.h"
 #include "guide/marks.h"
+#include "guide/record.h"
 #include "guide/registry.h"
 #include "guide/types.h"

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "guide/registry.h"
-#include "platform/console/colour.h"
-#include "platform/console/console.h"
+#include "platform/base/strings.h"
 #include "platform/base/file.h"
 
 namespace quillor::guide {
@@ -14,24 +13,7 @@ namespace {
 constexpr long kTitleOffset = 8;
 constexpr std::size_t kTitleField = 40;
 
-std::string trim_right(std::string_view text) {
-  auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
 }  // namespace
-
-void SAY_TITRE() {
-  const GuideHeader* header = guide_header();
-  std::string line = "<<< " + (header ? header->title : std::string()) + " >>>";
-  int col = (con::kCols - static_cast<int>(line.size())) / 2;
-  auto old = colour::set("G+/B");
-  // The row holds nothing else; blanking it first keeps no tail of a
-  // longer title written before (a repaired title is shorter).
-  con::clear({1, 0, 1, con::kLastCol});
-  con::say(1, col < 0 ? 0 : col, line);
-  colour::set(old);
-}
 
 std::vector<std::string> header_lines(std::string_view title, std::string_view credits) {
   std::vector<std::string> lines{"", std::string(title), ""};
@@ -39,7 +21,7 @@ std::vector<std::string> header_lines(std::string_view title, std::string_view c
   for (;;) {
     auto zero = credits.find('\0');
     if (zero == std::string_view::npos) break;  // what follows the last 0 byte is not shown
-    credit_lines.push_back(trim_right(credits.substr(0, zero)));
+    credit_lines.push_back(platform::trim_right(credits.substr(0, zero)));
     credits.remove_prefix(zero + 1);
     auto more = credits.find_first_not_of('\0');
     credits.remove_prefix(more == std::string_view::npos ? credits.size() : more);

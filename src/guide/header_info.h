@@ -1,5 +1,5 @@
-// The title line above every guide screen, the lines of the header box and
-// the write of a new title into the open guide.
+// The lines of the header box and the write of a new title into the open
+// guide.
 #pragma once
 
 #include <string>
@@ -13,8 +13,6 @@ inline constexpr int kCreditWidth = 65;
 // Longest title that leaves the 40-byte field ended by a 0 byte.
 inline constexpr int kMaxTitle = 39;
 
-// "<<< title >>>" centred on row 1 in "G+/B".
-void SAY_TITRE();
 // "", the title, "", then each credit line padded to 65 columns.
 std::vector<std::string> INFO_ENTET();
 // The same from a title and a credits block (the 0-separated lines).

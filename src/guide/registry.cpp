@@ -6,14 +6,13 @@
 
 #include "guide/decode.h"
 #include "guide/registry_state.h"
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
 
 namespace quillor::guide {
 
 namespace detail {
-Registry& registry() {
-  static Registry state;
-  return state;
-}
+Registry& registry() { return platform::module_state<Registry>(reset_guide); }
 }  // namespace detail
 
 namespace {
@@ -36,13 +35,6 @@ bool read_plain(file::Handle handle, long offset, char* buffer, long n) {
 
 bool has_signature(const char* bytes) {
   return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
-}
-
-std::string trim_blanks(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // The guide is opened for writing as well, for the title repair; a guide
@@ -114,7 +106,7 @@ std::string LIT_TITRE() {
   std::string title;
   for (char c : field)
     if (c != 0) title.push_back(c);
-  return trim_blanks(title);
+  return platform::trim_both(title);
 }
 
 // A failed read ends the header there, leaving its code on the handle.
@@ -129,9 +121,7 @@ void LIT_ENTETE(const std::string& /*file*/) {
   header.defect = last == 0 ? "" : "BUG";
   char credits[kCreditsSize];
   if (!read_plain(reg.handle, kCreditsOffset, credits, kCreditsSize)) return;
-  std::string_view text(credits, kCreditsSize);
-  auto end = text.find_last_not_of(' ');
-  header.credits = std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  header.credits = platform::trim_right(std::string_view(credits, kCreditsSize));
   // The records start here even when the file is shorter than its header.
   file::seek(reg.handle, kHeaderSize, file::Whence::kStart);
 }
@@ -213,6 +203,11 @@ bool IS_OPEN_NG() { return registry().handle != file::kNoHandle; }
 file::Handle TAKE_HANDL() { return registry().handle; }
 
 void set_menu_hook(MenuHook hook) { registry().menu_hook = std::move(hook); }
+
+void reset_guide() {
+  CLOSE_FILE();
+  registry() = detail::Registry{};
+}
 
 GuideHeader* guide_header() {
   auto& reg = registry();

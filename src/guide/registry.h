@@ -53,6 +53,8 @@ std::string error_text(int code);
 
 // The application's menu bar builder, called by every successful opening.
 void set_menu_hook(MenuHook hook);
+// Back to a program just started: the guide closed, no menu hook.
+void reset_guide();
 
 // The header of the open guide, or nullptr; the title repair changes its
 // title in place.

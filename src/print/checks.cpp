@@ -70,7 +70,7 @@ std::string in_current_directory(const std::string& name) {
 // Makes NAME.TXT the export file, after asking before an existing file
 // is emptied.
 bool open_export(const Answers& a) {
-  std::string name = platform::alltrim(a.name) + ".TXT";
+  std::string name = platform::trim_both(a.name) + ".TXT";
   std::string path = in_current_directory(name);
   if (file::exists(path)) {
     std::string exists = "Le fichier '" + name + std::string("' existe déjà..."_cp);

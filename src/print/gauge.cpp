@@ -5,6 +5,7 @@
 #include "guide/entry.h"
 #include "guide/marks.h"
 #include "guide/registry.h"
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "print/print.h"
@@ -43,7 +44,7 @@ void open_window(std::string_view text) {
 }
 
 void show_task(GaugeWindow& w, std::string_view text) {
-  con::say(w.top + 1, w.left + 1, ui::text::centre(text, 60), "W+/W");
+  con::say(w.top + 1, w.left + 1, platform::centre(text, 60), "W+/W");
 }
 
 // A count of zero expected steps leaves the bar empty until the end.

@@ -15,7 +15,6 @@
 
 #include "guide/types.h"
 #include "platform/base/error.h"
-#include "platform/base/file.h"
 
 namespace quillor::print {
 
@@ -111,15 +110,11 @@ void PRINT_LIST(const ListedGuide& guide, std::string& last_directory);
 // the run (a reading error, or the user abandoned).
 bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
                 bool selected_only, bool descend, bool count_steps);
-// Reads the entry at `offset` of the open guide, rendering its characters
-// as the answers ask.
+// Reads the entry at `offset` of the open guide through the guide module
+// (guide::read_record), rendering its characters as the answers ask:
+// control characters kept (export with element 3) or written as the byte F9.
 bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
                 std::optional<guide::SeeAlsoList>& see_also, int& type);
-// A short and a long entry from just after the type word. `mode` 0 keeps
-// control characters, 1 writes them as the byte F9.
-bool LIT_ENT(file::Handle handle, EntryLines& lines, Parent& parent, int mode);
-bool LIT_TEXTE(file::Handle handle, EntryLines& lines, std::optional<guide::SeeAlsoList>& see_also,
-               Parent& parent, int mode);
 
 // The progress window.
 namespace gauge {

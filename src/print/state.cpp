@@ -2,16 +2,14 @@
 
 #include <utility>
 
+#include "platform/base/state.h"
 #include "platform/console/output.h"
 
 namespace quillor::print {
 
 namespace detail {
 
-PrintState& state() {
-  static PrintState s;
-  return s;
-}
+PrintState& state() { return platform::module_state<PrintState>(reset_print); }
 
 void begin_walk() { state().lists_walked.clear(); }
 

@@ -3,6 +3,7 @@
 // pressed one.
 #include <algorithm>
 
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
@@ -19,9 +20,9 @@ ButtonColours parse_colours(std::string_view list) {
   ButtonColours c;
   if (list.empty()) return c;
   std::string* slots[] = {&c.raised, &c.hot, &c.pressed, &c.lit, &c.dark};
-  auto pieces = text::split_commas(list);
+  auto pieces = platform::split_commas(list);
   for (std::size_t i = 0; i < pieces.size() && i < std::size(slots); ++i) {
-    std::string piece = text::trim(pieces[i]);
+    std::string piece = platform::trim_both(pieces[i]);
     if (!piece.empty()) *slots[i] = piece;
   }
   return c;

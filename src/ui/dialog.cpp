@@ -2,6 +2,7 @@
 // shadows, and the answer keys.
 #include <algorithm>
 
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
@@ -48,9 +49,9 @@ Layout layout_for(const std::vector<std::string>& lines) {
 DialogStyle completed(DialogStyle s, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
   if (!frame.empty()) s.frame = frame;
   if (!colours.empty()) {
-    auto pieces = text::split_commas(colours);
+    auto pieces = platform::split_commas(colours);
     for (std::size_t i = 0; i < pieces.size() && i < s.colours.size(); ++i)
-      if (!text::trim(pieces[i]).empty()) s.colours[i] = pieces[i];
+      if (!platform::trim_both(pieces[i]).empty()) s.colours[i] = pieces[i];
   }
   if (beep) s.beep = *beep;
   if (s.colours[5].empty()) s.colours[5] = 'N';
@@ -92,7 +93,7 @@ void draw_box(const DialogStyle& s, const Layout& box, const std::vector<std::st
   }
   colour::set(s.colours[2]);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    con::say(box.top + 1 + static_cast<int>(i), box.left + 1, text::centre(lines[i], box.right - box.left - 1));
+    con::say(box.top + 1 + static_cast<int>(i), box.left + 1, platform::centre(lines[i], box.right - box.left - 1));
 }
 
 void wait_for_ok() {

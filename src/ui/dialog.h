@@ -142,6 +142,6 @@ void WAITMSG(std::string_view message, std::string_view colours);
 void WAITMSG();
 bool waitmsg_open();
 // Forgets an open wait box without touching the screen (tests).
-void waitmsg_reset();
+void reset_wait_box();
 
 }  // namespace quillor::ui

@@ -80,6 +80,6 @@ PostExitHook POSTEXITBL(PostExitHook hook = {});
 int PAUSEKEY(double seconds, const std::string& proc = "PAUSEKEY", int line = 0, const std::string& var = "");
 
 // Back to an empty library without touching the screen or the registry (tests).
-void menubar_reset();
+void reset_menubar();
 
 }  // namespace quillor::ui

@@ -2,6 +2,8 @@
 #include <stdexcept>
 
 #include "platform/base/french.h"
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
 #include "ui/text_util.h"
@@ -12,10 +14,7 @@ using namespace menubar;
 
 namespace menubar {
 
-MenuBarState& state() {
-  static MenuBarState s;
-  return s;
-}
+MenuBarState& state() { return platform::module_state<MenuBarState>(reset_menubar); }
 
 bool bar_exists(int bar) { return bar >= 1 && bar <= static_cast<int>(state().bars.size()); }
 
@@ -51,7 +50,7 @@ int LETTERASAL(int code) {
   return 0;
 }
 
-std::vector<std::string> LISTASARRA(std::string_view text) { return text::split_commas(text); }
+std::vector<std::string> LISTASARRA(std::string_view text) { return platform::split_commas(text); }
 
 int CHECKIT(int menu, int id, const ToggleCallback& on_toggle) {
   bool now = !PROMPTISCH(menu, id);
@@ -255,6 +254,6 @@ PostExitHook POSTEXITBL(PostExitHook hook) {
   return previous;
 }
 
-void menubar_reset() { state() = MenuBarState{}; }
+void reset_menubar() { state() = MenuBarState{}; }
 
 }  // namespace quillor::ui

@@ -1,6 +1,7 @@
 // Layout and drawing of the bar's titles and of an open menu.
 #include <algorithm>
 
+#include "platform/base/strings.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
@@ -61,7 +62,7 @@ int MENUDISPPR(int menu, int i) {
   std::string_view own = p.text;
   // The mark goes to the right edge, not after the title.
   if (p.submenu && !own.empty() && own.back() == kSubmenuMark) own.remove_suffix(1);
-  std::string shown = text::pad_right(own, m.width);
+  std::string shown = platform::pad_right(own, m.width);
   if (p.checked && !shown.empty()) shown.front() = kCheckMark;
   if (p.submenu && !shown.empty()) shown.back() = kSubmenuMark;
   if (m.current == i) {

@@ -1,7 +1,7 @@
 // The key legend on the bottom row.
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "ui/dialog.h"
-#include "ui/text_util.h"
 
 namespace quillor::ui {
 
@@ -9,7 +9,7 @@ void LAIDE(std::string_view text, std::string_view colours) {
   std::string old_colour = colour::set(colours);
   const colour::Attr plain = colour::standard();
   const colour::Attr bright = colour::enhanced();
-  const std::string line = text::centre(text, con::kCols);
+  const std::string line = platform::centre(text, con::kCols);
   con::say_attr(con::kLastRow, 0, line, plain);
   // Each "~" starts a run up to and including the next blank; a later run
   // overwrites an earlier one, which turns every "~" into a blank and lets

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
@@ -18,10 +19,7 @@ struct WaitBoxState {
   int right = 0;
 };
 
-WaitBoxState& wait_box() {
-  static WaitBoxState state;
-  return state;
-}
+WaitBoxState& wait_box() { return platform::module_state<WaitBoxState>(reset_wait_box); }
 
 constexpr int kRow = con::kLastRow / 2 - 2;  // 10
 
@@ -82,6 +80,6 @@ void WAITMSG() {
 
 bool waitmsg_open() { return wait_box().open; }
 
-void waitmsg_reset() { wait_box() = WaitBoxState{}; }
+void reset_wait_box() { wait_box() = WaitBoxState{}; }
 
 }  // namespace quillor::ui

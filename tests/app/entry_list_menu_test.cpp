@@ -24,17 +24,7 @@ class BrowserMenuTest : public test::AppTest {
  protected:
   BrowserMenuTest() {
     con::settings().wrap = true;
-    guide::CLOSE_FILE();
-    reset_menu();
-    reset_finder();
     install_menu_hook();
-  }
-  ~BrowserMenuTest() override {
-    guide::CLOSE_FILE();
-    guide::set_menu_hook(nullptr);
-    reset_menu();
-    reset_finder();
-    ui::menubar_reset();
   }
 
   // A guide with the menus "Fonctions" (hot letter N) and "Fichiers" (C).

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/entry_list.h"
+#include "app/table_screen.h"
+#include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
@@ -44,12 +46,6 @@ guide::VisitPosition wanted(int line, int row = 1, guide::Position parent = guid
   return position;
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
 class EntryListTest : public test::ConsoleTest {
  protected:
   int run(guide::EntryList& list, guide::VisitPosition& position, std::initializer_list<int> keys,
@@ -58,14 +54,14 @@ class EntryListTest : public test::ConsoleTest {
     return BROWSE_ENT(list, position, pages);
   }
   // The counter on row 2, without the centring blanks.
-  std::string counter() const { return trimmed(screen.row(2)); }
+  std::string counter() const { return platform::trim_both(screen.row(2)); }
   // Table row (1-based) under the cursor, from the cursor colour.
   int cursor_row() const {
     for (int r = 1; r <= kTableRows; ++r)
       if (screen.attr(kRow0 + r - 1, 1) == "N/BG" || screen.attr(kRow0 + r - 1, 1) == "N+/BG") return r;
     return 0;
   }
-  std::string text_at(int table_row) const { return trimmed(screen.row(kRow0 + table_row - 1, 1, 78)); }
+  std::string text_at(int table_row) const { return platform::trim_both(screen.row(kRow0 + table_row - 1, 1, 78)); }
 };
 
 TEST_F(EntryListTest, FirstScreenLayoutAndColours) {
@@ -254,7 +250,7 @@ TEST_F(EntryListTest, SingleItemCounterAndEmptyList) {
   screen.at_wait([&] { counter_text = screen.row(2); });
   screen.keys({'A', ' ', keys::kEnter});
   EXPECT_EQ(BROWSE_ENT(one, position, nullptr), guide::action::kItem);
-  EXPECT_EQ(trimmed(counter_text), "1/1 Entrée");
+  EXPECT_EQ(platform::trim_both(counter_text), "1/1 Entrée");
   EXPECT_EQ(counter_text.substr(counter_text.find("Entrée") + std::string("Entrée").size(), 1), " ");
 
   // An entry without items: nothing to move, mark or open.

@@ -7,6 +7,7 @@
 
 #include "app/finder.h"
 #include "platform/base/cp437.h"
+#include "support/reset_all.h"
 
 namespace quillor::app {
 namespace {
@@ -31,10 +32,10 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
   };
   const Case cases[] = {
       {"ABC.NG", 1234, "ABC      NG     1234  31/12/99"},
-      {"CLIPPER5.NG", 987654, "CLIPPER5 NG   987654  31/12/99"},
-      {"x86.ng", 513, "x86      ng      513  31/12/99"},
+      {"AIDE5.NG", 987654, "AIDE5    NG   987654  31/12/99"},
+      {"abc.ng", 513, "abc      ng      513  31/12/99"},
       {"NOEXT", 7, "NOEXT              7  31/12/99"},
-      {"assembleur.ng", 40000, "assembleu ng   40000  31/12/99"},
+      {"astronomie.ng", 40000, "astronomi ng   40000  31/12/99"},
       {"a.very.long.name.ng", 1, "a.very.lo ng       1  31/12/99"},
   };
   for (const auto& c : cases) {
@@ -43,12 +44,6 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
     EXPECT_EQ(info.size(), 30u) << c.name;
   }
   EXPECT_EQ(FORMAT_FIC({"X.NG", 600, local_time(2024, 3, 5)}).substr(22), "05/03/24");
-}
-
-TEST(FinderText, CentresReasonsInFortyColumns) {
-  EXPECT_EQ(centred("Taille de fichier incorrecte", 40), "      Taille de fichier incorrecte      ");
-  EXPECT_EQ(centred("abc", 6), " abc  ");
-  EXPECT_EQ(centred(std::string(45, 'x'), 40), std::string(40, 'x'));
 }
 
 TEST(FinderText, PathAndCountLine) {
@@ -72,8 +67,8 @@ TEST(FinderText, PathAndCountLine) {
 
 class FinderListTest : public ::testing::Test {
  protected:
-  FinderListTest() { reset_finder(); }
-  ~FinderListTest() override { reset_finder(); }
+  FinderListTest() { test::reset_all(); }
+  ~FinderListTest() override { test::reset_all(); }
 
   static GuideListEntry guide(const char* title, const char* name, long size, int year, int month, int day) {
     return {"", title, FORMAT_FIC({name, size, local_time(year, month, day)}), std::string("/g/") + name};
@@ -92,7 +87,7 @@ TEST_F(FinderListTest, SortsByEachKey) {
       guide("\x82t\x82", "A.NG", 80000, 1991, 12, 31),  // A: "été" sorts as "ETE"
       guide("Bravo", "C.NG", 600, 2003, 1, 1),   // C
   };
-  finder_state().list->push_back({"!", centred("Taille de fichier incorrecte", 40),
+  finder_state().list->push_back({"!", "      Taille de fichier incorrecte      ",
                                   FORMAT_FIC({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});
   struct Case {
     int key;

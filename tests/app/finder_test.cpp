@@ -16,6 +16,7 @@
 #include "guide/registry.h"
 #include "platform/base/file.h"
 #include "platform/base/french.h"
+#include "platform/base/strings.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "support/guide_builder.h"
@@ -25,17 +26,8 @@ namespace {
 
 constexpr int kFirstDataRow = 5;
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
 class FinderTest : public test::AppTest {
  protected:
-  FinderTest() { reset_finder(); }
-  ~FinderTest() override { reset_finder(); }
-
   // A small valid guide titled `title` in `where`.
   static void write_guide(const std::string& path, const std::string& title) {
     test::GuideBuilder b;
@@ -87,10 +79,10 @@ class FinderTest : public test::AppTest {
     }
     return 0;
   }
-  std::string title_at(int row) const { return trimmed(screen.row(kFirstDataRow + row - 1, 3, 40)); }
+  std::string title_at(int row) const { return platform::trim_both(screen.row(kFirstDataRow + row - 1, 3, 40)); }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
-    for (const auto& e : GET_LIST_N()) out.push_back(trimmed(e.title));
+    for (const auto& e : GET_LIST_N()) out.push_back(platform::trim_both(e.title));
     return out;
   }
 };
@@ -114,9 +106,9 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   EXPECT_EQ(list[3].title, "Bravo");
   EXPECT_EQ(list[2].path, dir.path() + "/ALPHA.ng");
   EXPECT_EQ(list[2].info.substr(0, 12), "ALPHA    ng ");
-  // Centred reasons begin with blanks and sort before the titles.
-  EXPECT_EQ(list[0].title, centred("Taille de fichier incorrecte", 40));
-  EXPECT_EQ(list[1].title, centred("Fichier 'Norton Guide' incorrecte", 40));
+  // Reasons centred in 40 columns begin with blanks and sort before the titles.
+  EXPECT_EQ(list[0].title, "      Taille de fichier incorrecte      ");
+  EXPECT_EQ(list[1].title, "   Fichier 'Norton Guide' incorrecte    ");
   EXPECT_FALSE(guide::IS_OPEN_NG()) << "the probe leaves no guide open";
 }
 
@@ -180,7 +172,7 @@ TEST_F(FinderTest, WindowAtStartUp) {
     title_colour = screen.attr(1, 35);
     corner_left = screen.row(4, 0, 3);
     corner_right = screen.row(4, 77, 3);
-    first_row = trimmed(screen.row(kFirstDataRow, 3, 40));
+    first_row = platform::trim_both(screen.row(kFirstDataRow, 3, 40));
     mark = screen.row(kFirstDataRow, 1, 1);
     row = cursor_row();
     unusable_cursor_colour = screen.attr(kFirstDataRow, 3);
@@ -199,7 +191,7 @@ TEST_F(FinderTest, WindowAtStartUp) {
   ASSERT_EQ(shot.size(), 25u);
   EXPECT_EQ(title_bar, " Ouvrir... ");
   EXPECT_EQ(title_colour, "G+/B");
-  EXPECT_EQ(trimmed(screen.row(1)), "") << "the rows under the window are given back";
+  EXPECT_EQ(platform::trim_both(screen.row(1)), "") << "the rows under the window are given back";
   EXPECT_NE(shot[3].find("Titre"), std::string::npos);
   EXPECT_NE(shot[3].find("Fichier NG"), std::string::npos);
   EXPECT_EQ(corner_left, "├──");
@@ -303,50 +295,49 @@ TEST_F(FinderTest, SortBox) {
   EXPECT_EQ(finder_state().sort_key, kByDate);
 }
 
-TEST_F(FinderTest, RememberedRowOfAShortList) {
-  fake_list(30);
-  // Guide 5 chosen on row 5.
-  screen.keys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
-  ASSERT_TRUE(open_finder());
-  // Opened again, moved to guide 2, left with Escape.
-  screen.keys({keys::kUp, keys::kUp, keys::kUp, keys::kEsc});
-  ASSERT_FALSE(open_finder());
-  EXPECT_EQ(finder_state().current, 2);
-  int row = 0;
-  std::string top;
-  screen.at_wait([&] {
-    row = cursor_row();
-    top = title_at(1);
-  });
-  screen.keys({keys::kEsc});
-  open_finder();
-  EXPECT_EQ(top, "Guide G01");
-  EXPECT_EQ(row, 5);
-  EXPECT_EQ(finder_state().current, 5) << "the guide on the remembered row is current";
-}
-
-TEST_F(FinderTest, RememberedRowOfALongList) {
-  fake_list(30);
-  // Guide 25 chosen on row 8: the view starts at guide 18.
-  finder_state().current = 25;
-  finder_state().row = 8;
-  screen.keys({keys::kEnter});
-  ASSERT_TRUE(open_finder());
-  ASSERT_EQ(finder_state().row, 8);
-  screen.keys({keys::kDown, keys::kDown, keys::kEsc});
-  ASSERT_FALSE(open_finder());
-  EXPECT_EQ(finder_state().current, 27);
-  int row = 0;
-  std::string top;
-  screen.at_wait([&] {
-    row = cursor_row();
-    top = title_at(1);
-  });
-  screen.keys({keys::kEsc});
-  open_finder();
-  EXPECT_EQ(top, "Guide G20");
-  EXPECT_EQ(row, 8);
-  EXPECT_EQ(finder_state().current, 27);
+TEST_F(FinderTest, TheRowOfTheLastChoiceIsRememberedAcrossOpenings) {
+  struct Case {
+    const char* what;
+    int current, row;           // where the finder starts
+    std::vector<int> choose;    // keys of the first opening, ending with Enter
+    std::vector<int> move;      // keys of the second, before Escape
+    int moved_to;               // current entry after the second opening
+    const char* top;            // first title shown by the third opening
+    int shown_row;              // its cursor row
+    int then_current;
+  };
+  const Case cases[] = {
+      // Guide 5 chosen on row 5; the second opening moves to guide 2; the
+      // guide on the remembered row is current again.
+      {"a short list", 1, 1, {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
+       {keys::kUp, keys::kUp, keys::kUp}, 2, "Guide G01", 5, 5},
+      // Guide 25 chosen on row 8: the view starts at guide 18.
+      {"a long list", 25, 8, {keys::kEnter}, {keys::kDown, keys::kDown}, 27, "Guide G20", 8, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_list(30);
+    finder_state().current = c.current;
+    finder_state().row = c.row;
+    for (int k : c.choose) screen.key(k);
+    ASSERT_TRUE(open_finder());
+    EXPECT_EQ(finder_state().row, c.shown_row);
+    for (int k : c.move) screen.key(k);
+    screen.key(keys::kEsc);
+    ASSERT_FALSE(open_finder());
+    EXPECT_EQ(finder_state().current, c.moved_to);
+    int row = 0;
+    std::string top;
+    screen.at_wait([&] {
+      row = cursor_row();
+      top = title_at(1);
+    });
+    screen.keys({keys::kEsc});
+    open_finder();
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(row, c.shown_row);
+    EXPECT_EQ(finder_state().current, c.then_current);
+  }
 }
 
 TEST_F(FinderTest, NoGuideAtAll) {

@@ -97,10 +97,7 @@ TEST(CountHandles, NoHandleAtAll) {
   EXPECT_EQ(count.highest, -2);
 }
 
-class StartUp : public AppTest {
- protected:
-  ~StartUp() override { app::reset_main(); }
-};
+class StartUp : public AppTest {};
 
 TEST_F(StartUp, ElevenFilesAreTooFew) {
   screen.keys({keys::kEnter});
@@ -132,10 +129,7 @@ TEST_F(StartUp, TwelveFilesAreEnough) {
   EXPECT_EQ(code, 0);
 }
 
-class Memory : public AppTest {
- protected:
-  ~Memory() override { app::reset_main(); }
-};
+class Memory : public AppTest {};
 
 TEST_F(Memory, WarnsBelowSixtyFourKilobytes) {
   struct Case {
@@ -157,13 +151,7 @@ TEST_F(Memory, WarnsBelowSixtyFourKilobytes) {
 
 TEST(SystemMemory, GivesAFigure) { EXPECT_GT(app::system_free_memory(), 64 * 1024); }
 
-class BarKeys : public AppTest {
- protected:
-  ~BarKeys() override {
-    app::reset_menu();
-    ui::menubar_reset();
-  }
-};
+class BarKeys : public AppTest {};
 
 TEST_F(BarKeys, NoHotKeyTakesTheKeysOffAndBack) {
   app::CREE_MENU();

@@ -56,19 +56,7 @@ class Menu : public AppTest {
  protected:
   Menu() {
     con::settings().wrap = true;
-    guide::CLOSE_FILE();
-    file::reset();
-    app::reset_menu();
-    app::reset_main();
     app::install_menu_hook();
-  }
-  ~Menu() override {
-    guide::CLOSE_FILE();
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    ui::menubar_reset();
-    file::reset();
   }
 
   int bar() const { return app::menu_state().bar; }
@@ -282,7 +270,7 @@ TEST_F(Menu, AGuideMenuWithoutPromptsOpensEmpty) {
 }
 
 TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
-  GuideBuilder g = two_menus("Aide DOS");
+  GuideBuilder g = two_menus("Mon aide");
   g.credit_lines({"Auteur", "", "Version 2"});
   open(g);
   std::int32_t position = 0;

@@ -22,16 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RealGuides : public AppTest {
- protected:
-  ~RealGuides() override {
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    app::reset_finder();
-    ui::menubar_reset();
-  }
-};
+class RealGuides : public AppTest {};
 
 TEST_F(RealGuides, EveryGuideOpensAndShowsItsFirstScreen) {
   const fs::path shared = QUILLOR_SHARED_GUIDES;

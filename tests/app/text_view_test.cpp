@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/text_view.h"
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -38,14 +39,9 @@ guide::VisitPosition at(guide::Position parent = guide::kNone) {
   return position;
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 class TextViewTest : public test::ConsoleTest {
  protected:
-  std::string top_line() const { return trimmed(screen.row(kRow0, 1, 78)); }
+  std::string top_line() const { return platform::trim_right(screen.row(kRow0, 1, 78)); }
   // Snapshots of the top line, one at each wait from the first on.
   void watch_top(std::vector<std::string>& tops, int waits) {
     for (int i = 0; i < waits; ++i) screen.at_wait([this, &tops] { tops.push_back(top_line()); });
@@ -63,7 +59,7 @@ TEST_F(TextViewTest, OpeningScreen) {
   screen.at_wait([&] { rows = screen.dump(); });
   screen.key(keys::kEsc);
   EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::action::kBack);
-  EXPECT_EQ(trimmed(rows[2]), "") << "no links: no \"Voir:\"";
+  EXPECT_EQ(platform::trim_right(rows[2]), "") << "no links: no \"Voir:\"";
   EXPECT_EQ(rows[kRow0].substr(0, 8), " Ligne 1");
   EXPECT_EQ(rows[22].substr(0, 9), " Ligne 19");
   EXPECT_NE(rows[24].find("Déplacement: ←↑↓→ PgDn PgUp Home End"), std::string::npos) << rows[24];
@@ -130,7 +126,7 @@ TEST_F(TextViewTest, LinksThatDoNotFitCannotBeReached) {
   const auto list = links(pairs);
   auto position = at(300);
   std::string row2;
-  screen.at_wait([&] { row2 = trimmed(screen.row(2)); });
+  screen.at_wait([&] { row2 = platform::trim_right(screen.row(2)); });
   // Right three times wraps back to the first link.
   screen.keys({keys::kRight, keys::kRight, keys::kRight, keys::kLeft, keys::kEnter});
   EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::action::kLink);
@@ -155,7 +151,7 @@ TEST_F(TextViewTest, NoLinksIgnoresLeftRightAndEnter) {
   auto position = at(300);
   screen.keys({keys::kLeft, keys::kRight, keys::kEnter, keys::kEsc});
   EXPECT_EQ(BROWSE_TXT(lines, &none, position), guide::action::kBack);
-  EXPECT_EQ(trimmed(screen.row(2)), "");
+  EXPECT_EQ(platform::trim_right(screen.row(2)), "");
 }
 
 TEST_F(TextViewTest, LinksThatAllFailToFitLeaveNothingToFollow) {
@@ -164,7 +160,7 @@ TEST_F(TextViewTest, LinksThatAllFailToFitLeaveNothingToFollow) {
   auto position = at(300);
   screen.keys({keys::kRight, keys::kEnter, keys::kEsc});
   EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::action::kBack);
-  EXPECT_EQ(trimmed(screen.row(2)), "Voir:");
+  EXPECT_EQ(platform::trim_right(screen.row(2)), "Voir:");
 }
 
 TEST_F(TextViewTest, EmptyTextAndF1) {
@@ -175,7 +171,7 @@ TEST_F(TextViewTest, EmptyTextAndF1) {
   screen.keys({keys::kDown, keys::kEnd, keys::kF1, keys::kEsc});
   EXPECT_EQ(BROWSE_TXT(no_lines, nullptr, position), guide::action::kBack);
   EXPECT_EQ(context, "BROWSE_TXT");
-  EXPECT_EQ(trimmed(screen.row(kRow0, 1, 78)), "");
+  EXPECT_EQ(platform::trim_right(screen.row(kRow0, 1, 78)), "");
 }
 
 }  // namespace

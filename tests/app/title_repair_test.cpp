@@ -24,9 +24,6 @@ const std::string kLongTitle = "Un titre de quarante caracteres exacteme";  // 4
 class TitleRepair : public AppTest {
  protected:
   TitleRepair() {
-    guide::CLOSE_FILE();
-    app::reset_menu();
-    app::reset_finder();
     app::install_menu_hook();
     GuideBuilder g;
     g.title(kLongTitle);
@@ -41,13 +38,6 @@ class TitleRepair : public AppTest {
     app::CREE_MENU();
     std::string error;
     EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
-  }
-  ~TitleRepair() override {
-    guide::CLOSE_FILE();
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_finder();
-    ui::menubar_reset();
   }
 
   int infos() const { return app::menu_state().menus.back(); }

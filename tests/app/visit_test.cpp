@@ -10,6 +10,7 @@
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
+#include "platform/base/strings.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
@@ -24,17 +25,7 @@ class Visit : public AppTest {
  protected:
   Visit() {
     con::settings().wrap = true;
-    guide::CLOSE_FILE();
-    app::reset_menu();
-    app::reset_main();
     app::install_menu_hook();
-  }
-  ~Visit() override {
-    guide::CLOSE_FILE();
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    ui::menubar_reset();
   }
 
   int menu(int n) const { return app::menu_state().menus.at(static_cast<std::size_t>(n - 1)); }
@@ -55,10 +46,7 @@ class Visit : public AppTest {
 
   // The visible counter of the entry list ("  5/8 Entrées"), trimmed.
   static std::string counter(const std::vector<std::string>& shot) {
-    const std::string& row = shot.at(2);
-    auto first = row.find_first_not_of(' ');
-    auto last = row.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : row.substr(first, last - first + 1);
+    return platform::trim_both(shot.at(2));
   }
 };
 

@@ -1,5 +1,6 @@
-// Shared pieces of the calendar tests: a fixture with a fresh calendar and
-// date settings, and a computation of Easter independent of the program's.
+// Shared pieces of the calendar tests: a fixture (every module reset, the
+// calendar's today settable), and a computation of Easter independent of
+// the program's.
 #pragma once
 
 #include <chrono>
@@ -18,14 +19,6 @@ namespace quillor::test {
 
 class CalendarTest : public ConsoleTest {
  protected:
-  CalendarTest() {
-    calendar::reset();
-    platform::reset_dates();
-  }
-  ~CalendarTest() override {
-    calendar::reset();
-    platform::reset_dates();
-  }
   // Makes the calendar believe today is d/m/y.
   void today_is(int day, int month, int year) {
     const platform::Date d = platform::Date::from_ymd(year, month, day);

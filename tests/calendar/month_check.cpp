@@ -15,12 +15,6 @@ namespace chr = std::chrono;
 
 namespace {
 
-constexpr int kTop = 3;
-constexpr int kLeft = 10;
-constexpr int kFirstWeekRow = kTop + 5;
-constexpr int kWeeks = 6;
-constexpr int kWeekWidth = 22;
-
 // The days of `month` that are holidays, worked out here from the law's
 // list and an Easter of our own.
 std::set<int> holidays_of(int month, int year) {

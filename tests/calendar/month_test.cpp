@@ -11,12 +11,10 @@ using namespace quillor;
 
 namespace {
 
-constexpr int kTop = 3;
-constexpr int kLeft = 10;
-constexpr int kFirstWeekRow = kTop + 5;
-constexpr int kWeeks = 6;
-constexpr int kWeekWidth = 22;
-
+using test::kFirstWeekRow;
+using test::kLeft;
+using test::kWeeks;
+using test::kWeekWidth;
 using test::month_shown;
 
 class Month : public test::CalendarTest {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/cp437.h"
+#include "support/reset_all.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;
@@ -56,7 +57,9 @@ TEST(Probes, PrinterStatusTableFirstMatchingRuleWins) {
 
 class IsPrinterTest : public ::testing::Test {
  protected:
+  void SetUp() override { test::reset_all(); }
   void TearDown() override {
+    test::reset_all();
     ::unsetenv("QUILLOR_LPT1");
     ::unsetenv("QUILLOR_LPT2");
   }

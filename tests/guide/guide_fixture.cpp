@@ -8,9 +8,7 @@ namespace quillor::test {
 namespace fs = std::filesystem;
 
 GuideTest::GuideTest() {
-  guide::CLOSE_FILE();
-  guide::set_menu_hook(nullptr);
-  file::reset();
+  reset_all();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
@@ -20,12 +18,7 @@ GuideTest::GuideTest() {
   fs::create_directories(dir_);
 }
 
-GuideTest::~GuideTest() {
-  guide::CLOSE_FILE();
-  guide::set_menu_hook(nullptr);
-  for (auto h : handles_) file::close(h);
-  file::reset();
-}
+GuideTest::~GuideTest() { reset_all(); }
 
 std::string GuideTest::path(std::string_view name) const { return dir_ + "/" + std::string(name); }
 

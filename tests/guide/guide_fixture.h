@@ -1,5 +1,5 @@
-// Fixture of the guide tests: a fresh registry and file layer around each
-// test, a scratch folder, and helpers to open built guides and raw bytes.
+// Fixture of the guide tests: every module reset around each test, a
+// scratch folder, and helpers to open built guides and raw bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "guide/guide.h"
 #include "platform/base/file.h"
 #include "support/guide_builder.h"
+#include "support/reset_all.h"
 
 namespace quillor::test {
 
@@ -25,7 +26,7 @@ class GuideTest : public ::testing::Test {
   std::string write(GuideBuilder& builder, std::string_view name = "guide.ng");
   std::string write_bytes(const std::vector<std::uint8_t>& bytes, std::string_view name);
   // Opens unscrambled record bytes, scrambled as a guide holds them, at
-  // position 0; the handle is closed by the fixture.
+  // position 0; the handle is closed by the fixture's reset.
   file::Handle open_scrambled(std::string_view plain);
   // Opens a built guide as the open guide; fails the test when it cannot.
   void open(GuideBuilder& builder);

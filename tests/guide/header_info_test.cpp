@@ -1,4 +1,4 @@
-// The title line, the header box lines and the write of a new title.
+// The header box lines and the write of a new title.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,8 +9,7 @@
 #include "guide/header_info.h"
 #include "guide/registry_state.h"
 #include "guide_fixture.h"
-#include "platform/console/console.h"
-#include "platform/console/headless.h"
+#include "platform/base/strings.h"
 
 namespace quillor::test {
 namespace {
@@ -20,10 +19,7 @@ std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string padded(std::string text) {
-  text.resize(guide::kCreditWidth, ' ');
-  return text;
-}
+std::string padded(std::string_view text) { return platform::pad_right(text, guide::kCreditWidth); }
 
 class HeaderLines : public ::testing::Test {};
 
@@ -50,56 +46,17 @@ TEST_F(HeaderLines, CreditLinesEndAtZeroBytes) {
   }
 }
 
-class HeaderInfo : public GuideTest {
- protected:
-  HeaderInfo() { con::reset(); }
-  ~HeaderInfo() override { con::reset(); }
-  con::Headless screen;
-};
+class HeaderInfo : public GuideTest {};
 
 TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   GuideBuilder g;
-  g.title("Aide DOS");
+  g.title("Mon aide");
   std::string credits = bytes("Auteur\0\0Version 2\0");
   credits.resize(330, '\0');
   g.credits(credits);
   g.short_entry();
   open(g);
-  EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Aide DOS", "", padded("Auteur"), padded("Version 2")}));
-}
-
-TEST_F(HeaderInfo, TitleLineIsCentredInGreen) {
-  GuideBuilder g;
-  g.title("Aide");  // "<<< Aide >>>" has 12 characters: column 34
-  g.short_entry();
-  open(g);
-  std::string before = colour::get();
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1, 33, 14), " <<< Aide >>> ");
-  EXPECT_EQ(screen.attr_run(1, 34, 45), "G+/B");
-  EXPECT_EQ(colour::get(), before) << "the colour in force comes back";
-}
-
-TEST_F(HeaderInfo, AShorterTitleLeavesNoTailOfTheLongerOne) {
-  GuideBuilder g;
-  g.title(std::string(40, 'L'));
-  g.short_entry();
-  open(g);
-  guide::SAY_TITRE();
-  guide::guide_header()->title = "Court";
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1), std::string(33, ' ') + "<<< Court >>>" + std::string(34, ' '));
-  EXPECT_EQ(screen.attr_run(1, 0, 79), "G+/B");
-}
-
-TEST_F(HeaderInfo, TitleLineOfAnOddLengthRoundsDown) {
-  GuideBuilder g;
-  g.title("Aides");  // 13 characters: (80 - 13) / 2 = 33
-  g.short_entry();
-  open(g);
-  guide::SAY_TITRE();
-  EXPECT_EQ(screen.row(1, 33, 13), "<<< Aides >>>");
-  EXPECT_EQ(screen.row(1, 32, 1), " ");
+  EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
 }
 
 TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {

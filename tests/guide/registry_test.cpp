@@ -71,9 +71,9 @@ TEST_F(Header, TitleDropsItsZeroBytesAndBlanks) {
     std::string defect;
   };
   const std::vector<Case> cases = {
-      {"plain", "Aide DOS", "Aide DOS", ""},
-      {"bytes after an embedded 0 are joined", bytes("Aide DOS\0Extra"), "Aide DOSExtra", ""},
-      {"blanks trimmed", "   Aide DOS  ", "Aide DOS", ""},
+      {"plain", "Mon aide", "Mon aide", ""},
+      {"bytes after an embedded 0 are joined", bytes("Mon aide\0Extra"), "Mon aideExtra", ""},
+      {"blanks trimmed", "   Mon aide  ", "Mon aide", ""},
       {"39 characters", std::string(39, 'a'), std::string(39, 'a'), ""},
       {"40 characters, no terminator", std::string(40, 'a'), std::string(40, 'a'), "BUG"},
   };

@@ -23,9 +23,9 @@ std::string cp(std::string_view utf8) { return cp437::from_utf8(utf8); }
 
 // Two menus: "Commandes" leads to a list of two texts and an item without
 // target, "Aide" straight to a text with two see-also links.
-struct DosGuide {
-  DosGuide() {
-    g.title("Aide DOS");
+struct CommandGuide {
+  CommandGuide() {
+    g.title("Mon aide");
     g.credit_lines({"Ligne un", "Ligne deux"});
     copy = g.long_entry({"Copie des fichiers.", "COPY source cible"});
     dir = g.long_entry({cp("Liste du ^brépertoire^b.")});
@@ -65,15 +65,15 @@ class Exports : public PrintTest {
 
 TEST_F(Exports, TheGuideListAloneIsTheBannerAndTheListSection) {
   a().guide_list = "O";
-  std::string i1 = "DOS.NG        12345  01/02/03  ";
-  std::string i2 = "CLIP.NG        2048  04/05/06  ";
-  listed({{"Aide DOS", i1, "/data/ng/DOS.NG"}, {"Clipper 5", i2, "/data/ng/CLIP.NG"}});
+  std::string i1 = "MAISON.NG     12345  01/02/03  ";
+  std::string i2 = "AIDE5.NG       2048  04/05/06  ";
+  listed({{"Mon aide", i1, "/data/ng/MAISON.NG"}, {"Aide 5", i2, "/data/ng/AIDE5.NG"}});
   Lines expected = banner() + Lines{"",
                                     mid(24, "*** Liste des guides Norton ***"),
                                     "",
                                     cp("+ Répertoire : /data/ng/"),
-                                    "   - Aide DOS" + std::string(34, ' ') + i1,
-                                    "   - Clipper 5" + std::string(33, ' ') + i2,
+                                    "   - Mon aide" + std::string(34, ' ') + i1,
+                                    "   - Aide 5" + std::string(36, ' ') + i2,
                                     "",
                                     separator()};
   EXPECT_EQ(export_as(), printed(expected));
@@ -106,19 +106,19 @@ TEST_F(Exports, AnEmptyGuideListStillWritesItsSection) {
 }
 
 TEST_F(Exports, TheHeaderPartCentresEveryHeaderLine) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   a().header = "O";
   std::string blank(80, ' ');
   auto credit = [](std::string line) { return mid(7, line + std::string(65 - line.size(), ' ')); };
   Lines expected = banner() + guide_title() +
-                   Lines{"", mid(34, cp("< En-tête >")), blank, mid(36, "Aide DOS"), blank, credit("Ligne un"),
+                   Lines{"", mid(34, cp("< En-tête >")), blank, mid(36, "Mon aide"), blank, credit("Ligne un"),
                          credit("Ligne deux"), "", separator()};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
 TEST_F(Exports, TheMenuPartListsEveryMenuAndItsItems) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   a().menu = "O";
   Lines expected = banner() + guide_title() +
@@ -138,7 +138,7 @@ TEST_F(Exports, AGuideWithoutMenuSaysSoInItsMenuPart) {
 }
 
 TEST_F(Exports, TheWholeGuideFollowsEveryMenuItemDownToTheTexts) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   a().whole_guide = "O";
   Lines expected = banner() + guide_title() + Lines{"", kMenuCommands, "", "COPY", ""} + copy_text() +
@@ -160,10 +160,10 @@ TEST_F(Exports, TheWholeGuideWithoutMenuStartsAtTheFirstEntry) {
 }
 
 TEST_F(Exports, HeaderMenuAndWholeGuideComeInThatOrder) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   a().header = a().menu = a().whole_guide = a().guide_list = "O";
-  listed({{"Aide DOS", std::string(30, ' '), "/x/AIDE.NG"}});
+  listed({{"Mon aide", std::string(30, ' '), "/x/AIDE.NG"}});
   std::string out = export_as();
   auto at = [&out](std::string_view text) { return out.find(text); };
   EXPECT_LT(at("*** Liste"), at("<<< Guide Norton"));
@@ -174,7 +174,7 @@ TEST_F(Exports, HeaderMenuAndWholeGuideComeInThatOrder) {
 }
 
 TEST_F(Exports, TheCurrentTextAlone) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   show(d.g.position(d.help));
   a().page = "O";
@@ -183,7 +183,7 @@ TEST_F(Exports, TheCurrentTextAlone) {
 }
 
 TEST_F(Exports, TheCurrentTextWithTheTextsOfItsReferences) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   show(d.g.position(d.help));
   a().page = a().page_targets = "O";
@@ -193,7 +193,7 @@ TEST_F(Exports, TheCurrentTextWithTheTextsOfItsReferences) {
 }
 
 TEST_F(Exports, TheMarkedEntriesAlone) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   show(d.g.position(d.list));
   mark(1);
@@ -204,7 +204,7 @@ TEST_F(Exports, TheMarkedEntriesAlone) {
 }
 
 TEST_F(Exports, TheMarkedEntriesWithTheirTexts) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   show(d.g.position(d.list));
   mark(1);
@@ -217,7 +217,7 @@ TEST_F(Exports, TheMarkedEntriesWithTheirTexts) {
 }
 
 TEST_F(Exports, TheEntryPageWithAllItsTexts) {
-  DosGuide d;
+  CommandGuide d;
   open(d.g);
   show(d.g.position(d.list));
   a().page = a().page_targets = "O";
@@ -228,31 +228,24 @@ TEST_F(Exports, TheEntryPageWithAllItsTexts) {
 
 // Control characters: kept in character mode 0 (export, "O" to element 3),
 // written as the byte F9 in mode 1; a coded 0 is a blank in both.
-struct ControlGuide {
-  ControlGuide() {
-    g.long_entry({"Bip^C07!", "A\x01" "B\x7F" "C", "Nul^C00."});
-  }
+TEST_F(Exports, CharacterModesKeepControlCharactersOrWriteThemAsDots) {
   GuideBuilder g;
-};
-
-TEST_F(Exports, CharacterModeZeroKeepsControlCharacters) {
-  ControlGuide c;
-  open(c.g, "CTRL.NG");
+  g.long_entry({"Bip^C07!", "A\x01" "B\x7F" "C", "Nul^C00."});
+  open(g, "CTRL.NG");
   a().whole_guide = "O";
-  a().raw_chars = "O";
-  Lines expected = banner() + guide_title("CTRL.NG") +
-                   Lines{"Bip\x07!", "A\x01" "B\x7F" "C", "Nul .", "", separator(), ""};
-  EXPECT_EQ(export_as(), printed(expected));
-}
-
-TEST_F(Exports, CharacterModeOneWritesThemAsDots) {
-  ControlGuide c;
-  open(c.g, "CTRL.NG");
-  a().whole_guide = "O";
-  a().raw_chars = "N";
-  Lines expected = banner() + guide_title("CTRL.NG") +
-                   Lines{"Bip\xF9!", "A\xF9" "B\xF9" "C", "Nul .", "", separator(), ""};
-  EXPECT_EQ(export_as(), printed(expected));
+  struct Case {
+    const char* raw_chars;
+    Lines text;
+  };
+  const Case cases[] = {
+      {"O", {"Bip\x07!", "A\x01" "B\x7F" "C", "Nul ."}},
+      {"N", {"Bip\xF9!", "A\xF9" "B\xF9" "C", "Nul ."}},
+  };
+  for (const Case& c : cases) {
+    a().raw_chars = c.raw_chars;
+    const Lines expected = banner() + guide_title("CTRL.NG") + c.text + Lines{"", separator(), ""};
+    EXPECT_EQ(export_as(std::string("MODE") + c.raw_chars), printed(expected)) << "character mode answer " << c.raw_chars;
+  }
 }
 
 TEST_F(Exports, SeeAlsoNamesShareOneLineEachFollowedByTwoBlanks) {

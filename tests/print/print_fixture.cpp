@@ -55,20 +55,9 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-namespace {
-void reset_all() {
-  print::reset_print();
-  guide::CLOSE_FILE();
-  platform::reset_output();
-  platform::reset_printer();
-  platform::reset_errors();
-  file::reset();
-}
-}  // namespace
+PrintTest::PrintTest() : here_(dir.path()) {}
 
-PrintTest::PrintTest() : here_(dir.path()) { reset_all(); }
-
-PrintTest::~PrintTest() { reset_all(); }
+PrintTest::~PrintTest() = default;
 
 std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
   std::string file = dir.file(name);

@@ -81,25 +81,36 @@ TEST_F(Runs, AListOfMoreThanAThousandLinesIsAReadingError) {
   EXPECT_FALSE(a().abandoned);
 }
 
+// A record of no known type, and a position where the file holds no record
+// (the browsers refuse both alike).
 TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
-  GuideBuilder g;
-  auto good = g.long_entry({"Lisible"});
-  auto bad = g.long_entry({"Illisible"});
-  g.type(bad, 7);
-  int m = g.menu("Menu");
-  g.prompt(m, "Bon", good);
-  g.prompt(m, "Mauvais", bad);
-  g.prompt(m, "Jamais", good);
-  open(g, "MOITIE.NG");
-  a().whole_guide = "O";
-  answer(" Erreur ! ", {keys::kEnter});
-  a().to_file = "O";
-  a().name = "MOITIE  ";
-  ASSERT_TRUE(print::OK_SAISIE("        "));
-  print::MAKE_PRINT();
-  Lines expected =
-      banner() + guide_title("MOITIE.NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
-  EXPECT_EQ(bytes_of("MOITIE.TXT"), printed(expected));
+  for (bool past_the_end : {false, true}) {
+    SCOPED_TRACE(past_the_end ? "past the end of the file" : "a record of another type");
+    GuideBuilder g;
+    auto good = g.long_entry({"Lisible"});
+    auto bad = g.long_entry({"Illisible"});
+    g.type(bad, 7);
+    int m = g.menu("Menu");
+    g.prompt(m, "Bon", good);
+    g.prompt(m, "Mauvais", past_the_end ? Target::at(1 << 20) : Target(bad));
+    g.prompt(m, "Jamais", good);
+    std::string name = past_the_end ? "FIN" : "MOITIE";
+    open(g, name + ".NG");
+    a().whole_guide = "O";
+    forget_seen();
+    answer(" Erreur ! ", {keys::kEnter});
+    a().to_file = "O";
+    std::string previous = a().name;
+    a().name = name;
+    a().name.resize(8, ' ');
+    ASSERT_TRUE(print::OK_SAISIE(previous));
+    print::MAKE_PRINT();
+    EXPECT_TRUE(saw("Données incorrectes"));
+    Lines expected =
+        banner() + guide_title(name + ".NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
+    EXPECT_EQ(bytes_of(name + ".TXT"), printed(expected));
+    guide::CLOSE_FILE();
+  }
 }
 
 // The export file is written on after the guide failed a read; the box
@@ -267,27 +278,33 @@ TEST_F(Runs, AnEntryReachedTwiceWithoutALoopIsWrittenTwice) {
   EXPECT_EQ(export_as(), printed(expected));
 }
 
-TEST_F(Runs, EscapeAnsweredYesInTheMiddleOfATextKeepsTheLinesWritten) {
-  one_text(5);
-  answer("...de la page du texte", {keys::kEsc}, 2);
-  answer(" Abandon ? ", {'o'});
-  std::string out = export_as();
-  // Two lines went out; the text's separator still closes them.
-  EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, 2) + Lines{"", separator(), ""}));
-  EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
-  EXPECT_TRUE(saw("l'Exportation ?"));
-  EXPECT_TRUE(saw("Exportation non achevée..."));
-  EXPECT_TRUE(a().abandoned);
-}
-
-TEST_F(Runs, EscapeAnsweredNoGoesOnWhereItWas) {
-  one_text(5);
-  answer("...de la page du texte", {keys::kEsc}, 2);
-  answer(" Abandon ? ", {'n'});
-  std::string out = export_as();
-  EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, 5) + Lines{"", separator(), ""}));
-  EXPECT_TRUE(saw("Exportation terminée avec succés !"));
-  EXPECT_FALSE(a().abandoned);
+TEST_F(Runs, EscapeInTheMiddleOfATextAsksWhetherToStop) {
+  struct Case {
+    int answer;
+    int lines;        // lines of the text written
+    const char* end;  // the closing box
+    bool abandoned;
+  };
+  // Stopping keeps the two lines that went out, and the text's separator
+  // still closes them; going on ends the text where it was.
+  const Case cases[] = {
+      {'o', 2, "Exportation non achevée...", true},
+      {'n', 5, "Exportation terminée avec succés !", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.answer));
+    forget_seen();
+    a().abandoned = false;  // as IMPRIM_NG starts every run
+    one_text(5);
+    answer("...de la page du texte", {keys::kEsc}, 2);
+    answer(" Abandon ? ", {c.answer});
+    const std::string out = export_as(c.abandoned ? "ARRET" : "SUITE");
+    EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, c.lines) + Lines{"", separator(), ""}));
+    EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
+    EXPECT_TRUE(saw("l'Exportation ?"));
+    EXPECT_TRUE(saw(c.end));
+    EXPECT_EQ(a().abandoned, c.abandoned);
+  }
 }
 
 TEST_F(Runs, OtherKeysDuringARunAreDropped) {

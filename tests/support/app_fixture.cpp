@@ -9,27 +9,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/menu.h"
-#include "guide/registry.h"
-#include "platform/base/error.h"
 #include "platform/base/file.h"
-#include "ui/menubar.h"
+#include "platform/base/strings.h"
 
 namespace quillor::test {
 
 AppTest::AppTest() = default;
 
-// A run leaves the program's states as the program left them; the next
-// test of the same program starts from nothing.
-AppTest::~AppTest() {
-  guide::set_menu_hook(nullptr);
-  app::reset_menu();
-  app::reset_main();
-  app::reset_finder();
-  ui::menubar_reset();
-  platform::reset_errors();
-  file::reset();
-}
+AppTest::~AppTest() = default;
 
 std::string AppTest::guide(std::string_view name, GuideBuilder& builder) {
   std::string path = dir.file(name);
@@ -72,9 +59,7 @@ int AppTest::times_seen(std::string_view utf8_text) const {
 }
 
 std::string AppTest::line(int row) const {
-  std::string text = screen.row(row);
-  auto last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+  return platform::trim_right(screen.row(row));
 }
 
 bool AppTest::shows(std::string_view utf8_text) const {

@@ -2,7 +2,7 @@
 // guides.
 //
 //   GuideBuilder b;
-//   b.title("Aide DOS");
+//   b.title("Mon aide");
 //   auto list = b.short_entry();
 //   auto text = b.long_entry({"Bonjour", "^bgras^b"});
 //   b.item(list, "Premier", text);

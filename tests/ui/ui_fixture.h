@@ -1,5 +1,5 @@
-// Console fixture for the toolkit: a fresh headless console and a fresh
-// menu bar library and wait box around each test.
+// Console fixture for the toolkit: a fresh headless console, menu bar
+// library and wait box around each test.
 #pragma once
 
 #include <functional>
@@ -12,15 +12,6 @@ namespace quillor::test {
 
 class UiTest : public ConsoleTest {
  protected:
-  UiTest() {
-    ui::menubar_reset();
-    ui::waitmsg_reset();
-  }
-  ~UiTest() override {
-    ui::menubar_reset();
-    ui::waitmsg_reset();
-  }
-
   // Runs `look` when the program waits for its n-th key after the looks
   // already planned (1 = the next wait), before that key is read.
   void at_wait_number(int n, std::function<void()> look) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/cp437.h"
+#include "platform/base/strings.h"
 #include "ui/dialog.h"
 #include "ui_fixture.h"
 
@@ -137,11 +138,6 @@ struct LegendCase {
   int first, last;    // the enhanced run(s), from the first to the last column
 };
 
-std::string rstrip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 TEST_F(Widgets, LegendRunsAreHighlightedUpToTheNextBlank) {
   const LegendCase cases[] = {
       // 43 characters from column 18; the "~" at 39, "Entrée" at 40-45 and its blank at 46.
@@ -154,7 +150,7 @@ TEST_F(Widgets, LegendRunsAreHighlightedUpToTheNextBlank) {
     SCOPED_TRACE(c.text);
     con::reset();
     ui::LAIDE(cp437::from_utf8(c.text));
-    EXPECT_EQ(rstrip(screen.row(24)), c.shown);
+    EXPECT_EQ(platform::trim_right(screen.row(24)), c.shown);
     EXPECT_EQ(screen.attr_run(24, 0, c.first - 1), "W+/BG");
     EXPECT_EQ(screen.attr_run(24, c.first, c.last), "GR+/BG");
     EXPECT_EQ(screen.attr_run(24, c.last + 1, 79), "W+/BG");

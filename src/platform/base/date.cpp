@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/cp437.h"
+#include "platform/base/state.h"
 
 namespace quillor::platform {
 
@@ -13,10 +14,7 @@ using namespace quillor::literals;
 
 namespace {
 
-DateSettings& settings() {
-  static DateSettings state;
-  return state;
-}
+DateSettings& settings() { return module_state<DateSettings>(reset_dates); }
 
 constexpr std::array<std::string_view, 12> kMonths{
     "Janvier"_cp, "Février"_cp, "Mars"_cp,      "Avril"_cp,   "Mai"_cp,      "Juin"_cp,

@@ -1,5 +1,7 @@
 #include "platform/base/error.h"
 
+#include "platform/base/state.h"
+
 namespace quillor::platform {
 
 namespace {
@@ -10,10 +12,7 @@ struct ErrorState {
   int recovery_depth = 0;
 };
 
-ErrorState& state() {
-  static ErrorState s;
-  return s;
-}
+ErrorState& state() { return module_state<ErrorState>(reset_errors); }
 
 }  // namespace
 

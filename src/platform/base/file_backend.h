@@ -37,7 +37,7 @@ class Backend {
 
   // A directory is refused (5). `stream` tells a file that cannot seek (a
   // pipe, a device): it is read and written in order and `at` means nothing.
-  virtual int open(const std::string& path, const OpenSpec& spec, BackendFile& file, bool& stream) = 0;
+  virtual int open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) = 0;
   // Up to `count` bytes from `at`; fewer only at the end of the file.
   virtual int read(BackendFile file, char* into, long count, long at, long& got) = 0;
   // `put` may fall short of `count`, 0 when the medium is full.

@@ -11,6 +11,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 
 namespace quillor::platform {
 
@@ -23,10 +24,7 @@ struct PrinterState {
   int fd = -1;
 };
 
-PrinterState& state() {
-  static PrinterState s;
-  return s;
-}
+PrinterState& state() { return module_state<PrinterState>(reset_printer); }
 
 bool is_device_path(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
 

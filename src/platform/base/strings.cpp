@@ -6,34 +6,57 @@
 
 namespace quillor::platform {
 
-std::string pad_right(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.append(width - out.size(), ' ');
+namespace {
+
+std::size_t columns(int width) { return width > 0 ? static_cast<std::size_t>(width) : 0; }
+
+}  // namespace
+
+std::string pad_right(std::string_view text, int width) {
+  std::string out(text.substr(0, columns(width)));
+  out.resize(columns(width), ' ');
   return out;
 }
 
-std::string pad_left(std::string_view text, std::size_t width) {
-  if (text.size() >= width) return std::string(text.substr(0, width));
-  return std::string(width - text.size(), ' ') + std::string(text);
+std::string pad_left(std::string_view text, int width) {
+  const std::size_t n = columns(width);
+  if (text.size() >= n) return std::string(text.substr(0, n));
+  return std::string(n - text.size(), ' ') + std::string(text);
 }
 
-std::string centre(std::string_view text, std::size_t width) {
-  if (text.size() >= width) return std::string(text.substr(0, width));
-  const std::size_t left = (width - text.size()) / 2;
-  return std::string(left, ' ') + std::string(text) + std::string(width - text.size() - left, ' ');
+std::string centre(std::string_view text, int width) {
+  const std::size_t n = columns(width);
+  if (text.size() >= n) return std::string(text.substr(0, n));
+  const std::size_t left = (n - text.size()) / 2;
+  return std::string(left, ' ') + std::string(text) + std::string(n - text.size() - left, ' ');
 }
 
-std::string trim(std::string_view text) {
+std::string trim_right(std::string_view text) {
   const auto last = text.find_last_not_of(' ');
   return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
-std::string ltrim(std::string_view text) {
+std::string trim_left(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
-std::string alltrim(std::string_view text) { return ltrim(trim(text)); }
+std::string trim_both(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::vector<std::string> split_commas(std::string_view list) {
+  std::vector<std::string> pieces;
+  while (true) {
+    const auto comma = list.find(',');
+    pieces.emplace_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return pieces;
+}
 
 std::string number_text(std::int64_t value) { return std::to_string(value); }
 

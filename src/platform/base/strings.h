@@ -7,18 +7,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillor::platform {
 
-// Each of the three cuts a longer text to its first `width` characters.
-std::string pad_right(std::string_view text, std::size_t width);
-std::string pad_left(std::string_view text, std::size_t width);
+// Each of the three cuts a longer text to its first `width` characters; a
+// width of 0 or less gives the empty text.
+std::string pad_right(std::string_view text, int width);  // blanks after the text
+std::string pad_left(std::string_view text, int width);   // blanks before it
 // The odd blank goes to the right.
-std::string centre(std::string_view text, std::size_t width);
+std::string centre(std::string_view text, int width);
 
-std::string trim(std::string_view text);   // trailing blanks
-std::string ltrim(std::string_view text);  // leading blanks
-std::string alltrim(std::string_view text);
+std::string trim_right(std::string_view text);  // trailing blanks
+std::string trim_left(std::string_view text);   // leading blanks
+std::string trim_both(std::string_view text);
+
+// Pieces between commas, unchanged (blanks kept); no comma gives one piece.
+std::vector<std::string> split_commas(std::string_view list);
 
 // A number in its shortest text: no leading blanks, no decimals for a whole
 // number, otherwise the fewest digits that read back as the same value.

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
+
 namespace quillor::colour {
 
 namespace {
@@ -10,7 +13,8 @@ constexpr Setting kDefault{0x07, 0x70, 0x00, 0x00, 0x70};  // "W/N,N/W,N/N,N/N,N
 struct ColourState {
   Setting setting = kDefault;
 };
-ColourState g_state;
+
+ColourState& state() { return platform::module_state<ColourState>(reset); }
 
 constexpr std::string_view kNames[8] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
 
@@ -24,12 +28,6 @@ int colour_number(std::string_view letters) {
   for (int i = 0; i < 8; ++i)
     if (kNames[i] == up) return i;
   return -1;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 struct Side {
@@ -61,8 +59,9 @@ Side parse_side(std::string_view text) {
 }
 }  // namespace
 
-Attr parse_piece(std::string_view piece, Attr fallback) {
-  piece = trim(piece);
+Attr parse_piece(std::string_view text, Attr fallback) {
+  const std::string trimmed = platform::trim_both(text);
+  const std::string_view piece = trimmed;
   if (piece.empty()) return fallback;
   auto slash = piece.find('/');
   Side fg = parse_side(piece.substr(0, slash));
@@ -107,15 +106,15 @@ std::string format(const Setting& setting) {
 }
 
 std::string set(std::string_view list) {
-  std::string old = format(g_state.setting);
-  g_state.setting = parse_list(list, g_state.setting);
+  std::string old = format(state().setting);
+  state().setting = parse_list(list, state().setting);
   return old;
 }
 
-std::string get() { return format(g_state.setting); }
-const Setting& current() { return g_state.setting; }
-Attr standard() { return g_state.setting[kStandard]; }
-Attr enhanced() { return g_state.setting[kEnhanced]; }
-void reset() { g_state = ColourState{}; }
+std::string get() { return format(state().setting); }
+const Setting& current() { return state().setting; }
+Attr standard() { return state().setting[kStandard]; }
+Attr enhanced() { return state().setting[kEnhanced]; }
+void reset() { state() = ColourState{}; }
 
 }  // namespace quillor::colour

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/base/state.h"
+
 namespace quillor::con {
 
 namespace {
@@ -22,10 +24,7 @@ struct ConsoleState {
   Backend* backend = nullptr;
 };
 
-ConsoleState& state() {
-  static ConsoleState s;
-  return s;
-}
+ConsoleState& state() { return platform::module_state<ConsoleState>(reset); }
 
 bool on_screen(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
 

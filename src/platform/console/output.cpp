@@ -1,5 +1,6 @@
 #include "platform/console/output.h"
 
+#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
@@ -22,10 +23,7 @@ struct OutputState {
   int printer_col = 0;
 };
 
-OutputState& state() {
-  static OutputState s;
-  return s;
-}
+OutputState& state() { return module_state<OutputState>(reset_output); }
 
 bool set_flag(bool& flag, bool on) {
   const bool previous = flag;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/strings.h"
 #include "platform/console/keys.h"
 
 namespace quillor::platform {
@@ -11,23 +12,9 @@ namespace {
 
 // Pieces of a colour list, blanks trimmed; empty pieces are kept.
 std::vector<std::string> split_colours(std::string_view list) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    std::string_view piece = list.substr(start, comma - start);
-    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
-    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
-    pieces.emplace_back(piece);
-    start = comma + 1;
-  }
+  std::vector<std::string> pieces = split_commas(list);
+  for (std::string& piece : pieces) piece = trim_both(piece);
   return pieces;
-}
-
-std::string fit(std::string text, int width) {
-  text.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  return text;
 }
 
 }  // namespace
@@ -328,7 +315,7 @@ void Browser::draw_headings() {
     con::say_attr(row, area_.left, std::string(static_cast<std::size_t>(width), ' '), normal);
     for (std::size_t i = 0; i < layout_.starts.size(); ++i) {
       const BrowseColumn& c = columns_[static_cast<std::size_t>(layout_.first) + i];
-      con::say_attr(row, layout_.starts[i], fit(c.heading, layout_.widths[i]), normal);
+      con::say_attr(row, layout_.starts[i], pad_right(c.heading, layout_.widths[i]), normal);
     }
     ++row;
   }
@@ -354,7 +341,7 @@ void Browser::draw_row(int row, bool on_item) {
     CellColours pair = c.colours ? c.colours() : CellColours{};
     bool cursor = row == row_pos_ && static_cast<int>(index) == col_pos_ - 1;
     std::string text = c.data ? c.data() : std::string();
-    con::say_attr(screen, layout_.starts[i], fit(std::move(text), layout_.widths[i]), colour_at(cursor ? pair.cursor : pair.standard));
+    con::say_attr(screen, layout_.starts[i], pad_right(text, layout_.widths[i]), colour_at(cursor ? pair.cursor : pair.standard));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/state.h"
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/base/date.h"
 #include "platform/base/french.h"
@@ -12,16 +14,7 @@ namespace quillor::platform {
 
 namespace {
 
-FieldsState g_fields;
-
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-std::string trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // ---- Dates ---------------------------------------------------------------------
 
@@ -77,7 +70,7 @@ Colours read_colours(const std::string& list) {
   Colours out{s[colour::kStandard], s[colour::kEnhanced], s[colour::kEnhanced]};
   if (std::count(list.begin(), list.end(), ',') >= 4) {
     std::string fifth = list.substr(list.rfind(',') + 1);
-    if (!trimmed(fifth).empty()) out.other = s[colour::kUnselected];
+    if (!trim_both(fifth).empty()) out.other = s[colour::kUnselected];
   }
   return out;
 }
@@ -128,8 +121,7 @@ std::string Editor::number_text(long long value) const {
   int width = std::max(f_.picture.length, 1);
   std::string digits = value == 0 && f_.picture.blank_zero ? std::string() : std::to_string(value);
   if (static_cast<int>(digits.size()) > width) digits = std::string(static_cast<std::size_t>(width), '*');
-  std::string pad(static_cast<std::size_t>(width) - digits.size(), ' ');
-  return f_.picture.left_align ? digits + pad : pad + digits;
+  return f_.picture.left_align ? pad_right(digits, width) : pad_left(digits, width);
 }
 
 void Editor::load() {
@@ -174,7 +166,7 @@ void Editor::store() {
       break;
     case FieldType::kNumber: {
       long long value = 0;
-      std::string digits = trimmed(buf_);
+      std::string digits = trim_both(buf_);
       for (char c : digits) {
         if (!is_digit(static_cast<unsigned char>(c))) break;
         value = value * 10 + (c - '0');
@@ -187,7 +179,7 @@ void Editor::store() {
 }
 
 ActiveField Editor::context() const {
-  return {french::upper(trimmed(f_.name)), f_.subscript > 0 ? f_.subscript : length(), static_cast<char>(f_.type)};
+  return {french::upper(trim_both(f_.name)), f_.subscript > 0 ? f_.subscript : length(), static_cast<char>(f_.type)};
 }
 
 int Editor::first_pos() const {
@@ -342,7 +334,7 @@ Result edit(Editor& editor, const ReadOptions& options, colour::Attr attr) {
     editor.show(attr);
     int key = con::wait_key(0);
     if (key == 0) return {Exit::kEscape, keys::kEsc};  // no keyboard at all
-    if (con::run_hot_key(key, options.proc, options.line, g_fields.active ? g_fields.active->name : std::string())) continue;
+    if (con::run_hot_key(key, options.proc, options.line, fields_state().active ? fields_state().active->name : std::string())) continue;
     if (key == keys::kIns) {
       flip_insert();
       continue;
@@ -375,7 +367,7 @@ int next_editable(std::vector<Field>& fields, int from, int direction) {
 
 // Clears the active field on every way out of a read.
 struct ActiveGuard {
-  ~ActiveGuard() { g_fields.active.reset(); }
+  ~ActiveGuard() { fields_state().active.reset(); }
 };
 
 }  // namespace
@@ -396,7 +388,7 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options) {
     Editor& editor = editors[static_cast<std::size_t>(index)];
     if (arriving) editor.load();
     arriving = false;
-    g_fields.active = editor.context();
+    fields_state().active = editor.context();
     Result result = edit(editor, options, colours.active);
     if (result.exit == Exit::kEscape) {
       editor.load();
@@ -426,11 +418,11 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options) {
   return con::last_key();
 }
 
-std::optional<ActiveField> active_field() { return g_fields.active; }
+std::optional<ActiveField> active_field() { return fields_state().active; }
 
-FieldsState& fields_state() { return g_fields; }
+FieldsState& fields_state() { return module_state<FieldsState>(reset_fields); }
 
-void reset_fields() { g_fields = FieldsState{}; }
+void reset_fields() { fields_state() = FieldsState{}; }
 
 void flip_insert() {
   bool insert = !con::settings().insert;

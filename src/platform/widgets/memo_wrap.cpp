@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/widgets/memo.h"
@@ -56,16 +57,6 @@ std::vector<std::string_view> paragraphs(std::string_view text) {
 
 }  // namespace memo_wrap
 
-namespace {
-
-std::string padded(std::string_view text, int width) {
-  std::string line(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
-  line.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  return line;
-}
-
-}  // namespace
-
 int memo_line_count(std::string_view text, int width) {
   if (text.empty()) return 0;
   int count = 0;
@@ -78,7 +69,7 @@ std::vector<std::string> memo_lines(std::string_view text, int width) {
   if (text.empty()) return lines;
   for (std::string_view p : memo_wrap::paragraphs(text))
     for (const memo_wrap::Segment& s : memo_wrap::wrap(p, width))
-      lines.push_back(padded(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width));
+      lines.push_back(pad_right(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width));
   return lines;
 }
 
@@ -89,12 +80,12 @@ std::string memo_line(std::string_view text, int width, int line) {
       std::vector<memo_wrap::Segment> segments = memo_wrap::wrap(p, width);
       if (line <= seen + static_cast<int>(segments.size())) {
         const memo_wrap::Segment& s = segments[static_cast<std::size_t>(line - seen - 1)];
-        return padded(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width);
+        return pad_right(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width);
       }
       seen += static_cast<int>(segments.size());
     }
   }
-  return padded("", width);
+  return pad_right("", width);
 }
 
 void memo_show(std::string_view text, const con::Rect& window, int line_length) {
@@ -106,7 +97,7 @@ void memo_show(std::string_view text, const con::Rect& window, int line_length) 
   con::hold();
   for (int r = 0; r < rows; ++r) {
     std::string_view line = r < static_cast<int>(lines.size()) ? std::string_view(lines[static_cast<std::size_t>(r)]) : std::string_view();
-    con::say_attr(window.top + r, window.left, padded(line, cols), colour::standard());
+    con::say_attr(window.top + r, window.left, pad_right(line, cols), colour::standard());
   }
   con::release();
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/base/cp437.h"
+#include "support/reset_all.h"
 
 using namespace quillor;
 using namespace quillor::literals;
@@ -14,8 +15,8 @@ namespace {
 
 class DateTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::reset_dates(); }
-  void TearDown() override { platform::reset_dates(); }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
 };
 
 std::string ymd(Date d) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reset_all.h"
+
 using namespace quillor;
 using platform::Answer;
 using platform::ErrorRecord;
@@ -14,8 +16,8 @@ namespace {
 
 class ErrorTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::reset_errors(); }
-  void TearDown() override { platform::reset_errors(); }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
 };
 
 ErrorRecord printer_error() {

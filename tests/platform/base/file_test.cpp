@@ -15,6 +15,7 @@
 
 #include "platform/base/file_backend.h"
 #include "platform/base/memory_backend.h"
+#include "support/reset_all.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;
@@ -34,8 +35,12 @@ class FileLayer : public ::testing::Test {
       mem_.set_current_dir(dir_);
     }
     file::set_backend(in_memory_ ? &mem_ : nullptr);
+    test::reset_all();
   }
-  ~FileLayer() override { file::set_backend(nullptr); }
+  ~FileLayer() override {
+    test::reset_all();
+    file::set_backend(nullptr);
+  }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -376,9 +381,9 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"clipug.ng", "*.NG", true},
-      {"DOS5.NG", "*.NG", true},
-      {"Int.Ng", "*.ng", true},
+      {"guide.ng", "*.NG", true},
+      {"AIDE5.NG", "*.NG", true},
+      {"Aide.Ng", "*.ng", true},
       {"a.ngx", "*.NG", false},
       {"ng", "*.NG", false},
       {"x.ng.bak", "*.NG", false},
@@ -388,7 +393,7 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
       {"HELP.DBF", "*.*", true},
       {"HELP", "HELP.*", true},
       {"HELP.DBT", "HELP.*", true},
-      {"EG.NG", "??.NG", true},
+      {"AB.NG", "??.NG", true},
       {"E.NG", "??.NG", false},
       {"anything", "*", true},
       {"", "*", true},

@@ -12,7 +12,7 @@ namespace {
 TEST(Strings, PaddingAndCentring) {
   struct Case {
     const char* text;
-    std::size_t width;
+    int width;
     const char* right;
     const char* left;
     const char* centred;
@@ -25,6 +25,7 @@ TEST(Strings, PaddingAndCentring) {
       {"abcdef", 3, "abc", "abc", "abc"},  // a longer text is cut
       {"", 2, "  ", "  ", "  "},
       {"x", 0, "", "", ""},
+      {"x", -1, "", "", ""},  // a width below 0 is none
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::pad_right(c.text, c.width), c.right) << "'" << c.text << "' " << c.width;
@@ -36,18 +37,18 @@ TEST(Strings, PaddingAndCentring) {
 TEST(Strings, TrimmingBlanksOnly) {
   struct Case {
     const char* text;
-    const char* trim;
-    const char* ltrim;
-    const char* all;
+    const char* right;
+    const char* left;
+    const char* both;
   };
   const Case cases[] = {
       {"  a b  ", "  a b", "a b  ", "a b"}, {"ab", "ab", "ab", "ab"}, {"    ", "", "", ""}, {"", "", "", ""},
       {"\ta\t", "\ta\t", "\ta\t", "\ta\t"},  // only blanks are trimmed
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::trim(c.text), c.trim) << "'" << c.text << "'";
-    EXPECT_EQ(platform::ltrim(c.text), c.ltrim) << "'" << c.text << "'";
-    EXPECT_EQ(platform::alltrim(c.text), c.all) << "'" << c.text << "'";
+    EXPECT_EQ(platform::trim_right(c.text), c.right) << "'" << c.text << "'";
+    EXPECT_EQ(platform::trim_left(c.text), c.left) << "'" << c.text << "'";
+    EXPECT_EQ(platform::trim_both(c.text), c.both) << "'" << c.text << "'";
   }
 }
 

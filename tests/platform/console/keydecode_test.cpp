@@ -67,8 +67,6 @@ TEST(KeyDecode, FunctionKeysInEveryForm) {
       {"Alt-1 ... Alt-0", "\x1b" "1\x1b" "2\x1b" "3\x1b" "4\x1b" "5\x1b" "6\x1b" "7\x1b" "8\x1b" "9\x1b" "0", f1_f10},
       {"F11 F12 make no key", "\x1b[23~\x1b[24~x", {'x'}},
   });
-  EXPECT_EQ(keys::kF1, 28);
-  EXPECT_EQ(keys::f(10), -9);
 }
 
 TEST(KeyDecode, ControlAndAltLetters) {
@@ -85,8 +83,6 @@ TEST(KeyDecode, ControlAndAltLetters) {
       {"Alt-O followed by a non-sequence byte", "\x1bO ", {280, ' '}},
       {"printable ASCII", "aZ ~", {'a', 'Z', ' ', '~'}},
   });
-  EXPECT_EQ(keys::alt('a'), 256 + 30);
-  EXPECT_EQ(keys::alt('z'), 256 + 44);
 }
 
 TEST(KeyDecode, EscapeAloneAndOddSequences) {

@@ -20,16 +20,6 @@ namespace {
 
 class OutputTest : public test::ConsoleTest {
  protected:
-  void SetUp() override {
-    platform::reset_output();
-    platform::reset_errors();
-  }
-  void TearDown() override {
-    platform::reset_output();
-    platform::reset_printer();
-    platform::reset_errors();
-    file::reset();
-  }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);

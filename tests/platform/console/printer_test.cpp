@@ -10,6 +10,7 @@
 
 #include "platform/base/error.h"
 #include "platform/console/output.h"
+#include "support/reset_all.h"
 #include "support/temp_dir.h"
 
 using namespace quillor;
@@ -23,14 +24,10 @@ class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* var : {"QUILLOR_LPT1", "QUILLOR_LPT2", "QUILLOR_LPT3"}) ::unsetenv(var);
-    platform::reset_printer();
-    platform::reset_output();
-    platform::reset_errors();
+    test::reset_all();
   }
   void TearDown() override {
-    platform::reset_printer();
-    platform::reset_output();
-    platform::reset_errors();
+    test::reset_all();
     for (const char* var : {"QUILLOR_LPT1", "QUILLOR_LPT2", "QUILLOR_LPT3"}) ::unsetenv(var);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }

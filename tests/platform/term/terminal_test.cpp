@@ -33,12 +33,6 @@ namespace {
 
 // ---- Cell styles -----------------------------------------------------------------
 
-TEST(TerminalStyle, PcColoursBecomeCursesColours) {
-  // Curses numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
-  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(platform::curses_colour(pc), expected[pc]) << "PC colour " << pc;
-}
-
 TEST(TerminalStyle, CapsFollowTheColourCount) {
   struct Case {
     int colours, pairs;

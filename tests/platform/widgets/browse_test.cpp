@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
@@ -53,9 +54,7 @@ class Browse : public test::ConsoleTest {
   }
   // Item shown on data row `row` (1-based) of the table above.
   std::string shown(int row) {
-    std::string text = screen.row(3 + row, 0, 20);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return platform::trim_right(screen.row(3 + row, 0, 20));
   }
 };
 

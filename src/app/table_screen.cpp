@@ -1,0 +1,87 @@
+#include "app/table_screen.h"
+
+#include <algorithm>
+
+#include "app/menu.h"
+#include "platform/base/cp437.h"
+#include "platform/base/french.h"
+#include "platform/base/strings.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+
+namespace quillor::app {
+
+using namespace quillor::literals;
+
+int SKIPARRAY(int step, int& index, int count) {
+  if (step > 0 && index + step > count) step = count - index;
+  if (index + step < 1) step = 1 - index;
+  index += step;
+  return step;
+}
+
+platform::BrowseSource array_source(int& index, std::function<int()> count) {
+  return platform::BrowseSource{[&index, count](int step) { return SKIPARRAY(step, index, count()); },
+                                [&index] { index = 1; }, [&index, count] { index = std::max(count(), 1); },
+                                [count] { return count() == 0; }};
+}
+
+std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position) {
+  if (!con::run_hot_key(key, proc, 0, "")) return std::nullopt;
+  if (key == keys::kF1) return kNothingChosen;
+  return CHOIX_MENU(position);
+}
+
+bool is_move_key(int key) {
+  switch (key) {
+    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all) {
+  if (all) {
+    browser.refresh_all();
+    ui::SCROLLBARD(bar);
+  }
+  browser.stabilize();
+  ui::SCROLLBARU(bar, current, count, all);
+}
+
+namespace {
+
+bool begins_with(std::string_view text, unsigned char letter) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  return french::upper(static_cast<unsigned char>(text[first])) == letter;
+}
+
+}  // namespace
+
+bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of) {
+  // Items after the current one, then from the top up to just before it.
+  for (int step = 1; step < count; ++step) {
+    const int i = (index - 1 + step) % count + 1;
+    if (i < 1) continue;  // an index outside the list gives no wrap-around base
+    if (begins_with(text_of(i), letter)) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items) {
+  return CHERCHER(letter, index, static_cast<int>(items.size()),
+                  [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
+}
+
+std::string count_text(int index, int count) {
+  const std::string number = std::to_string(index);
+  return platform::pad_left(number, std::max(3, static_cast<int>(number.size()))) + "/" + std::to_string(count) +
+         std::string(count > 1 ? " Entrées"_cp : " Entrée "_cp);
+}
+
+}  // namespace quillor::app

@@ -1,0 +1,57 @@
+// The steps every table screen of the program shares (the finder, the entry
+// list, the text viewer): the table rows, the source over an array index,
+// the keys of the bar, the moves, the redraw with the scroll bar, the
+// first-letter search and the entry counter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/widgets/browse.h"
+#include "ui/scrollbar.h"
+
+namespace quillor::app {
+
+// Rows of the table on the guide screens (rows 4-22) and the column of
+// their scroll bar; the finder's table ends on the same row.
+inline constexpr int kTableTop = 4;
+inline constexpr int kTableBottom = 22;
+inline constexpr int kTableRows = kTableBottom - kTableTop + 1;
+inline constexpr int kScrollCol = 79;
+
+// Skip step of a table over an array: moves `index` by `step`, kept within
+// 1 ... count, and returns how far it actually moved.
+int SKIPARRAY(int step, int& index, int count);
+// The browser's source over the 1-based `index` of `count()` items.
+platform::BrowseSource array_source(int& index, std::function<int()> count);
+
+// A key of the console's hot-key registry, as the guide screens take it:
+// nothing when `key` has no handler; otherwise the handler is run with
+// `proc` as context and, unless it was F1, the menu choice is given
+// (CHOIX_MENU: 0 nothing, 4 new `position`, 8 leave, or a command's id).
+std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position);
+
+// Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
+bool is_move_key(int key);
+
+// Redraws a table screen and moves its scroll bar to `current` of `count`;
+// `all` redraws every row and the bar's track, otherwise only what changed.
+void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all);
+
+// First-letter search: from the item after `index`, wrapping to the first
+// after the last, the first item whose left-trimmed upper-cased text begins
+// with `letter` (already upper case). The item at `index` is not tested.
+// On success `index` is set to it and the result is true.
+bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items);
+// The same over `count` records whose text `text_of(i)` gives (1-based).
+bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
+
+// "  3/12 Entrées": the item number right-aligned in three columns (a
+// longer one is kept whole), the count, and "Entrée " for a single item.
+std::string count_text(int index, int count);
+
+}  // namespace quillor::app

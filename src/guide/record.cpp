@@ -1,0 +1,88 @@
+#include "guide/record.h"
+
+#include <utility>
+
+#include "guide/decode.h"
+#include "guide/registry.h"
+
+namespace quillor::guide {
+
+namespace {
+
+// The head's bytes after the type word: a short entry's up to its unused
+// 8 bytes, a long entry's up to its first line.
+constexpr int kShortHead = 16;
+constexpr int kLongHead = 24;
+
+bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
+
+}  // namespace
+
+int read_type(file::Handle handle, Position position) {
+  if (file::seek(handle, position, file::Whence::kStart) < 0) return -1;
+  bool delivered = false;
+  int type = read_word(handle, delivered);
+  return delivered && read_ok(handle) ? type : -1;
+}
+
+bool read_head(file::Handle handle, int type, RecordHead& head) {
+  unsigned char b[kLongHead];
+  const bool is_long = type == record::kLong;
+  LIT_BUFFER(handle, b, is_long ? kLongHead : kShortHead);
+  if (!read_ok(handle)) return false;
+  head.count = word_at(b + 2);
+  head.see_also_flag = is_long ? word_at(b + 4) : 0;
+  head.parent_line = static_cast<std::uint16_t>(word_at(b + 6));
+  head.parent = long_at(b + 8);
+  head.parent_menu = word_at(b + 12);
+  head.parent_prompt = word_at(b + 14);
+  head.before = is_long ? long_at(b + 16) : kNone;
+  head.after = is_long ? long_at(b + 20) : kNone;
+  return count_fits(head.count);
+}
+
+// Some guides leave the count a few bytes off: it is looked for again 2
+// bytes before where it should be, then 1 and 2 bytes after.
+bool read_see_also(file::Handle handle, SeeAlsoList& links) {
+  links.targets.clear();
+  links.labels.clear();
+  int count = LIT_WORD(handle);
+  for (long step : {-4L, 1L, -1L}) {
+    if (!read_ok(handle) || count <= kMaxSeeAlso) break;
+    file::seek(handle, step, file::Whence::kCurrent);
+    count = LIT_WORD(handle);
+  }
+  if (!read_ok(handle)) return false;
+  if (count < 1 || count > kMaxSeeAlso) return true;
+  links.targets.resize(static_cast<std::size_t>(count));
+  links.labels.resize(static_cast<std::size_t>(count));
+  LIT_SEE_LG(handle, links.targets, count);
+  return read_ok(handle) && LIT_SEE(handle, links.labels, count);
+}
+
+bool read_record(Position position, int replace, Record& record) {
+  record.type = -1;
+  record.targets.clear();
+  record.texts.clear();
+  record.see_also.reset();
+  file::Handle handle = TAKE_HANDL();
+  if (handle == file::kNoHandle) return false;
+  record.type = read_type(handle, position);
+  if (record.type != record::kShort && record.type != record::kLong) return false;
+  if (!read_head(handle, record.type, record.head)) return false;
+  const int n = record.head.count;
+  record.texts.resize(static_cast<std::size_t>(n));
+  if (record.type == record::kShort) {
+    record.targets.assign(static_cast<std::size_t>(n), kNone);
+    LIT_ENT_LG(handle, record.targets, n, nullptr);
+    return read_ok(handle) && LIT_STRING(handle, n, record.texts, replace);
+  }
+  if (!LIT_STRING(handle, n, record.texts, replace)) return false;
+  if (record.head.see_also_flag == 0) return true;
+  SeeAlsoList links;
+  if (!read_see_also(handle, links)) return false;
+  if (!links.targets.empty()) record.see_also = std::move(links);
+  return true;
+}
+
+}  // namespace quillor::guide
