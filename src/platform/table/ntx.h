@@ -113,7 +113,9 @@ class NtxIndex {
 // rounded to `decimals` in decimal). Other types give "": they are not
 // indexed.
 std::string ntx_key_of_field(char type, std::string_view field_text, int width, int decimals);
-// The numeric key of `value` for a key of `size` bytes with `decimals`.
+// The numeric key of `value` for a key of `size` bytes with `decimals`,
+// rounded half away from zero from the shortest decimal form of `value`
+// (4.35 to one decimal is 4.4).
 std::string ntx_number_key(double value, int size, int decimals);
 // Maximum items per page for a key size of 1-256, as writers store it (0
 // for other sizes).

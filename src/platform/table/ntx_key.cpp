@@ -1,8 +1,8 @@
 // Key bytes as every NTX reader expects them, so that other programs find
 // our records and we find theirs.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/table/ntx.h"
 
@@ -79,13 +79,14 @@ std::string str_of_text(std::string_view text, int width, int decimals) {
   return lay_out(d, width, decimals < 0 ? 0 : decimals);
 }
 
+// A double rounds from the shortest decimal that reads back as it, which is
+// the number as it was typed: 4.35 gives 4.4, not the 4.3 of the binary
+// value just below it.
 std::string str_of_number(double value, int width, int decimals) {
   if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width < 0 ? 0 : width), '*');
-  // Forty decimals carry every digit that can decide the rounding of a
-  // double to the at most fifteen decimals of a field.
   char digits[400];
-  std::snprintf(digits, sizeof digits, "%.40f", value);
-  return str_of_text(std::string_view(digits), width, decimals);
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr;
+  return str_of_text(std::string_view(digits, static_cast<std::size_t>(end - digits)), width, decimals);
 }
 
 // Byte order must follow numeric order: zeros replace the leading blanks,

@@ -32,7 +32,8 @@ const NumberCase kNumberCases[] = {
     {-0.004, 6, 2, " -0.004", "000.00"},     // a zero has no sign
     {123456, 5, 0, "123456", "*****"},       // too wide
     {-10000, 5, 0, "-10000", "*****"},
-    {9.995, 6, 2, "  9.995", "009.99"},      // 9.995 is 9.99499... as a double
+    {9.995, 6, 2, "  9.995", "010.00"},      // as written, not as the double below it
+    {4.35, 4, 1, "4.35", "04.4"},
 };
 
 TEST(NtxKey, NumbersSortInByteOrder) {
@@ -45,11 +46,6 @@ TEST(NtxKey, NumbersSortInByteOrder) {
 TEST(NtxKey, NumberFieldsGiveTheSameKeys) {
   for (const NumberCase& c : kNumberCases) {
     SCOPED_TRACE(c.field);
-    if (c.value == 9.995) {
-      // The field's own digits decide, with no binary rounding in between.
-      EXPECT_EQ(ntx_key_of_field('N', c.field, c.size, c.decimals), "010.00");
-      continue;
-    }
     EXPECT_EQ(ntx_key_of_field('N', c.field, c.size, c.decimals), c.key);
   }
 }
