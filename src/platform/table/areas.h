@@ -97,7 +97,8 @@ std::int64_t free_space_for(const std::string& path);
 long file_size(const std::string& path);
 
 // Closes every table (errors ignored), selects area 1 and turns soft
-// seeking off (for tests).
+// seeking off: the engine as a program just started has it (the reset of
+// the module's state, see platform/base/state.h).
 void reset_tables();
 
 }  // namespace quillor::table

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/base/state.h"
+#include "platform/table/areas.h"
 #include "platform/table/paths.h"
 #include "platform/table/table_impl.h"
 
 namespace quillor::table {
 
-EngineState& engine() {
-  static EngineState state;
-  return state;
-}
+EngineState& engine() { return platform::module_state<EngineState>(reset_tables); }
 
 bool claimed_elsewhere(const std::string& path, bool exclusive) {
   const std::string full = absolute_path(path);

@@ -21,6 +21,7 @@ struct Area {
   std::string alias;
 };
 
+// Reached through engine(); reset_tables() (areas.h) puts it back.
 struct EngineState {
   std::vector<Claim> claims;
   std::vector<Area> areas;  // areas[0] is work area 1; grown on demand

@@ -79,7 +79,7 @@ std::string field_list_problem(const std::vector<FieldDef>& fields) {
 }
 
 int find_field(const std::vector<FieldDef>& fields, std::string_view name) {
-  std::string wanted = platform::alltrim(name);
+  std::string wanted = platform::trim_both(name);
   for (char& c : wanted) c = upper(c);
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name == wanted) return static_cast<int>(i);

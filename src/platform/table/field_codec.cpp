@@ -51,7 +51,7 @@ bool number_syntax(std::string_view s) {
 }
 
 std::optional<Value> decode_number(std::string_view text, std::string& problem) {
-  const std::string s = platform::alltrim(text);
+  const std::string s = platform::trim_both(text);
   if (s.empty()) return Value(0.0);
   // Older writers fill a field whose value did not fit with stars.
   if (s.find_first_not_of('*') == std::string::npos) return Value(0.0);
@@ -122,7 +122,7 @@ std::optional<Value> decode_field(const FieldDef& field, std::string_view text, 
 }
 
 std::optional<std::uint32_t> decode_memo_block(std::string_view text) {
-  const std::string digits = platform::ltrim(text);
+  const std::string digits = platform::trim_left(text);
   if (digits.empty()) return 0u;
   if (!all_digits(digits)) return std::nullopt;
   std::uint64_t block = 0;
@@ -149,15 +149,14 @@ std::optional<std::string> number_field_text(double value, int width, int decima
   }
   if (value < 0 && scaled != 0) digits.insert(0, "-");
   if (digits.size() > static_cast<std::size_t>(width)) return std::nullopt;
-  return platform::pad_left(digits, static_cast<std::size_t>(width));
+  return platform::pad_left(digits, width);
 }
 
 Encoded encode_field(const FieldDef& field, const Value& value) {
-  const auto width = static_cast<std::size_t>(field.width);
   switch (field.type) {
     case 'C':
       if (value.type() != ValueType::kString && value.type() != ValueType::kMemo) return wrong_type();
-      return {platform::pad_right(value.text(), width), {}, 0};
+      return {platform::pad_right(value.text(), field.width), {}, 0};
     case 'N': {
       if (value.type() != ValueType::kNumber) return wrong_type();
       auto text = number_field_text(value.number(), field.width, field.decimals);

@@ -22,7 +22,7 @@ std::string upper(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> key_field_name(std::string_view expression) {
-  std::string e = upper(platform::alltrim(expression));
+  std::string e = upper(platform::trim_both(expression));
   constexpr std::string_view kPrefix = "FIELD->";
   if (e.compare(0, kPrefix.size(), kPrefix) == 0) e.erase(0, kPrefix.size());
   if (e.empty() || e.size() > static_cast<std::size_t>(kMaxNameLength) || e[0] < 'A' || e[0] > 'Z')

@@ -62,7 +62,7 @@ bool Table::create_index(const std::string& path, std::string_view key_expressio
   std::optional<std::vector<NtxEntry>> entries = index_entries(t, field);
   if (!entries) return false;
   std::unique_ptr<NtxIndex> ntx =
-      NtxIndex::create(path, key_info_for(t.field(field), platform::alltrim(key_expression)), std::move(*entries));
+      NtxIndex::create(path, key_info_for(t.field(field), platform::trim_both(key_expression)), std::move(*entries));
   return ntx && ntx->close();
 }
 

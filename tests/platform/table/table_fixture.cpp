@@ -11,6 +11,7 @@
 #include "platform/base/date.h"
 #include "platform/base/file.h"
 #include "platform/table/areas.h"
+#include "support/reset_all.h"
 
 namespace quillor::test {
 
@@ -133,9 +134,7 @@ std::vector<table::FieldDef> mixed_fields() {
 }
 
 void TableTest::SetUp() {
-  platform::reset_errors();
-  table::reset_tables();
-  file::reset();
+  reset_all();
   platform::set_today(platform::Date::from_ymd(2026, 3, 14));
   platform::set_error_handler([this](platform::ErrorRecord& e) {
     errors.push_back(e);
@@ -148,10 +147,7 @@ void TableTest::TearDown() {
     for (const auto& e : errors)
       std::cerr << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on "
                 << e.file_name << ": " << cp437::to_utf8(e.description) << "\n";
-  table::reset_tables();
-  platform::reset_errors();
-  platform::reset_dates();
-  file::reset();
+  reset_all();
 }
 
 std::vector<int> TableTest::take_errors() {
