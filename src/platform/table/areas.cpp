@@ -4,6 +4,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"
+#include "platform/base/french.h"
 #include "platform/table/engine_state.h"
 #include "platform/table/paths.h"
 #include "platform/table/table_error.h"
@@ -13,20 +14,6 @@ namespace quillor::table {
 using namespace quillor::literals;
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-bool valid_alias(std::string_view a) {
-  if (a.empty() || a.size() > static_cast<std::size_t>(kMaxNameLength) || a[0] < 'A' || a[0] > 'Z') return false;
-  for (char c : a)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return true;
-}
 
 Area* area_at(int n) {
   if (n == 0) n = engine().current;
@@ -62,8 +49,8 @@ AreaFacts facts_of(int n, Area& a) {
 
 int use_table(const std::string& path, const UseOptions& options) {
   static constexpr std::string_view kOp = "UTILISE";
-  const std::string alias = upper(options.alias.empty() ? stem_of(path) : options.alias);
-  if (!valid_alias(alias)) return refuse(platform::generic::kArgument, kOp, path, std::string("alias incorrect : "_cp) + alias), 0;
+  const std::string alias = french::upper(options.alias.empty() ? stem_of(path) : options.alias);
+  if (!is_name(alias)) return refuse(platform::generic::kArgument, kOp, path, std::string("alias incorrect : "_cp) + alias), 0;
   const int n = options.new_area ? first_free_area() : engine().current;
   if (n == 0) return refuse(platform::generic::kOpen, kOp, path, "plus de zone de travail libre"_cp), 0;
   if (!options.new_area && !close_area(n)) return 0;
@@ -108,7 +95,7 @@ int select_area(int n) {
 }
 
 int area_of(std::string_view alias) {
-  const std::string wanted = upper(alias);
+  const std::string wanted = french::upper(alias);
   const auto& areas = engine().areas;
   for (std::size_t i = 0; i < areas.size(); ++i)
     if (areas[i].table && areas[i].alias == wanted) return static_cast<int>(i) + 1;

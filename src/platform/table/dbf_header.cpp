@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/base/cp437.h"
+#include "platform/base/french.h"
 
 namespace quillor::table {
 
@@ -43,16 +44,13 @@ platform::Date stored_date(std::string_view b) {
   return platform::Date::from_ymd(year, static_cast<int>(byte_at(b, 2)), static_cast<int>(byte_at(b, 3)));
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // One descriptor into `f`; "" or why it is refused.
 std::string parse_descriptor(std::string_view d, FieldDef& f) {
   const std::size_t nul = d.substr(0, 11).find('\0');
   if (nul == std::string_view::npos) return std::string("nom de champ sans octet nul final"_cp);
   if (nul == 0) return std::string("nom de champ vide"_cp);
-  f.name.clear();
-  for (char c : d.substr(0, nul)) f.name += upper(c);
-  f.type = upper(d[11]);
+  f.name = french::upper(d.substr(0, nul));
+  f.type = static_cast<char>(french::upper(static_cast<unsigned char>(d[11])));
   f.width = static_cast<int>(byte_at(d, 16));
   f.decimals = static_cast<int>(byte_at(d, 17));
   switch (f.type) {

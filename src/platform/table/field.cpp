@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/base/cp437.h"
+#include "platform/base/french.h"
 #include "platform/base/strings.h"
 
 namespace quillor::table {
@@ -11,19 +12,9 @@ using namespace quillor::literals;
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool valid_name(std::string_view name) {
-  if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameLength)) return false;
-  if (name[0] < 'A' || name[0] > 'Z') return false;
-  for (char c : name)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return true;
-}
-
 // Why one field is refused, "" when it is fine.
 std::string field_problem(const FieldDef& f) {
-  if (!valid_name(f.name)) return std::string("nom de champ incorrect"_cp);
+  if (!is_name(f.name)) return std::string("nom de champ incorrect"_cp);
   switch (f.type) {
     case 'C':
       if (f.width < 1 || f.width > kMaxCharWidth) return std::string("largeur hors de 1 à 254"_cp);
@@ -47,6 +38,14 @@ std::string field_problem(const FieldDef& f) {
 
 }  // namespace
 
+bool is_name(std::string_view name) {
+  if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameLength)) return false;
+  if (name[0] < 'A' || name[0] > 'Z') return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 int fixed_width(char type) {
   switch (type) {
     case 'D': return 8;
@@ -58,8 +57,8 @@ int fixed_width(char type) {
 
 std::vector<FieldDef> normalised(std::vector<FieldDef> fields) {
   for (FieldDef& f : fields) {
-    for (char& c : f.name) c = upper(c);
-    f.type = upper(f.type);
+    f.name = french::upper(f.name);
+    f.type = static_cast<char>(french::upper(static_cast<unsigned char>(f.type)));
     if (f.width == 0) f.width = fixed_width(f.type);
   }
   return fields;
@@ -79,8 +78,7 @@ std::string field_list_problem(const std::vector<FieldDef>& fields) {
 }
 
 int find_field(const std::vector<FieldDef>& fields, std::string_view name) {
-  std::string wanted = platform::trim_both(name);
-  for (char& c : wanted) c = upper(c);
+  const std::string wanted = french::upper(platform::trim_both(name));
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name == wanted) return static_cast<int>(i);
   return -1;

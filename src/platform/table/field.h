@@ -34,6 +34,10 @@ std::vector<FieldDef> normalised(std::vector<FieldDef> fields);
 // naming the field at fault; "" when it can.
 std::string field_list_problem(const std::vector<FieldDef>& fields);
 
+// Whether `name` is a field name or an alias: 1-10 of A-Z, 0-9 and "_",
+// a letter first.
+bool is_name(std::string_view name);
+
 // The 0-based position of the field called `name` (any case, blanks around
 // ignored), or -1.
 int find_field(const std::vector<FieldDef>& fields, std::string_view name);

@@ -1,6 +1,7 @@
 #include "platform/table/key_expr.h"
 
 #include "platform/base/cp437.h"
+#include "platform/base/french.h"
 #include "platform/base/strings.h"
 #include "platform/table/table_error.h"
 
@@ -10,25 +11,13 @@ using namespace quillor::literals;
 
 namespace {
 
-bool name_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> key_field_name(std::string_view expression) {
-  std::string e = upper(platform::trim_both(expression));
+  std::string e = french::upper(platform::trim_both(expression));
   constexpr std::string_view kPrefix = "FIELD->";
   if (e.compare(0, kPrefix.size(), kPrefix) == 0) e.erase(0, kPrefix.size());
-  if (e.empty() || e.size() > static_cast<std::size_t>(kMaxNameLength) || e[0] < 'A' || e[0] > 'Z')
-    return std::nullopt;
-  for (char c : e)
-    if (!name_char(c)) return std::nullopt;
+  if (!is_name(e)) return std::nullopt;
   return e;
 }
 
