@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +22,7 @@
 
 #include "platform/base/file.h"
 #include "platform/table/ntx.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -30,21 +30,15 @@ using namespace quillor;
 using table::NtxEntry;
 using table::NtxIndex;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::measure;
+using bench::write_bytes_like;
 
 constexpr int kKeys = 100000;
 constexpr int kSeeks = 10000;
 constexpr int kKeySize = 10;
 const table::NtxKeyInfo kKey{"NOM", kKeySize, 0, false, false};
 
-std::string bench_path(const char* name) {
-  static const fs::path dir = [] {
-    fs::path p = fs::temp_directory_path() / "quillor_ntx_bench";
-    fs::create_directories(p);
-    return p;
-  }();
-  return (dir / name).string();
-}
+std::string bench_path(const char* name) { return bench::scratch_path("quillor_ntx_bench", name); }
 
 const std::vector<NtxEntry>& entries() {
   static const std::vector<NtxEntry> list = [] {
@@ -77,42 +71,6 @@ const std::vector<std::string>& probes() {
     return out;
   }();
   return list;
-}
-
-double seconds_of(const std::function<void()>& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Times `body` as the benchmark; the first iterations are each followed,
-// outside the timing, by `baseline`, and the counter `name` gives the
-// ratio of the two over those iterations.
-void measure(benchmark::State& state, const char* name, const std::function<void()>& body,
-             const std::function<void()>& baseline) {
-  constexpr int kPairs = 20;
-  double op = 0, base = 0;
-  int pairs = 0;
-  for (auto _ : state) {
-    const double took = seconds_of(body);
-    if (pairs < kPairs) {
-      state.PauseTiming();
-      base += seconds_of(baseline);
-      op += took;
-      ++pairs;
-      state.ResumeTiming();
-    }
-  }
-  state.counters[name] = op / base;
-}
-
-// The same number of bytes as the index, written in large blocks.
-void write_bytes_like(const std::string& path, long bytes) {
-  static const std::vector<char> block(64 * 1024, 'x');
-  file::Handle h = file::create(path);
-  for (long done = 0; done < bytes; done += static_cast<long>(block.size()))
-    file::write(h, block.data(), std::min(static_cast<long>(block.size()), bytes - done));
-  file::close(h);
 }
 
 void BM_Build(benchmark::State& state) {

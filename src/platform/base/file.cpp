@@ -268,6 +268,8 @@ bool sync(Handle h) {
   return note(*f, backend().sync(f->file)) == 0;
 }
 
+bool sync_dir(const std::string& dir) { return note(backend().sync_dir(dir)) == 0; }
+
 bool close(Handle h) {
   OpenFile* f = slot(h);
   if (!f) return false;

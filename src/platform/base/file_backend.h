@@ -45,6 +45,10 @@ class Backend {
   virtual int size(BackendFile file, long& bytes) = 0;
   // Returns once the medium holds what was written.
   virtual int sync(BackendFile file) = 0;
+  // Returns once the medium holds the names of `dir` ("" is the current
+  // directory) as renames and erasures left them. Files in memory have
+  // nothing to hold.
+  virtual int sync_dir(const std::string& /*dir*/) { return 0; }
   // The file is closed even when this fails.
   virtual int close(BackendFile file) = 0;
   virtual int erase(const std::string& path) = 0;

@@ -135,6 +135,16 @@ class PosixBackend final : public Backend {
     return rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
   }
 
+  int sync_dir(const std::string& dir) override {
+    const std::string name = dir.empty() ? "." : dir;
+    const int fd = again([&] { return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return path_error(name, false);
+    const int rc = again([&] { return ::fsync(fd); });
+    const int code = rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+    ::close(fd);
+    return code;
+  }
+
   int close(BackendFile fd) override {
     // The descriptor is gone even when this fails, and must not be closed
     // again: it may already be another file's.

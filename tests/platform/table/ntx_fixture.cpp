@@ -1,9 +1,9 @@
 #include "ntx_fixture.h"
 
-#include <cstdio>
 #include <regex>
 
 #include "platform/base/file.h"
+#include "table_fixture.h"
 
 namespace quillor::test {
 
@@ -51,16 +51,10 @@ struct CheckResult {
 };
 
 CheckResult check_files(const std::string& table, const std::string& index) {
-  const std::string command = "/usr/bin/python3 " QUILLOR_SHARED_XBASE "/xbcheck.py --no-records --no-keys '" +
-                              table + "' '" + index + "' 2>&1";
+  const CommandRun run = xbcheck(table, {index});
   CheckResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = run.status;
+  result.output = run.output;
   std::smatch m;
   if (std::regex_search(result.output, m, std::regex("SUMMARY: (\\d+) errors, (\\d+) warnings"))) {
     result.errors = std::stoi(m[1]);

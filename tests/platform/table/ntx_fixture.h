@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/table/field.h"
 #include "platform/table/ntx.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
 
-struct TableField {
-  std::string name;
-  char type = 'C';
-  int width = 10;
-  int decimals = 0;
-};
+using TableField = table::FieldDef;
 
 // A dBASE III table of one field holding `values` (each exactly the
 // field's width), record i + 1 holding values[i].
