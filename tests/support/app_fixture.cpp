@@ -9,13 +9,19 @@
 #include <stdexcept>
 #include <vector>
 
+#include "diag/report.h"
+#include "platform/base/error.h"
 #include "platform/base/file.h"
 
 namespace quillor::test {
 
 AppTest::AppTest() = default;
 
-AppTest::~AppTest() { file::reset(); }
+AppTest::~AppTest() {
+  file::reset();
+  platform::reset_errors();
+  diag::reset_report();
+}
 
 std::string AppTest::guide(std::string_view name, GuideBuilder& builder) {
   std::string path = dir.file(name);

@@ -16,6 +16,8 @@
 
 #include "app/finder.h"
 #include "app/main_loop.h"
+#include "diag/handler.h"
+#include "diag/report.h"
 #include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
@@ -34,12 +36,15 @@ class AppTest : public ConsoleTest {
   std::string file(std::string_view name, std::string_view bytes);
 
   // Runs the whole program in the directory with the keys queued on
-  // `screen`; gives its exit code. The module states are reset first so
-  // that each run starts as a new process would.
+  // `screen`, under the program's error handler; gives its exit code. The
+  // module states are reset first so that each run starts as a new process
+  // would.
   int run() {
     InDirectory here(dir.path());
     file::reset();
     app::reset_main();
+    diag::ERRORSYS();
+    diag::report_state().directory = home.path() + "/";
     if (fresh_finder) {
       app::reset_finder();
       app::finder_state().program_dir = home.path();
