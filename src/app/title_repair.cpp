@@ -63,6 +63,13 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
   TITRE_LIST(title);
 }
 
+// Said before the guide is left and opened again, so that the user knows
+// the title is unchanged and why.
+void not_written() {
+  ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp, guide::LIT_ERROR()},
+             " Bug "_cp, ui::kDialogOk);
+}
+
 // The edit loop; false when the write failed.
 bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   std::string value = old_title;
@@ -79,7 +86,10 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   do {
     if (platform::read_fields(fields, options) != keys::kEnter) continue;
     std::string title = trimmed(value);
-    if (!guide::ECRIT_TITR(title)) return false;
+    if (!guide::ECRIT_TITR(title)) {
+      not_written();
+      return false;
+    }
     repaired(title, menus);
     return true;
   } while (con::last_key() != keys::kEsc);

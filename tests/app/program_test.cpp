@@ -359,7 +359,7 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
                          {keys::kEnter}}));
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});  // the title, the failure box, quit
   int code = 0;
   {
     FileSizeLimit full(8);
@@ -368,6 +368,11 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(read_bytes(path), before);
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box);
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Erreur d'écriture") != std::string::npos;
+  EXPECT_TRUE(why) << "the file is too large for the limit: a write fault";
   int first = first_seen("<<< Un titre de quarante");
   ASSERT_GE(first, 0);
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
@@ -405,7 +410,7 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
                          {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}}));  // Bug, "Oui"
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});
   int code = 1;
   {
     AsAnotherUser user;
@@ -416,6 +421,11 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   EXPECT_FALSE(seen("Erreur de lecture")) << "the guide opens for reading";
   EXPECT_TRUE(seen(kLongTitle + " texte 2"));
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box) << "the user is told that the guide could not be written";
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Accès refusé au fichier") != std::string::npos;
+  EXPECT_TRUE(why);
   EXPECT_EQ(read_bytes(path), before);
   int first = first_seen("<<< Un titre de quarante");
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 8), first) << "opened again after the failed repair";
