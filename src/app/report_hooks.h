@@ -1,5 +1,4 @@
-// What the error report asks of the application: the file handle count
-// (and, once the table engine's work areas exist, their facts).
+// What the error report asks of the application: the file handle count.
 #pragma once
 
 namespace quillor::app {

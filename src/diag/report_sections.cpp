@@ -255,9 +255,8 @@ std::vector<std::string> report_lines(const platform::ErrorRecord& error, const 
   error_object(out, error);
   actions(out, error);
   call_chain(out, error);
-  const auto& databases = report_state().hooks.databases;
   out.push_back(std::string(30, '-') + std::string(" Bases de données "_cp) + std::string(30, '-'));
-  for (std::string& line : LIT_BASES(databases ? databases() : DatabaseFacts{})) out.push_back(std::move(line));
+  for (std::string& line : LIT_BASES(table::areas_facts())) out.push_back(std::move(line));
   program_environment(out, snapshot, equipment);
   memory(out);
   system_and_equipment(out, snapshot, equipment);

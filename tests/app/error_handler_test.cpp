@@ -15,6 +15,8 @@
 #include "guide/registry.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
+#include "platform/table/areas.h"
+#include "platform/table/table.h"
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
@@ -41,6 +43,7 @@ class ErrorRuns : public AppTest {
     app::reset_finder();
     ui::menubar_reset();
     print::reset_print();
+    table::reset_tables();
     con::remove_hot_key(keys::kF1);
   }
 
@@ -183,6 +186,48 @@ TEST_F(ErrorRuns, QuittingWritesTheReportNamesItAndEndsWithCodeOne) {
   EXPECT_GE(row_of(*closing, "'" + home.file("ERREUR.LOG") + "'"), 0);
   EXPECT_GE(row_of(*closing, "a été créé..."), 0);
   for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r;
+}
+
+// A damaged table met by the engine while another one is open: the dialog,
+// then "Quitter l'application" writes the report with the open table in it,
+// the closing box names the report, and the program ends with exit code 1.
+TEST_F(ErrorRuns, ADamagedTableGivesTheDialogAndQuittingWritesTheReport) {
+  ASSERT_TRUE(table::Table::create(home.file("NOTES.DBF"), {{"TEXTE", 'C', 30, 0}, {"PRIX", 'N', 8, 2}}));
+  write_bytes(home.file("ABIME.DBF"), std::string("\x03\x7C\x03\x09", 4) + std::string(20, '\xFF'));
+  const std::string notes = home.file("NOTES.DBF"), damaged = home.file("ABIME.DBF");
+  int opened = -1;
+  con::set_hot_key(keys::kF1, [&](const std::string&, int, const std::string&) {
+    table::use_table(notes);
+    opened = table::use_table(damaged);
+  });
+  record(8);
+  screen.keys({keys::kEnter, keys::kEnter});  // the about box, the guide
+  screen.keys({keys::kF1});                   // in the guide's list
+  screen.keys({'r', 'q', 0});                 // no retry for a damaged file; quit
+  screen.keys({keys::kEnter});                // the closing box
+  const std::string colour_before = colour::get();
+  const int code = run();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(opened, -1) << "the program ended inside the failed opening";
+
+  const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
+  ASSERT_TRUE(dialog);
+  EXPECT_GE(row_of(*dialog, "   -> Corruption fichier"), 0);
+  EXPECT_GE(row_of(*dialog, "   -> " + damaged), 0);
+  const auto* closing = seen("Prévenir le responsable informatique !");
+  ASSERT_TRUE(closing);
+  EXPECT_GE(row_of(*closing, "'" + home.file("ERREUR.LOG") + "'"), 0);
+  EXPECT_GE(row_of(*closing, "a été créé..."), 0);
+
+  const std::string report = read_bytes(home.file("ERREUR.LOG"));
+  EXPECT_NE(report.find("      -> Code d'erreur          : 32\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  + Nom du fichier incrimin\x82    : " + damaged + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  + Description de l'alias 'NOTES'\r\n"), std::string::npos) << "the open table is listed";
+  EXPECT_NE(report.find("\xB3    PRIX    \xB3     N      \xB3     8      \xB3     2      \xB3\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("  + Appel\x82 depuis               : GERE_NG (ligne 0)\r\n"), std::string::npos);
+  for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r << ": the screen is cleared";
+  EXPECT_EQ(colour::get(), colour_before) << "the colour given back as at an ordinary end";
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "platform/base/error.h"
 #include "platform/base/file.h"
 #include "platform/console/keys.h"
+#include "platform/table/areas.h"
+#include "platform/table/table.h"
 #include "platform/widgets/fields.h"
 #include "support/console_fixture.h"
 #include "support/temp_dir.h"
@@ -256,33 +258,33 @@ TEST_F(Report, NoTableOpen) {
                                       header(" Environnement du programme ", 25)})));
 }
 
-TEST_F(Report, TwoTablesWithTheirFieldsIndexesRelationsAndFlags) {
-  diag::DatabaseFacts facts;
-  facts.current_area = 2;
-  diag::AreaFacts notes;
+// Every part of the section, relations included (the engine has none yet).
+TEST_F(Report, TwoAreasWithTheirFieldsIndexesRelationsAndFlags) {
+  table::AreaFacts notes;
   notes.alias = "POSTIT";
   notes.area = 1;
   notes.last_update = platform::Date::from_ymd(2024, 3, 9);
-  notes.record = 3;
-  notes.records = 12;
+  notes.recno = 3;
+  notes.record_count = 12;
   notes.record_size = 46;
   notes.fields = {{"DATE", 'D', 8, 0}, {"TEXTE", 'M', 10, 0}, {"PRIX", 'N', 10, 2}, {"NOM", 'C', 20, 0}};
-  diag::AreaFacts help;
+  table::AreaFacts help;
   help.alias = "HELP";
   help.area = 2;
+  help.current = true;
   help.last_update = platform::Date::from_ymd(2023, 12, 31);
-  help.record = 1;
-  help.records = 140;
+  help.recno = 1;
+  help.record_count = 140;
   help.record_size = 61;
   help.fields = {{"CLEF", 'C', 50, 0}};
   help.index_extension = "NTX";
   help.index_keys = {"UPPER(CLEF)", "REF"};
-  help.controlling = 2;
+  help.order = 2;
   help.filter = "!DELETED()";
   help.relations = {{"POSTIT", "CLEF"}};
   help.eof = true;
   help.found = true;
-  facts.areas = {notes, help};
+  const std::vector<table::AreaFacts> areas = {notes, help};
   platform::reset_dates();
 
   const std::string s12(12, ' ');
@@ -341,13 +343,85 @@ TEST_F(Report, TwoTablesWithTheirFieldsIndexesRelationsAndFlags) {
       s12 + "* : Alias courant",
       "",
   });
-  const std::vector<std::string> got = diag::LIT_BASES(facts);
+  const std::vector<std::string> got = diag::LIT_BASES(areas);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
+}
 
-  diag::set_report_hooks({[&] { return facts; }, {}});
+// Two tables open in the engine, the second current with an index; the
+// report reads them without moving anything.
+TEST_F(Report, TheTablesOpenInTheEngine) {
+  platform::reset_dates();
+  platform::set_today(platform::Date::from_ymd(2024, 3, 9));
+  ASSERT_TRUE(table::Table::create(home.file("PRIX.DBF"), {{"NOM", 'C', 20, 0}, {"PRIX", 'N', 10, 2}}));
+  ASSERT_TRUE(table::Table::create(home.file("MOTS.DBF"), {{"MOT", 'C', 12, 0}}));
+  ASSERT_EQ(table::use_table(home.file("PRIX.DBF")), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(table::table_in()->append_blank());
+    ASSERT_TRUE(table::table_in()->put("PRIX", platform::Value(1.25 * i)));
+  }
+  ASSERT_TRUE(table::table_in()->go_to(2));
+  ASSERT_EQ(table::use_table(home.file("MOTS.DBF")), 2);
+  ASSERT_TRUE(table::table_in()->append_blank());
+  ASSERT_TRUE(table::table_in()->put("MOT", platform::Value("pomme")));
+  ASSERT_TRUE(table::table_in()->create_index(home.file("MOTS.NTX"), "MOT"));
+  ASSERT_TRUE(table::table_in()->open_index(home.file("MOTS.NTX")));
+  ASSERT_TRUE(table::table_in()->go_top());
+
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
-  EXPECT_EQ(after(lines, header(" Bases de données "_cp, 30), 2)[1], expected[1]) << "the hook feeds the section";
+  table::reset_tables();
+  platform::reset_dates();
+  const std::string s12(12, ' ');
+  const std::vector<std::string> expected = L({
+      "",
+      "  + Description générale des bases"_cp,
+      "     ┌────────────┬──────┬────────────┬────────────────────────┬───────┐"_cp,
+      "     │   Alias    │ Zone │    Date    │      Enregistrement    │Nbre de│"_cp,
+      "     │            │      │mise à jour │N° Cour.│ Nombre │Taille│champs │"_cp,
+      "     ├────────────┼──────┼────────────┼────────┼────────┼──────┼───────┤"_cp,
+      "     │   PRIX     │  1   │  09/03/24  │   2    │   3    │  31  │   2   │"_cp,
+      "     │ * MOTS     │  2   │  09/03/24  │   1    │   1    │  13  │   1   │"_cp,
+      "     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp,
+      "     * : Alias courant",
+      "",
+      "  + Description de l'alias 'PRIX'",
+      "     -> Les champs",
+      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
+      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
+      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
+      s12 + std::string("│    NOM     │     C      │     20     │            │"_cp),
+      s12 + std::string("│    PRIX    │     N      │     10     │     2      │"_cp),
+      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
+      "     -> Index                   ? Non",
+      "     -> Filtre actif            : aucun",
+      "     -> Relation                ? Aucune",
+      "",
+      "  + Description de l'alias 'MOTS'",
+      "     -> Les champs",
+      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
+      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
+      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
+      s12 + std::string("│    MOT     │     C      │     12     │            │"_cp),
+      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
+      "     -> Index                   ? Oui",
+      "         - Extension            : NTX",
+      "         - Clef de l'index n°1  : MOT (actif)"_cp,
+      "     -> Filtre actif            : aucun",
+      "     -> Relation                ? Aucune",
+      "",
+      "  + Etat des indicateurs des bases",
+      s12 + std::string("┌────────────┬───────┬───────┬───────────┬─────────┐"_cp),
+      s12 + std::string("│   Alias    │ Eof() │ Bof() │ Deleted() │ Found() │"_cp),
+      s12 + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp),
+      s12 + std::string("│   PRIX     │  Non  │  Non  │    Non    │   Non   │"_cp),
+      s12 + std::string("│ * MOTS     │  Non  │  Non  │    Non    │   Non   │"_cp),
+      s12 + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp),
+      s12 + "* : Alias courant",
+      "",
+  });
+  const std::vector<std::string> got = after(lines, header(" Bases de données "_cp, 30), expected.size());
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
 }
 
 TEST_F(Report, TheLastKeyInItsThreeForms) {
@@ -371,7 +445,7 @@ TEST_F(Report, TheProgramEnvironmentTheCursorTheHandlesAndTheToggles) {
   snapshot.cursor_row = 12;
   snapshot.cursor_col = 40;
   snapshot.toggles = {true, false, true, false};
-  diag::set_report_hooks({{}, [] { return diag::HandleFigures{900, 1023}; }});
+  diag::set_report_hooks({[] { return diag::HandleFigures{900, 1023}; }});
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has(std::string("  + Mode Vidéo                  : 25 x 80 (lignes x colonnes) "_cp)));
