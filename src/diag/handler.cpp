@@ -80,14 +80,27 @@ void ERRORSYS() {
 
 platform::Answer DEF_ERROR(platform::ErrorRecord& error) {
   const EntrySnapshot snapshot = take_snapshot();
-  if (memory_exhausted()) quit(error, snapshot);
+  if (memory_exhausted()) {
+    con::set_hold_depth(0);
+    quit(error, snapshot);
+  }
   if (error.generic_code == platform::generic::kOpen && handler_state().network_error && error.can_default)
     return platform::Answer::use_default();
   if (error.generic_code == platform::generic::kZeroDivision) return platform::Answer::substitute(0);
-  switch (ask(error)) {
-    case kChoiceRetry: return platform::Answer::retry();
-    case kChoiceDefault: return platform::Answer::use_default();
-    case kChoiceStop: platform::raise_break(error);
+  const int held = con::hold_depth();
+  con::set_hold_depth(0);
+  const int choice = ask(error);
+  switch (choice) {
+    case kChoiceRetry:
+      con::set_hold_depth(held);
+      return platform::Answer::retry();
+    case kChoiceDefault:
+      con::set_hold_depth(held);
+      return platform::Answer::use_default();
+    case kChoiceStop:
+      // The held redraws are unwound without their release: the screen
+      // stays shown.
+      platform::raise_break(error);
     default: quit(error, snapshot);
   }
 }

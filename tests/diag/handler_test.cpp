@@ -260,6 +260,29 @@ TEST_F(Handler, TheChosenButtonIsShownPressedAndEverythingIsGivenBack) {
   EXPECT_TRUE(con::settings().break_key);
 }
 
+TEST_F(Handler, TheDialogIsShownInTheMiddleOfAHeldRedraw) {
+  struct Case {
+    int key;
+    int holds_after;  // retry and default go on with the redraw; a stop unwinds it
+  };
+  for (const Case& c : {Case{'r', 2}, Case{'a', 2}, Case{'s', 0}}) {
+    con::hold();
+    con::hold();
+    const int presents_before = screen.presents();
+    int presents_at_wait = 0;
+    screen.at_wait([&] { presents_at_wait = screen.presents(); });
+    screen.key(c.key);
+    ErrorRecord error = open_error();
+    try {
+      diag::DEF_ERROR(error);
+    } catch (const platform::Break&) {
+    }
+    EXPECT_GT(presents_at_wait, presents_before) << c.key << ": the user sees the dialog";
+    EXPECT_EQ(con::hold_depth(), c.holds_after) << c.key;
+    con::set_hold_depth(0);
+  }
+}
+
 TEST_F(Handler, TheCancelKeyIsOffWhileTheDialogIsOpen) {
   ErrorRecord error = open_error();
   con::settings().break_key = true;
