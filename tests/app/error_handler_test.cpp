@@ -19,6 +19,7 @@
 #include "platform/table/table.h"
 #include "print/print.h"
 #include "support/app_fixture.h"
+#include "support/as_user.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
@@ -66,23 +67,6 @@ class ErrorRuns : public AppTest {
   }
 };
 
-// Lets file permissions bind a test run as root.
-class AsNobody {
- public:
-  AsNobody() {
-    if (::geteuid() == 0) switched_ = ::seteuid(65534) == 0;
-  }
-  ~AsNobody() {
-    if (switched_) ::seteuid(0);
-  }
-  AsNobody(const AsNobody&) = delete;
-  AsNobody& operator=(const AsNobody&) = delete;
-  bool ok() const { return switched_ || ::geteuid() != 0; }
-
- private:
-  bool switched_ = false;
-};
-
 TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason) {
   make_read_only(dir.path());
   make_read_only(home.path());
@@ -92,7 +76,7 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
   screen.keys({keys::kEsc, keys::ctrl('Q')});  // the form again, left; quit
   int code = -1;
   {
-    AsNobody user;
+    AsAnotherUser user;
     ASSERT_TRUE(user.ok());
     code = run();
   }

@@ -18,6 +18,7 @@
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
+#include "support/as_user.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
@@ -378,23 +379,6 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 4), first) << "the guide is opened again";
 }
-
-// Lets file permissions apply to a test run as root, as they do to users.
-class AsAnotherUser {
- public:
-  AsAnotherUser() {
-    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
-  }
-  ~AsAnotherUser() {
-    if (switched_) seteuid(0);
-  }
-  AsAnotherUser(const AsAnotherUser&) = delete;
-  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-  bool ok() const { return switched_ || geteuid() != 0; }
-
- private:
-  bool switched_ = false;
-};
 
 TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   auto g = small_guide(kLongTitle);

@@ -36,31 +36,6 @@ ErrorRecord open_error() {
   return e;
 }
 
-class Handler : public ConsoleTest {
- protected:
-  Handler() {
-    diag::reset_handler();
-    diag::reset_report();
-    diag::report_state().directory = home.path() + "/";
-  }
-  ~Handler() override {
-    diag::reset_handler();
-    diag::reset_report();
-    platform::reset_errors();
-  }
-
-  // Keeps the screen of the next key wait, and the settings then in force.
-  void keep_dialog() {
-    screen.at_wait([this] {
-      dialog = screen.dump();
-      cancel_during = con::settings().break_key;
-    });
-  }
-  TempDir home;
-  std::vector<std::string> dialog;
-  bool cancel_during = true;
-};
-
 // A row of the kept dialog between two columns, as UTF-8.
 std::string cells(const std::vector<std::string>& dump, int row, int from, int count) {
   // The dump rows are UTF-8; the dialog's rows hold few non-ASCII
@@ -91,6 +66,38 @@ std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
+
+class Handler : public ConsoleTest {
+ protected:
+  Handler() {
+    diag::reset_handler();
+    diag::reset_report();
+    diag::report_state().directory = home.path() + "/";
+  }
+  ~Handler() override {
+    diag::reset_handler();
+    diag::reset_report();
+    platform::reset_errors();
+  }
+
+  // Keeps the screen of the next key wait, and the settings then in force.
+  void keep_dialog() {
+    screen.at_wait([this] {
+      dialog = screen.dump();
+      cancel_during = con::settings().break_key;
+    });
+  }
+  // The kept dialog's message rows `first` to `last`, left of the buttons.
+  std::vector<std::string> message_rows(int first, int last) const {
+    std::vector<std::string> rows;
+    for (int r = first; r <= last; ++r) rows.push_back(trimmed(cells(dialog, r, 7, 42)));
+    return rows;
+  }
+
+  TempDir home;
+  std::vector<std::string> dialog;
+  bool cancel_during = true;
+};
 
 TEST_F(Handler, ADivisionByZeroGivesZeroWithoutADialog) {
   ErrorRecord e;
@@ -147,10 +154,9 @@ TEST_F(Handler, TheMessageOfAMissingFileWithItsDescription) {
       "",
       "",
       "     <<< CHOISISSEZ UNE ACTION... >>>",
+      "",  // nothing after the call to action
   };
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(trimmed(cells(dialog, 5 + static_cast<int>(i), 7, 42)), expected[i]) << "row " << 5 + i;
-  EXPECT_EQ(trimmed(cells(dialog, 15, 7, 42)), "") << "nothing after the call to action";
+  EXPECT_EQ(message_rows(5, 15), expected);
   EXPECT_EQ(colour_of_first, "W+/R");
   EXPECT_EQ(colour_of_last, "G+/R") << "the call to action in green";
   EXPECT_EQ(colour_of_title, "BG+*/R") << "the title blinks";
@@ -167,10 +173,8 @@ TEST_F(Handler, WithoutFileTheOperationIsNamedAndWithoutCodesTheirLinesAreLeftOu
   keep_dialog();
   screen.keys({'a'});
   diag::DEF_ERROR(e);
-  EXPECT_EQ(trimmed(cells(dialog, 5, 7, 42)), "");
-  EXPECT_EQ(trimmed(cells(dialog, 6, 7, 42)), "+ Opération fautive");
-  EXPECT_EQ(trimmed(cells(dialog, 7, 7, 42)), "   -> ECRIT_TITR");
-  EXPECT_EQ(trimmed(cells(dialog, 10, 7, 42)), "     <<< CHOISISSEZ UNE ACTION... >>>");
+  EXPECT_EQ(message_rows(5, 10), (std::vector<std::string>{"", "+ Opération fautive", "   -> ECRIT_TITR", "", "",
+                                                           "     <<< CHOISISSEZ UNE ACTION... >>>"}));
 }
 
 TEST_F(Handler, ButtonsTheirCaptionsAndTheTone) {
@@ -332,10 +336,9 @@ TEST_F(Handler, AnExceptionGetsTheDialogAtItsRecoveryPoint) {
     throw std::bad_alloc();
   });
   EXPECT_TRUE(r.broke);
-  EXPECT_EQ(trimmed(cells(dialog, 5, 7, 42)), "+ Description de l'erreur interne");
-  EXPECT_EQ(trimmed(cells(dialog, 6, 7, 42)), "   -> Mémoire insuffisante");
-  EXPECT_EQ(trimmed(cells(dialog, 8, 7, 42)), "+ Opération fautive");
-  EXPECT_EQ(trimmed(cells(dialog, 9, 7, 42)), "   -> MAKE_LIST");
+  EXPECT_EQ(message_rows(5, 9), (std::vector<std::string>{"+ Description de l'erreur interne",
+                                                          "   -> Mémoire insuffisante", "", "+ Opération fautive",
+                                                          "   -> MAKE_LIST"}));
 }
 
 TEST_F(Handler, QuitWritesTheReportShowsWhereAndEndsTheProgram) {

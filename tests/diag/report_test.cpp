@@ -23,6 +23,7 @@
 #include "platform/table/areas.h"
 #include "platform/table/table.h"
 #include "platform/widgets/fields.h"
+#include "support/as_user.h"
 #include "support/console_fixture.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,40 @@ std::vector<std::string> after(const std::vector<std::string>& lines, std::strin
 
 // Lines of CP437 literals and built strings alike.
 std::vector<std::string> L(std::initializer_list<std::string_view> items) { return {items.begin(), items.end()}; }
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The fixed frames of the database section around the rows of each test.
+const std::string kIndent(12, ' ');
+std::vector<std::string> overview_top() {
+  return L({"  + Description générale des bases"_cp,
+            "     ┌────────────┬──────┬────────────┬────────────────────────┬───────┐"_cp,
+            "     │   Alias    │ Zone │    Date    │      Enregistrement    │Nbre de│"_cp,
+            "     │            │      │mise à jour │N° Cour.│ Nombre │Taille│champs │"_cp,
+            "     ├────────────┼──────┼────────────┼────────┼────────┼──────┼───────┤"_cp});
+}
+std::vector<std::string> overview_bottom() {
+  return L({"     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp, "     * : Alias courant", ""});
+}
+std::vector<std::string> fields_top(const std::string& alias) {
+  return L({"  + Description de l'alias '" + alias + "'", "     -> Les champs",
+            kIndent + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
+            kIndent + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
+            kIndent + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp)});
+}
+std::string fields_bottom() { return kIndent + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp); }
+std::vector<std::string> flags_top() {
+  return L({"  + Etat des indicateurs des bases",
+            kIndent + std::string("┌────────────┬───────┬───────┬───────────┬─────────┐"_cp),
+            kIndent + std::string("│   Alias    │ Eof() │ Bof() │ Deleted() │ Found() │"_cp),
+            kIndent + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp)});
+}
+std::vector<std::string> flags_bottom() {
+  return L({kIndent + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp), kIndent + "* : Alias courant", ""});
+}
 
 std::string header(std::string_view title, std::size_t dashes) {
   return std::string(dashes, '-') + std::string(title) + std::string(dashes, '-');
@@ -287,62 +322,32 @@ TEST_F(Report, TwoAreasWithTheirFieldsIndexesRelationsAndFlags) {
   const std::vector<table::AreaFacts> areas = {notes, help};
   platform::reset_dates();
 
-  const std::string s12(12, ' ');
-  const std::vector<std::string> expected = L({
-      "",
-      "  + Description générale des bases"_cp,
-      "     ┌────────────┬──────┬────────────┬────────────────────────┬───────┐"_cp,
-      "     │   Alias    │ Zone │    Date    │      Enregistrement    │Nbre de│"_cp,
-      "     │            │      │mise à jour │N° Cour.│ Nombre │Taille│champs │"_cp,
-      "     ├────────────┼──────┼────────────┼────────┼────────┼──────┼───────┤"_cp,
-      "     │   POSTIT   │  1   │  09/03/24  │   3    │   12   │  46  │   4   │"_cp,
-      "     │ * HELP     │  2   │  31/12/23  │   1    │  140   │  61  │   1   │"_cp,
-      "     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp,
-      "     * : Alias courant",
-      "",
-      "  + Description de l'alias 'POSTIT'",
-      "     -> Les champs",
-      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
-      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
-      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
-      s12 + std::string("│    DATE    │     D      │     8      │            │"_cp),
-      s12 + std::string("│   TEXTE    │     M      │     10     │            │"_cp),
-      s12 + std::string("│    PRIX    │     N      │     10     │     2      │"_cp),
-      s12 + std::string("│    NOM     │     C      │     20     │            │"_cp),
-      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
-      "     -> Index                   ? Non",
-      "     -> Filtre actif            : aucun",
-      "     -> Relation                ? Aucune",
-      "",
-      "  + Description de l'alias 'HELP'",
-      "     -> Les champs",
-      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
-      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
-      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
-      s12 + std::string("│    CLEF    │     C      │     50     │            │"_cp),
-      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
-      "     -> Index                   ? Oui",
-      "         - Extension            : NTX",
-      "         - Clef de l'index n°1  : UPPER(CLEF)"_cp,
-      "         - Clef de l'index n°2  : REF (actif)"_cp,
-      "     -> Filtre actif            : !DELETED()",
-      "     -> Relation                ? Oui",
-      s12 + std::string("┌─────┬──────────────┬──────────────────────────────┐"_cp),
-      s12 + std::string("│  N° │ Avec l'Alias │        Par la Relation       │"_cp),
-      s12 + std::string("├─────┼──────────────┼──────────────────────────────┤"_cp),
-      s12 + std::string("│  1  │    POSTIT    │             CLEF             │"_cp),
-      s12 + std::string("└─────┴──────────────┴──────────────────────────────┘"_cp),
-      "",
-      "  + Etat des indicateurs des bases",
-      s12 + std::string("┌────────────┬───────┬───────┬───────────┬─────────┐"_cp),
-      s12 + std::string("│   Alias    │ Eof() │ Bof() │ Deleted() │ Found() │"_cp),
-      s12 + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp),
-      s12 + std::string("│   POSTIT   │  Non  │  Non  │    Non    │   Non   │"_cp),
-      s12 + std::string("│ * HELP     │  Oui  │  Non  │    Non    │   Oui   │"_cp),
-      s12 + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp),
-      s12 + "* : Alias courant",
-      "",
-  });
+  const std::vector<std::string> expected =
+      L({""}) + overview_top() +
+      L({"     │   POSTIT   │  1   │  09/03/24  │   3    │   12   │  46  │   4   │"_cp,
+         "     │ * HELP     │  2   │  31/12/23  │   1    │  140   │  61  │   1   │"_cp}) +
+      overview_bottom() + fields_top("POSTIT") +
+      L({kIndent + std::string("│    DATE    │     D      │     8      │            │"_cp),
+         kIndent + std::string("│   TEXTE    │     M      │     10     │            │"_cp),
+         kIndent + std::string("│    PRIX    │     N      │     10     │     2      │"_cp),
+         kIndent + std::string("│    NOM     │     C      │     20     │            │"_cp), fields_bottom(),
+         "     -> Index                   ? Non", "     -> Filtre actif            : aucun",
+         "     -> Relation                ? Aucune", ""}) +
+      fields_top("HELP") +
+      L({kIndent + std::string("│    CLEF    │     C      │     50     │            │"_cp), fields_bottom(),
+         "     -> Index                   ? Oui", "         - Extension            : NTX",
+         "         - Clef de l'index n°1  : UPPER(CLEF)"_cp, "         - Clef de l'index n°2  : REF (actif)"_cp,
+         "     -> Filtre actif            : !DELETED()", "     -> Relation                ? Oui",
+         kIndent + std::string("┌─────┬──────────────┬──────────────────────────────┐"_cp),
+         kIndent + std::string("│  N° │ Avec l'Alias │        Par la Relation       │"_cp),
+         kIndent + std::string("├─────┼──────────────┼──────────────────────────────┤"_cp),
+         kIndent + std::string("│  1  │    POSTIT    │             CLEF             │"_cp),
+         kIndent + std::string("└─────┴──────────────┴──────────────────────────────┘"_cp), ""}) +
+      flags_top() +
+      L({kIndent + std::string("│   POSTIT   │  Non  │  Non  │    Non    │   Non   │"_cp),
+         kIndent + std::string("│ * HELP     │  Oui  │  Non  │    Non    │   Oui   │"_cp)}) +
+      flags_bottom();
+
   const std::vector<std::string> got = diag::LIT_BASES(areas);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
@@ -371,54 +376,25 @@ TEST_F(Report, TheTablesOpenInTheEngine) {
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
   table::reset_tables();
   platform::reset_dates();
-  const std::string s12(12, ' ');
-  const std::vector<std::string> expected = L({
-      "",
-      "  + Description générale des bases"_cp,
-      "     ┌────────────┬──────┬────────────┬────────────────────────┬───────┐"_cp,
-      "     │   Alias    │ Zone │    Date    │      Enregistrement    │Nbre de│"_cp,
-      "     │            │      │mise à jour │N° Cour.│ Nombre │Taille│champs │"_cp,
-      "     ├────────────┼──────┼────────────┼────────┼────────┼──────┼───────┤"_cp,
-      "     │   PRIX     │  1   │  09/03/24  │   2    │   3    │  31  │   2   │"_cp,
-      "     │ * MOTS     │  2   │  09/03/24  │   1    │   1    │  13  │   1   │"_cp,
-      "     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp,
-      "     * : Alias courant",
-      "",
-      "  + Description de l'alias 'PRIX'",
-      "     -> Les champs",
-      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
-      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
-      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
-      s12 + std::string("│    NOM     │     C      │     20     │            │"_cp),
-      s12 + std::string("│    PRIX    │     N      │     10     │     2      │"_cp),
-      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
-      "     -> Index                   ? Non",
-      "     -> Filtre actif            : aucun",
-      "     -> Relation                ? Aucune",
-      "",
-      "  + Description de l'alias 'MOTS'",
-      "     -> Les champs",
-      s12 + std::string("┌────────────┬────────────┬────────────┬────────────┐"_cp),
-      s12 + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
-      s12 + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp),
-      s12 + std::string("│    MOT     │     C      │     12     │            │"_cp),
-      s12 + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp),
-      "     -> Index                   ? Oui",
-      "         - Extension            : NTX",
-      "         - Clef de l'index n°1  : MOT (actif)"_cp,
-      "     -> Filtre actif            : aucun",
-      "     -> Relation                ? Aucune",
-      "",
-      "  + Etat des indicateurs des bases",
-      s12 + std::string("┌────────────┬───────┬───────┬───────────┬─────────┐"_cp),
-      s12 + std::string("│   Alias    │ Eof() │ Bof() │ Deleted() │ Found() │"_cp),
-      s12 + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp),
-      s12 + std::string("│   PRIX     │  Non  │  Non  │    Non    │   Non   │"_cp),
-      s12 + std::string("│ * MOTS     │  Non  │  Non  │    Non    │   Non   │"_cp),
-      s12 + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp),
-      s12 + "* : Alias courant",
-      "",
-  });
+  const std::vector<std::string> expected =
+      L({""}) + overview_top() +
+      L({"     │   PRIX     │  1   │  09/03/24  │   2    │   3    │  31  │   2   │"_cp,
+         "     │ * MOTS     │  2   │  09/03/24  │   1    │   1    │  13  │   1   │"_cp}) +
+      overview_bottom() + fields_top("PRIX") +
+      L({kIndent + std::string("│    NOM     │     C      │     20     │            │"_cp),
+         kIndent + std::string("│    PRIX    │     N      │     10     │     2      │"_cp), fields_bottom(),
+         "     -> Index                   ? Non", "     -> Filtre actif            : aucun",
+         "     -> Relation                ? Aucune", ""}) +
+      fields_top("MOTS") +
+      L({kIndent + std::string("│    MOT     │     C      │     12     │            │"_cp), fields_bottom(),
+         "     -> Index                   ? Oui", "         - Extension            : NTX",
+         "         - Clef de l'index n°1  : MOT (actif)"_cp, "     -> Filtre actif            : aucun",
+         "     -> Relation                ? Aucune", ""}) +
+      flags_top() +
+      L({kIndent + std::string("│   PRIX     │  Non  │  Non  │    Non    │   Non   │"_cp),
+         kIndent + std::string("│ * MOTS     │  Non  │  Non  │    Non    │   Non   │"_cp)}) +
+      flags_bottom();
+
   const std::vector<std::string> got = after(lines, header(" Bases de données "_cp, 30), expected.size());
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
@@ -616,29 +592,12 @@ TEST_F(Report, AWriteFailingHalfWayStopsTheReport) {
   EXPECT_EQ(bytes.substr(0, 200), expected_start.substr(0, 200));
 }
 
-// Permissions bind root only through another user id.
-class AsNobody {
- public:
-  AsNobody() {
-    if (::geteuid() == 0) switched_ = ::seteuid(65534) == 0;
-  }
-  ~AsNobody() {
-    if (switched_) ::seteuid(0);
-  }
-  AsNobody(const AsNobody&) = delete;
-  AsNobody& operator=(const AsNobody&) = delete;
-  bool ok() const { return switched_ || ::geteuid() != 0; }
-
- private:
-  bool switched_ = false;
-};
-
 TEST_F(Report, AReadOnlyDirectoryGetsNoReportAndTheUserIsTold) {
   fs::permissions(home.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   diag::ReportOutcome outcome;
   {
-    AsNobody user;
+    AsAnotherUser user;
     ASSERT_TRUE(user.ok());
     outcome = diag::write_report(write_error(), snapshot);
   }
@@ -655,7 +614,7 @@ TEST_F(Report, AnEarlierReportThatCannotBeOpenedIsLeftAsItIs) {
   fs::permissions(log(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   diag::ReportOutcome outcome;
   {
-    AsNobody user;
+    AsAnotherUser user;
     ASSERT_TRUE(user.ok());
     outcome = diag::write_report(write_error(), snapshot);
   }
