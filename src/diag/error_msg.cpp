@@ -54,6 +54,7 @@ int choice_of(int key, std::array<bool, 2> disabled) {
 int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled) {
   const std::string old_colour = colour::set("GR+/R");
   const con::CursorShape old_cursor = con::set_cursor_shape(con::CursorShape::kNone);
+  const int cursor_row = con::cursor_row(), cursor_col = con::cursor_col();
   const con::Saved under = con::save(kUnder);
   ui::ButtonSet set = buttons(disabled);
   draw(title, lines);
@@ -65,6 +66,7 @@ int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std
   con::wait_key(kChoiceShown);
   con::restore(under);
   colour::set(old_colour);
+  con::set_cursor(cursor_row, cursor_col);
   con::set_cursor_shape(old_cursor);
   return choice;
 }

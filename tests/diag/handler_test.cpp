@@ -249,6 +249,7 @@ TEST_F(Handler, TheChosenButtonIsShownPressedAndEverythingIsGivenBack) {
   con::say(6, 10, "texte sous la boîte"_cp);
   colour::set("W/B");
   con::set_cursor_shape(con::CursorShape::kUnderline);
+  con::set_cursor(6, 12);
   con::settings().break_key = true;
   const std::vector<std::string> before = screen.dump();
   std::string stop_after_choice;
@@ -261,6 +262,8 @@ TEST_F(Handler, TheChosenButtonIsShownPressedAndEverythingIsGivenBack) {
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(colour::get().substr(0, 3), "W/B");
   EXPECT_EQ(con::cursor_shape(), con::CursorShape::kUnderline);
+  EXPECT_EQ(con::cursor_row(), 6);
+  EXPECT_EQ(con::cursor_col(), 12);
   EXPECT_TRUE(con::settings().break_key);
 }
 

@@ -114,6 +114,22 @@ void describe_current(ErrorRecord& r) {
   }
 }
 
+// The record of the exception being handled (inside a catch block only).
+ErrorRecord exception_record() {
+  ErrorRecord r;
+  r.severity = 2;
+  const Kind kind = kind_of_current();
+  r.generic_code = kind.generic;
+  r.subsystem = kind.subsystem;
+  describe_current(r);
+  r.tries = 1;
+  const FaultChain& fault = state().fault;
+  if (fault.taken) r.chain.assign(fault.ops.begin(), fault.ops.begin() + static_cast<long>(fault.count));
+  else r.chain = active_operations();
+  if (!r.chain.empty()) r.operation = std::string(r.chain.front().name);
+  return r;
+}
+
 }  // namespace
 
 ErrorHandler set_error_handler(ErrorHandler handler) {
@@ -155,21 +171,6 @@ void end_program(int code) {
   ProgramEnd end;
   end.code = code;
   throw end;
-}
-
-ErrorRecord exception_record() {
-  ErrorRecord r;
-  r.severity = 2;
-  const Kind kind = kind_of_current();
-  r.generic_code = kind.generic;
-  r.subsystem = kind.subsystem;
-  describe_current(r);
-  r.tries = 1;
-  const FaultChain& fault = state().fault;
-  if (fault.taken) r.chain.assign(fault.ops.begin(), fault.ops.begin() + static_cast<long>(fault.count));
-  else r.chain = active_operations();
-  if (!r.chain.empty()) r.operation = std::string(r.chain.front().name);
-  return r;
 }
 
 Recovered recover(const std::function<void()>& block) {

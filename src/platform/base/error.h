@@ -129,19 +129,15 @@ struct Recovered {
 
 // Runs `block` as a recovery point: a break raised inside it, not caught by
 // an inner point, ends the block and is handed back. Any other exception
-// (but a PassesRecovery) that leaves the block becomes an error record
-// (exception_record) handed to the handler; the block has ended either
-// way, so the point then answers as for a break carrying that record.
+// (but a PassesRecovery) that leaves the block becomes an error record for
+// the handler: the generic code of its kind (kMemory for std::bad_alloc,
+// kArgument, kDataType...), its text as the description, its type as the
+// subsystem, the DOS code of a system error, and the operation in which it
+// was thrown with the chain then active; nothing can be retried or
+// defaulted, the operation being gone. The point then answers as for a
+// break carrying that record.
 Recovered recover(const std::function<void()>& block);
 int recovery_depth();
-
-// The record of the exception being handled: the generic code of its kind
-// (kMemory for std::bad_alloc, kArgument, kDataType...), its text as the
-// description, its type as the subsystem, the DOS code of a system error,
-// and the operation in which it was thrown with the chain of operations
-// then active. Nothing can be retried or defaulted: the operation is gone.
-// Call it only inside a catch block.
-ErrorRecord exception_record();
 
 // A mark for one active operation; the chain of marks is read innermost
 // first for the error report. `name` must outlive the mark (a literal).
