@@ -66,7 +66,8 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
 // Said before the guide is left and opened again, so that the user knows
 // the title is unchanged and why.
 void not_written() {
-  ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp, guide::LIT_ERROR()},
+  ui::DIALOG(ui::STYLE_ALERT(),
+             {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp, guide::LIT_ERROR()},
              " Bug "_cp, ui::kDialogOk);
 }
 

@@ -150,7 +150,8 @@ constexpr std::array<std::string_view, 88> kDos{
 }  // namespace
 
 std::string generic_text(int code) {
-  if (code >= 1 && code <= static_cast<int>(kGeneric.size())) return std::string(kGeneric[static_cast<std::size_t>(code - 1)]);
+  if (code >= 1 && code <= static_cast<int>(kGeneric.size()))
+    return std::string(kGeneric[static_cast<std::size_t>(code - 1)]);
   if (code == platform::generic::kMemory) return std::string("Mémoire insuffisante"_cp);
   if (code == platform::generic::kInternal) return "Erreur interne";
   return std::string("Indéfinie"_cp);

@@ -21,7 +21,9 @@ const std::string kIndent(12, ' ');
 std::string n(std::int64_t value) { return platform::number_text(value); }
 std::string yes_no(bool b) { return b ? "Oui" : "Non"; }
 
-std::string alias_cell(const table::AreaFacts& a) { return (a.current ? " * " : "   ") + platform::pad_right(a.alias, 9); }
+std::string alias_cell(const table::AreaFacts& a) {
+  return (a.current ? " * " : "   ") + platform::pad_right(a.alias, 9);
+}
 
 void overview(Lines& out, const std::vector<table::AreaFacts>& areas) {
   out.emplace_back("  + Description générale des bases"_cp);

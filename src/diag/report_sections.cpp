@@ -22,7 +22,9 @@ using Lines = std::vector<std::string>;
 
 std::string n(std::int64_t value) { return platform::number_text(value); }
 std::string yes_no(bool b) { return b ? "Oui" : "Non"; }
-std::string bytes(std::int64_t value) { return value < 0 ? std::string() : platform::picture_groups(value) + " octets"; }
+std::string bytes(std::int64_t value) {
+  return value < 0 ? std::string() : platform::picture_groups(value) + " octets";
+}
 std::string kb(long value) { return value < 0 ? std::string() : n(value) + " Ko"; }
 
 void section(Lines& out, std::string_view title, std::size_t dashes) {

@@ -33,7 +33,8 @@ class ErrorRuns : public AppTest {
     GuideBuilder g;
     g.title("Jardin");
     auto list = g.short_entry();
-    for (int i = 1; i <= 3; ++i) g.item(list, "Plante " + std::to_string(i), g.long_entry({"Texte " + std::to_string(i)}));
+    for (int i = 1; i <= 3; ++i)
+      g.item(list, "Plante " + std::to_string(i), g.long_entry({"Texte " + std::to_string(i)}));
     g.prompt(g.menu("Plantes"), "Toutes", list);
     guide("JARDIN.NG", g);
   }
@@ -90,7 +91,8 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
   EXPECT_NE((*dialog)[static_cast<std::size_t>(dos) + 3].find("   -> Création"), std::string::npos);
   const int file_row = row_of(*dialog, "+ Fichier incriminé");
   ASSERT_GE(file_row, 0);
-  EXPECT_NE((*dialog)[static_cast<std::size_t>(file_row) + 1].find("   -> " + dir.file("SORTIE.TXT")), std::string::npos);
+  EXPECT_NE((*dialog)[static_cast<std::size_t>(file_row) + 1].find("   -> " + dir.file("SORTIE.TXT")),
+            std::string::npos);
   EXPECT_NE((*dialog)[3].find(" Erreur ! "), std::string::npos);
   EXPECT_EQ(times_seen("<<< CHOISISSEZ UNE ACTION... >>>"), 2)
       << "one dialog (its wait for a choice and its half-second wait), not again and again";

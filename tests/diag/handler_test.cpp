@@ -122,7 +122,8 @@ TEST_F(Handler, TheTitleFollowsTheSeverity) {
     int severity;
     std::string_view title;
   };
-  for (const Case& c : {Case{0, " Problème ! "}, Case{1, " Problème ! "}, Case{2, " Erreur ! "}, Case{3, " Erreur ! "}}) {
+  for (const Case& c :
+       {Case{0, " Problème ! "}, Case{1, " Problème ! "}, Case{2, " Erreur ! "}, Case{3, " Erreur ! "}}) {
     ErrorRecord e = open_error();
     e.severity = c.severity;
     keep_dialog();

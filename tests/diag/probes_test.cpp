@@ -1,5 +1,4 @@
 #include "diag/probes.h"
-#include "diag/program_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,12 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <optional>
-
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/console/console.h"
 #include "support/temp_dir.h"
