@@ -79,6 +79,9 @@ void ERRORSYS() {
 }
 
 platform::Answer DEF_ERROR(platform::ErrorRecord& error) {
+  // Without a keyboard (the terminal already given back, as when tables
+  // are closed at the very end) no one could answer a dialog.
+  if (!con::backend()) return platform::default_or_break(error);
   const EntrySnapshot snapshot = take_snapshot();
   if (memory_exhausted()) {
     con::set_hold_depth(0);

@@ -33,7 +33,9 @@ void ERRORSYS();
 // default, both silently; otherwise the dialog decides: true (retry),
 // false (default), a break to the innermost recovery point (stop), or the
 // report and the end of the program (quit). With 32 KB of memory or less
-// the report is written at once, without the dialog.
+// the report is written at once, without the dialog. Without a console
+// backend to answer it, an error that can default fails softly and any
+// other breaks.
 platform::Answer DEF_ERROR(platform::ErrorRecord& error);
 
 // The dialog's answers.

@@ -291,6 +291,24 @@ TEST_F(Handler, TheDialogIsShownInTheMiddleOfAHeldRedraw) {
   }
 }
 
+TEST_F(Handler, WithoutAKeyboardNothingWaitsForAnAnswer) {
+  con::set_backend(nullptr);
+  ErrorRecord soft = open_error();
+  const Answer a = diag::DEF_ERROR(soft);
+  ErrorRecord hard = open_error();
+  hard.can_default = false;
+  bool broke = false;
+  try {
+    diag::DEF_ERROR(hard);
+  } catch (const platform::Break&) {
+    broke = true;
+  }
+  con::set_backend(&screen);
+  EXPECT_EQ(a.kind, Answer::Kind::kDefault);
+  EXPECT_TRUE(broke);
+  EXPECT_EQ(screen.waits(), 0);
+}
+
 TEST_F(Handler, TheCancelKeyIsOffWhileTheDialogIsOpen) {
   ErrorRecord error = open_error();
   con::settings().break_key = true;
