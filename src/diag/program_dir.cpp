@@ -1,44 +1,123 @@
 #include "diag/program_dir.h"
 
-#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "diag/probes.h"
+#include "platform/base/file.h"
 
 namespace quillor::diag {
 
 namespace {
 
-// The effective ids decide, as they do for the writes that follow.
-bool writable(const std::string& dir) { return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0; }
+constexpr std::string_view kInstalledBin = "/bin/";
+constexpr std::string_view kInstalledShare = "share/quillor/";
 
-// Each missing folder of `dir` made in turn, readable by its owner only.
-void make_folders(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
-    ::mkdir(dir.substr(0, slash).c_str(), 0700);
+bool is_dir(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string data_home() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return std::string(xdg) + "/quillor/";
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return std::string(home) + "/.local/share/quillor/";
-  return {};
+bool ends_with(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// $XDG_DATA_HOME/quillor/, or ~/.local/share/quillor/; a relative
+// XDG_DATA_HOME is no value (the convention says so).
+std::string data_folder(const std::string& data_home, const std::string& home) {
+  std::string base;
+  if (!data_home.empty() && data_home.front() == '/') base = data_home;
+  else if (!home.empty()) base = home + "/.local/share";
+  if (base.empty()) return base;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base.back() != '/') base += '/';
+  return base + "quillor/";
+}
+
+// Every missing directory of `dir` is made private to the user, as the
+// data folder's convention asks.
+bool make_dirs(const std::string& dir) {
+  for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    const std::string part = dir.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return is_dir(dir);
+}
+
+std::string user_home() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  const passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+// Copies through a temporary name, so that a copy cut short (a full disk,
+// a kill) never passes for the delivered file.
+bool copy_file(const std::string& from, const std::string& to) {
+  const file::Handle in = file::open(from, file::Mode::kRead);
+  if (in == file::kNoHandle) return false;
+  const std::string part = to + ".part";
+  const file::Handle out = file::create(part);
+  if (out == file::kNoHandle) {
+    file::close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> block(64 * 1024);
+  for (;;) {
+    const long n = file::read(in, block.data(), static_cast<long>(block.size()));
+    if (n == 0) break;
+    if (n < 0 || file::write(out, block.data(), n) != n) {
+      ok = false;
+      break;
+    }
+  }
+  file::close(in);
+  ok = file::close(out) && ok;
+  // Another copy of the program may have won the race: its file is as good.
+  if (ok && !file::rename(part, to)) ok = file::exists(to);
+  if (file::exists(part)) file::erase(part);
+  return ok;
 }
 
 }  // namespace
 
-std::string program_dir() {
-  const std::string beside = program_directory();
-  if (!beside.empty() && writable(beside)) return beside;
-  const std::string data = data_home();
-  if (data.empty()) return beside;
-  make_folders(data);
-  return data;
+ProgramPlaces places_for(const std::string& executable, const std::string& data_home, const std::string& home) {
+  const auto slash = executable.rfind('/');
+  if (slash == std::string::npos) return {};
+  const std::string beside = executable.substr(0, slash + 1);
+  if (ends_with(beside, kInstalledBin)) {
+    const std::string share = beside.substr(0, beside.size() - kInstalledBin.size() + 1).append(kInstalledShare);
+    if (is_dir(share)) return {data_folder(data_home, home), share};
+  }
+  if (::access(beside.c_str(), W_OK) == 0) return {beside, beside};
+  return {data_folder(data_home, home), beside};
 }
+
+ProgramPlaces program_places() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  return places_for(ORIGIN(), data_home ? data_home : "", user_home());
+}
+
+std::string program_dir() {
+  const std::string own = program_places().own;
+  return !own.empty() && make_dirs(own) ? own : std::string();
+}
+
+std::string delivered_file(const ProgramPlaces& places, const std::string& name) {
+  if (places.own.empty()) return {};
+  const std::string target = places.own + name;
+  if (file::exists(target)) return target;
+  if (places.delivered.empty() || places.delivered == places.own) return {};
+  const std::string source = places.delivered + name;
+  if (!file::exists(source) || !make_dirs(places.own)) return {};
+  return copy_file(source, target) ? target : std::string();
+}
+
+std::string delivered_file(const std::string& name) { return delivered_file(program_places(), name); }
 
 }  // namespace quillor::diag

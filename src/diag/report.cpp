@@ -19,6 +19,7 @@ using namespace quillor::literals;
 namespace {
 
 constexpr int kWriteFault = 29;  // for a failure the file layer gave no code for
+constexpr int kPathNotFound = 3;
 
 // Lines go out one write each; after the first failure nothing more is
 // written, and that failure is kept for the closing box.
@@ -93,8 +94,14 @@ void reset_report() { report_state() = ReportState{}; }
 
 ReportOutcome write_report(const platform::ErrorRecord& error, const EntrySnapshot& snapshot) {
   ReportOutcome out;
-  const std::string& dir = report_state().directory;
-  out.path = (dir.empty() ? program_dir() : dir) + "ERREUR.LOG";
+  const std::string dir = report_state().directory.empty() ? program_dir() : report_state().directory;
+  out.path = dir + "ERREUR.LOG";
+  // Without a directory of its own the program writes nothing rather than
+  // into the current directory.
+  if (dir.empty()) {
+    out.dos_error = kPathNotFound;
+    return out;
+  }
   const std::vector<std::string> lines = lines_for(error, snapshot);
   Writer writer;
   const file::Handle h = open_at_end(out.path, writer);

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
 #include "app/menu.h"
-#include "guide/registry.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
@@ -20,7 +18,6 @@
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "support/as_user.h"
-#include "ui/menubar.h"
 
 namespace quillor::test {
 namespace {
@@ -39,11 +36,6 @@ class ErrorRuns : public AppTest {
     guide("JARDIN.NG", g);
   }
   ~ErrorRuns() override {
-    guide::set_menu_hook(nullptr);
-    app::reset_menu();
-    app::reset_main();
-    app::reset_finder();
-    ui::menubar_reset();
     print::reset_print();
     table::reset_tables();
     con::remove_hot_key(keys::kF1);

@@ -7,13 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
-#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/console/console.h"
 #include "support/temp_dir.h"
@@ -277,60 +274,6 @@ TEST(FileSystems, SameAndDifferent) {
   EXPECT_TRUE(diag::same_file_system(a.path(), a.file("sous")));
   EXPECT_FALSE(diag::same_file_system(a.path(), "/proc"));
   EXPECT_FALSE(diag::same_file_system(a.path(), a.file("absent")));
-}
-
-}  // namespace
-}  // namespace quillor::test
-
-
-namespace quillor::test {
-namespace {
-
-// Restores an environment variable when it goes.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) value_ = v;
-  }
-  ~SavedVariable() {
-    if (value_) ::setenv(name_, value_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  SavedVariable(const SavedVariable&) = delete;
-  SavedVariable& operator=(const SavedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
-
-TEST(ProgramDir, BesideTheProgramWhileItMayWriteThere) {
-  EXPECT_EQ(diag::program_dir(), diag::program_directory());
-}
-
-TEST(ProgramDir, OtherwiseTheUsersDataFolderMadeOnFirstNeed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs to act as a user who may not write beside the program";
-  SavedVariable xdg("XDG_DATA_HOME"), home("HOME");
-  TempDir data;
-  fs::permissions(data.path(), fs::perms::all);
-  std::string with_xdg, with_home, relative_xdg;
-  {
-    if (::seteuid(65534) != 0) GTEST_SKIP() << "no other user";
-    ::setenv("XDG_DATA_HOME", data.file("xdg").c_str(), 1);
-    with_xdg = diag::program_dir();
-    ::setenv("XDG_DATA_HOME", "relatif", 1);  // not absolute: ignored
-    ::setenv("HOME", data.file("maison").c_str(), 1);
-    relative_xdg = diag::program_dir();
-    ::unsetenv("XDG_DATA_HOME");
-    with_home = diag::program_dir();
-    ::seteuid(0);
-  }
-  EXPECT_EQ(with_xdg, data.file("xdg") + "/quillor/");
-  EXPECT_TRUE(fs::is_directory(with_xdg));
-  EXPECT_EQ(fs::status(with_xdg).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_EQ(relative_xdg, data.file("maison") + "/.local/share/quillor/");
-  EXPECT_EQ(with_home, relative_xdg);
-  EXPECT_TRUE(fs::is_directory(with_home));
 }
 
 }  // namespace

@@ -9,18 +9,26 @@
 #include <stdexcept>
 #include <vector>
 
-#include "diag/report.h"
+#include "app/menu.h"
+#include "guide/registry.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "ui/menubar.h"
 
 namespace quillor::test {
 
 AppTest::AppTest() = default;
 
+// A run leaves the program's states as the program left them; the next
+// test of the same program starts from nothing.
 AppTest::~AppTest() {
-  file::reset();
+  guide::set_menu_hook(nullptr);
+  app::reset_menu();
+  app::reset_main();
+  app::reset_finder();
+  ui::menubar_reset();
   platform::reset_errors();
-  diag::reset_report();
+  file::reset();
 }
 
 std::string AppTest::guide(std::string_view name, GuideBuilder& builder) {

@@ -36,13 +36,15 @@ class AppTest : public ConsoleTest {
   std::string file(std::string_view name, std::string_view bytes);
 
   // Runs the whole program in the directory with the keys queued on
-  // `screen`, under the program's error handler; gives its exit code. The
-  // module states are reset first so that each run starts as a new process
-  // would.
+  // `screen`; gives its exit code. The module states are reset first so
+  // that each run starts as a new process would.
   int run() {
     InDirectory here(dir.path());
     file::reset();
     app::reset_main();
+    // The program's handler, as the entry point installs it; its report
+    // goes to the program's own directory.
+    diag::reset_report();
     diag::ERRORSYS();
     diag::report_state().directory = home.path() + "/";
     if (fresh_finder) {
