@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
+#include "platform/base/file.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
@@ -64,10 +65,11 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
 }
 
 // Said before the guide is left and opened again, so that the user knows
-// the title is unchanged and why.
+// the title is unchanged and why (the code the failed write left).
 void not_written() {
   ui::DIALOG(ui::STYLE_ALERT(),
-             {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp, guide::LIT_ERROR()},
+             {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp,
+              guide::error_text(file::last_error())},
              " Bug "_cp, ui::kDialogOk);
 }
 
