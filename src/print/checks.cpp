@@ -137,7 +137,7 @@ bool TESTS() {
 
 platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous) {
   if (error.generic_code != platform::generic::kPrinter)
-    return previous ? previous(error) : platform::startup_handler(error);
+    return previous ? previous(error) : platform::default_or_break(error);
   if (PRINTER_OK()) return platform::Answer::retry();
   platform::raise_break(error);
 }

@@ -18,6 +18,7 @@
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
+#include "support/as_user.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
@@ -374,7 +375,7 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
                          {keys::kEnter}}));
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});  // the title, the failure box, quit
   int code = 0;
   {
     FileSizeLimit full(8);
@@ -383,28 +384,16 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(read_bytes(path), before);
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box);
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Erreur d'écriture") != std::string::npos;
+  EXPECT_TRUE(why) << "the file is too large for the limit: a write fault";
   int first = first_seen("<<< Un titre de quarante");
   ASSERT_GE(first, 0);
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 4), first) << "the guide is opened again";
 }
-
-// Lets file permissions apply to a test run as root, as they do to users.
-class AsAnotherUser {
- public:
-  AsAnotherUser() {
-    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
-  }
-  ~AsAnotherUser() {
-    if (switched_) seteuid(0);
-  }
-  AsAnotherUser(const AsAnotherUser&) = delete;
-  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-  bool ok() const { return switched_ || geteuid() != 0; }
-
- private:
-  bool switched_ = false;
-};
 
 TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   auto g = small_guide(kLongTitle);
@@ -420,7 +409,7 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
                          {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}}));  // Bug, "Oui"
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});
   int code = 1;
   {
     AsAnotherUser user;
@@ -431,6 +420,11 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   EXPECT_FALSE(seen("Erreur de lecture")) << "the guide opens for reading";
   EXPECT_TRUE(seen(kLongTitle + " texte 2"));
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box) << "the user is told that the guide could not be written";
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Accès refusé au fichier") != std::string::npos;
+  EXPECT_TRUE(why);
   EXPECT_EQ(read_bytes(path), before);
   int first = first_seen("<<< Un titre de quarante");
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 8), first) << "opened again after the failed repair";

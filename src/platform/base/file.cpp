@@ -79,10 +79,10 @@ Handle install(BackendFile file, Mode mode, bool stream) {
   return static_cast<Handle>(free_slot - open.begin());
 }
 
-Handle open_with(const std::string& path, const OpenSpec& spec, Mode mode) {
+Handle open_with(const std::string& path, const OpenSpec& how, Mode mode) {
   BackendFile file = -1;
   bool stream = false;
-  if (note(backend().open(path, spec, file, stream)) != 0) return kNoHandle;
+  if (note(backend().open(path, how, file, stream)) != 0) return kNoHandle;
   return install(file, mode, stream);
 }
 
@@ -176,16 +176,16 @@ bool glob(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 Handle open(const std::string& path, Mode mode) {
-  OpenSpec spec;
-  spec.write = mode != Mode::kRead;
-  spec.lock = mode == Mode::kExclusive;
-  return open_with(path, spec, mode);
+  OpenSpec how;
+  how.write = mode != Mode::kRead;
+  how.lock = mode == Mode::kExclusive;
+  return open_with(path, how, mode);
 }
 
 Handle create(const std::string& path) {
-  OpenSpec spec;
-  spec.write = spec.create = true;
-  return open_with(path, spec, Mode::kReadWrite);
+  OpenSpec how;
+  how.write = how.create = true;
+  return open_with(path, how, Mode::kReadWrite);
 }
 
 long read(Handle h, void* buffer, long count) {
@@ -267,6 +267,8 @@ bool sync(Handle h) {
   if (!f) return false;
   return note(*f, backend().sync(f->file)) == 0;
 }
+
+bool sync_dir(const std::string& dir) { return note(backend().sync_dir(dir)) == 0; }
 
 bool close(Handle h) {
   OpenFile* f = slot(h);

@@ -89,16 +89,16 @@ bool is_directory(int fd) {
 
 class PosixBackend final : public Backend {
  public:
-  int open(const std::string& path, const OpenSpec& spec, BackendFile& file, bool& stream) override {
-    int flags = spec.write || spec.create ? O_RDWR : O_RDONLY;
-    if (spec.create) flags |= O_CREAT | O_TRUNC;
+  int open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) override {
+    int flags = how.write || how.create ? O_RDWR : O_RDONLY;
+    if (how.create) flags |= O_CREAT | O_TRUNC;
     const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
-    if (fd < 0) return path_error(path, spec.create);
+    if (fd < 0) return path_error(path, how.create);
     if (is_directory(fd)) {
       ::close(fd);
       return kAccessDenied;
     }
-    if (spec.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (how.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int code = code_of(false);
       ::close(fd);
       return code;
@@ -133,6 +133,16 @@ class PosixBackend final : public Backend {
     const int rc = again([&] { return ::fsync(fd); });
     // A device or a pipe has nothing to hold.
     return rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+  }
+
+  int sync_dir(const std::string& dir) override {
+    const std::string name = dir.empty() ? "." : dir;
+    const int fd = again([&] { return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return path_error(name, false);
+    const int rc = again([&] { return ::fsync(fd); });
+    const int code = rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+    ::close(fd);
+    return code;
   }
 
   int close(BackendFile fd) override {

@@ -137,6 +137,9 @@ void release() {
   flush();
 }
 
+int hold_depth() { return state().hold_depth; }
+void set_hold_depth(int depth) { state().hold_depth = depth < 0 ? 0 : depth; }
+
 void flush() {
   ConsoleState& s = state();
   if (s.hold_depth == 0 && s.backend) s.backend->present(s.cells, s.cursor_row, s.cursor_col, s.shape);

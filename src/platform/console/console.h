@@ -87,6 +87,11 @@ void hold();
 void release();
 // Shows the grid now unless output is held.
 void flush();
+// How many holds are in force. The error handler lifts them while its
+// dialog is up (an error may strike in the middle of a held redraw), then
+// puts them back for an operation that goes on.
+int hold_depth();
+void set_hold_depth(int depth);
 
 // ---- Keyboard ----------------------------------------------------------------
 // Waits for a key; seconds = 0 waits forever, a time-out returns 0.

@@ -155,9 +155,9 @@ TEST_F(PrinterTest, FailedWriteAsksTheHandlerAndARetrySucceeds) {
   EXPECT_EQ(slurp(target), "\r\ntexte");
 }
 
-TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndTheStartupHandlerFailsSoftly) {
+TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndFailsSoftlyWithoutAHandler) {
   ::setenv("QUILLOR_LPT1", "/dev/full", 1);
-  EXPECT_FALSE(platform::printer_write("x")) << "the start-up handler takes the default";
+  EXPECT_FALSE(platform::printer_write("x")) << "without a handler the default is taken";
 
   int os_code = 0;
   platform::set_error_handler([&](ErrorRecord& e) {
