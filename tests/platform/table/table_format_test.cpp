@@ -153,6 +153,7 @@ TEST_F(TableFormatTest, EveryReportedChangeIsInTheFileAtOnce) {
 
 TEST_F(TableFormatTest, ReadsTheTableOfAnotherWriter) {
   const std::string sample = QUILLOR_SHARED_XBASE "/refdata/SAMPLE.dbf";
+  if (!file::exists(sample)) GTEST_SKIP() << sample << " is absent";
   auto t = Table::open(sample, {false, true});
   ASSERT_TRUE(t);
   EXPECT_EQ(t->record_count(), 120u);
