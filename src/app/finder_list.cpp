@@ -58,7 +58,7 @@ std::string name_columns(const std::string& name, int number) {
   if (dot == std::string::npos) return platform::pad_right(name, kNameColumns);
   std::string stem = name.substr(0, dot);
   if (name_is_cut(name)) {
-    const std::string tail = "~" + std::to_string(number);
+    const std::string tail = '~' + std::to_string(number);
     stem = stem.substr(0, kNamePart - std::min(tail.size(), kNamePart)) + tail;
   }
   return platform::pad_right(platform::pad_right(stem, kNamePart) + " " + name.substr(dot + 1), kNameColumns);

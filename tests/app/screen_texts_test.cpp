@@ -99,7 +99,7 @@ class LiteralScanner {
   void raw_literal() {
     const int line = line_;
     const std::size_t open = s_.find('(', at_);
-    const std::string close = ")" + std::string(s_.substr(at_ + 1, open - at_ - 1)) + "\"";
+    const std::string close = ')' + std::string(s_.substr(at_ + 1, open - at_ - 1)) + '"';
     const std::size_t end = s_.find(close, open);
     const std::size_t stop = end == std::string_view::npos ? s_.size() : end;
     const std::string text(s_.substr(open + 1, stop - open - 1));

@@ -49,7 +49,7 @@ CommandRun xbcheck(const std::string& table, const std::vector<std::string>& ind
     return {0, "SUMMARY: 0 errors, 0 warnings"};
   }
   std::string command = "/usr/bin/python3 " + quoted(checker()) + " --no-records --no-keys " + quoted(table);
-  for (const std::string& ix : indexes) command += " " + quoted(ix);
+  for (const std::string& ix : indexes) command += ' ' + quoted(ix);
   return run_command(command);
 }
 

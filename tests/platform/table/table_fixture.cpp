@@ -62,7 +62,7 @@ std::vector<std::string> engine_view(table::Table& t) {
     t.go_to(n);
     std::string line(1, t.deleted() ? '*' : ' ');
     for (std::size_t i = 0; i < t.fields().size(); ++i)
-      line += "|" + canonical(t.fields()[i], t.get(static_cast<int>(i) + 1));
+      line += '|' + canonical(t.fields()[i], t.get(static_cast<int>(i) + 1));
     lines.push_back(line);
   }
   t.go_to(0);
