@@ -1,6 +1,7 @@
 // What the table engine's tests share: a temporary folder, every error
-// handed to the handler (each answered with the default), the table as the
-// engine and as two independent readers see it, and the format checker.
+// handed to the handler (each answered with the default); the table as the
+// engine and as two independent readers see it, and the format checker,
+// come from support/table_check.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,28 +12,10 @@
 
 #include "platform/base/error.h"
 #include "platform/table/table.h"
+#include "support/table_check.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
-
-struct CommandRun {
-  int status = -1;  // exit status, -1 when it did not run or end normally
-  std::string output;
-};
-CommandRun run_command(const std::string& command);
-
-// Each record as "<flag>|<value>|..." (readback.py gives the form), as
-// python3-dbfread and python3-dbf read the file: {"dbfread": [...],
-// "dbf": [...]}.
-std::map<std::string, std::vector<std::string>> python_view(const std::string& table);
-// The same through the engine (the record pointer is left on the phantom
-// record).
-std::vector<std::string> engine_view(table::Table& t);
-// Both readers see `ours` in the file `table`; a difference is reported at
-// its first line.
-void expect_readers_agree(const std::string& table, const std::vector<std::string>& ours);
-// xbcheck.py on a table and its indexes.
-CommandRun xbcheck(const std::string& table, const std::vector<std::string>& indexes = {});
 
 // A table whose fields cover every type: NOM C(12), MONTANT N(9,2),
 // QTE N(4), NE D, ACTIF L, TEXTE M.
