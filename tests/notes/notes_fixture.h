@@ -1,0 +1,70 @@
+// What the Post-It tests share: the notes' folder in a temporary directory,
+// a fixed today, every run-time error kept (and answered with the
+// default), tables of notes written through the engine, the table read
+// back by the engine, python3-dbfread, python3-dbf and the format checker,
+// and the screens kept at the manager's key waits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notes/postit.h"
+#include "notes/store.h"
+#include "platform/base/date.h"
+#include "platform/base/error.h"
+#include "support/console_fixture.h"
+#include "support/temp_dir.h"
+
+namespace quillor::test {
+
+struct NoteSpec {
+  std::string title;  // stored centred in 20 columns, as the editor stores it
+  platform::Date date;
+  std::string text;
+};
+
+platform::Date day(int d, int m, int y);
+
+// The operations outside the manager's loop: the table open and the
+// manager's state as POSTIT sets them (current and top on the last note).
+class Session {
+ public:
+  Session();
+  notes::OpenStore store{notes::OpenStore::Missing::kCreate};
+};
+
+class NotesTest : public ConsoleTest {
+ protected:
+  NotesTest();
+  ~NotesTest() override;
+
+  // POSTIT.DBF / POSTIT.DBT holding `notes` in this order.
+  void write_notes(const std::vector<NoteSpec>& notes);
+  // `count` notes titled "NOTE 1", "NOTE 2"..., dated 1, 2... days before
+  // today, with the text "texte n".
+  void write_numbered(int count);
+  std::string file(std::string_view name) const { return home.file(name); }
+
+  // The table as it stands on disk, checked: xbcheck passes, and both
+  // python readers see what the engine sees. Each record as
+  // "TITLE|yyyymmdd|text" (title trimmed).
+  std::vector<std::string> stored_notes();
+
+  // Keeps the screen (UTF-8 rows) at each of the next `waits` key waits;
+  // `also` runs there too.
+  void record(int waits, std::function<void()> also = {});
+  const std::vector<std::string>* seen(std::string_view utf8_text) const;
+  int first_seen(std::string_view utf8_text, int from = 0) const;
+  bool shows(std::string_view utf8_text) const;
+  // The menu items' row on screen and the highlighted one.
+  static int item_row(int item) { return 2 + item; }
+
+  TempDir home;
+  std::vector<platform::ErrorRecord> errors;
+  bool errors_expected = false;
+  std::vector<std::vector<std::string>> snapshots;
+};
+
+}  // namespace quillor::test
