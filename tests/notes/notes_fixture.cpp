@@ -58,9 +58,9 @@ void NotesTest::write_notes(const std::vector<NoteSpec>& notes) {
   ASSERT_TRUE(t);
   for (const NoteSpec& n : notes) {
     ASSERT_TRUE(t->append_blank());
-    ASSERT_TRUE(t->put("TITRE", platform::centre(n.title, 20)));
+    ASSERT_TRUE(t->put("TITRE", platform::centre(cp437::from_utf8(n.title), 20)));
     ASSERT_TRUE(t->put("DATE", n.date));
-    ASSERT_TRUE(t->put("CONTENU", platform::Value::memo(n.text)));
+    ASSERT_TRUE(t->put("CONTENU", platform::Value::memo(cp437::from_utf8(n.text))));
   }
   ASSERT_TRUE(t->close());
 }
@@ -85,8 +85,8 @@ std::vector<std::string> NotesTest::stored_notes() {
   std::vector<std::string> out;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
     t->go_to(n);
-    out.push_back(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(t->get("DATE").date()) + "|" +
-                  t->get("CONTENU").text());
+    out.push_back(cp437::to_utf8(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(t->get("DATE").date()) +
+                                 "|" + t->get("CONTENU").text()));
   }
   return out;
 }

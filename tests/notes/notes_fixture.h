@@ -19,6 +19,7 @@
 
 namespace quillor::test {
 
+// Texts in UTF-8, stored in code page 437.
 struct NoteSpec {
   std::string title;  // stored centred in 20 columns, as the editor stores it
   platform::Date date;
@@ -45,16 +46,20 @@ class NotesTest : public ConsoleTest {
   // `count` notes titled "NOTE 1", "NOTE 2"..., dated 1, 2... days before
   // today, with the text "texte n".
   void write_numbered(int count);
-  std::string file(std::string_view name) const { return home.file(name); }
+  // A file of the notes' folder (home, unless a test points it elsewhere).
+  std::string file(std::string_view name) const { return notes::notes_dir() + std::string(name); }
 
   // The table as it stands on disk, checked: xbcheck passes, and both
   // python readers see what the engine sees. Each record as
-  // "TITLE|yyyymmdd|text" (title trimmed).
+  // "TITLE|yyyymmdd|text" (title trimmed), in UTF-8.
   std::vector<std::string> stored_notes();
 
   // Keeps the screen (UTF-8 rows) at each of the next `waits` key waits;
   // `also` runs there too.
   void record(int waits, std::function<void()> also = {});
+  // The same at every wait of the keys queued so far (each key is read at
+  // one wait).
+  void record_all(std::function<void()> also = {}) { record(static_cast<int>(screen.pending()), std::move(also)); }
   const std::vector<std::string>* seen(std::string_view utf8_text) const;
   int first_seen(std::string_view utf8_text, int from = 0) const;
   bool shows(std::string_view utf8_text) const;
