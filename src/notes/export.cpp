@@ -119,11 +119,11 @@ void EXPORT(int note) {
   const std::string path = export_path(name);
   if (write_whole(path, file_bytes(print_form(note)))) {
     ui::DIALOG(ui::STYLE_NOTE(),
-               {""_cp, "Le Post-It n°" + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
+               {""_cp, std::string("Le Post-It n°"_cp) + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
                 "'" + path + "'"},
                " Résultat "_cp, ui::kDialogOk);
   } else {
-    ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Le Post-It n° " + note_number(note), "n'a pas pu être exporté..."_cp},
+    ui::DIALOG(ui::STYLE_ALERT(), {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp},
                " Problème! "_cp, ui::kDialogOk);
   }
 }
