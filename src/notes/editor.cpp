@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "notes/cards.h"
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
@@ -15,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "platform/widgets/memo.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -38,7 +38,7 @@ void edit_title(int note, int d) {
   field.col = d + 29;
   field.text = &typed;
   field.picture.upper = true;
-  const int key = read_one(std::move(field), help::kTitle, "W+/W,W+/G");
+  const int key = read_one(std::move(field), ui::ctx::kNoteTitle, "W+/W,W+/G");
   if (key != keys::kEsc && typed != before) set_title(note, centred_title(typed));
   con::say(d + 1, d + 29, centred_title(title_of(note)), kTitleColour);
 }
@@ -52,7 +52,7 @@ void edit_date(int note, int d) {
   field.col = d + 54;
   field.type = platform::FieldType::kDate;
   field.text = &typed;
-  const int key = read_one(std::move(field), help::kDate, "N/W,W+/G");
+  const int key = read_one(std::move(field), ui::ctx::kNoteDate, "N/W,W+/G");
   if (key != keys::kEsc && typed != before) set_date(note, platform::from_text(typed));
   con::say(d + 1, d + 54, platform::to_text(date_of(note)), kDateColour);
 }
@@ -69,8 +69,8 @@ void edit_text(int note, int d) {
   options.window = {d + 2, d + 24, d + 8, d + 61};
   options.line_length = kCardText;
   options.hook = CLPOST;
-  options.proc = help::kText.proc;
-  options.line = help::kText.line;
+  options.proc = ui::ctx::kNoteText.name;
+  options.line = ui::ctx::kNoteText.number;
   const platform::MemoResult result = platform::memo_edit(text, options);
   colour::set(old);
   if (result.saved) set_text(note, result.text);

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
@@ -10,6 +9,7 @@
 #include "platform/base/date.h"
 #include "platform/base/strings.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -49,7 +49,7 @@ bool EFFACEONDA() {
   ui::LAIDE("Taper la date    ~Valider~: Enter    ~Abandon~: Esc"_cp);
   box.say(19, 3, "Saisir la date :");
   platform::Date date;
-  if (!read_date(20, 7, help::kEraseDate, date) || date.empty()) return false;
+  if (!read_date(20, 7, ui::ctx::kEraseDate, date) || date.empty()) return false;
   const std::vector<int> found = notes_before(date);
   const std::string shown = platform::to_text(date, "dd/mm/yy");
   if (found.empty()) {

@@ -4,7 +4,6 @@
 
 #include "diag/probes.h"
 #include "notes/cards.h"
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
@@ -17,6 +16,7 @@
 #include "platform/console/output.h"
 #include "platform/widgets/fields.h"
 #include "platform/widgets/memo.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -113,7 +113,7 @@ void EXPORT(int note) {
   field.picture.accept = platform::Accept::kLettersDigits;
   field.picture.upper = true;
   field.valid = [&name] { return ISFICHIER(name); };
-  const int key = read_one(std::move(field), help::kExportName);
+  const int key = read_one(std::move(field), ui::ctx::kExportName);
   con::set_cursor_shape(con::CursorShape::kNone);
   if (key == keys::kEsc || platform::trim_both(name).empty()) return;
   const std::string path = export_path(name);

@@ -28,17 +28,17 @@ void InputBox::draw(std::string_view title) const {
 
 void InputBox::say(int row, int col, std::string_view text) const { con::say(row, col, text, kInputColours); }
 
-int read_one(platform::Field field, const help::Context& context, std::string_view colours) {
-  field.name = context.field;
+int read_one(platform::Field field, const ui::FieldContext& context, std::string_view colours) {
+  field.name = context.var;
   std::vector<platform::Field> fields{std::move(field)};
   platform::ReadOptions options;
-  options.proc = context.proc;
-  options.line = context.line;
+  options.proc = context.form.name;
+  options.line = context.form.number;
   options.colours = colours;
   return platform::read_fields(fields, options);
 }
 
-bool read_date(int row, int col, const help::Context& context, platform::Date& date) {
+bool read_date(int row, int col, const ui::FieldContext& context, platform::Date& date) {
   std::string text = platform::to_text(platform::Date::today());
   platform::Field field;
   field.row = row;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "notes/help_keys.h"
 #include "platform/base/date.h"
 #include "platform/console/console.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 
 namespace quillor::notes {
 
@@ -38,11 +38,11 @@ class InputBox {
 // The box of NAVIG, RECH and EFFACEONDA.
 inline constexpr con::Rect kWideBox{18, 1, 21, 21};
 
-// One field edited under help context `context` (which names it); the key
-// that ended it.
-int read_one(platform::Field field, const help::Context& context, std::string_view colours = kInputColours);
+// One field edited under its help context (which names it); the key that
+// ended it.
+int read_one(platform::Field field, const ui::FieldContext& context, std::string_view colours = kInputColours);
 // A date typed in a box at (row, col), starting with today; false on
 // Escape. The cursor is hidden afterwards.
-bool read_date(int row, int col, const help::Context& context, platform::Date& date);
+bool read_date(int row, int col, const ui::FieldContext& context, platform::Date& date);
 
 }  // namespace quillor::notes

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "notes/help_keys.h"
 #include "notes/postit.h"
 #include "notes/store.h"
 #include "platform/base/cp437.h"
@@ -13,6 +12,7 @@
 #include "platform/console/colour.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -160,8 +160,8 @@ int choose() {
   LCHOIX(list.available);
   list.colours = kMenuColours;
   list.hook = CTPOST;
-  list.proc = help::kMenu.proc;
-  list.line = help::kMenu.line;
+  list.proc = ui::ctx::kPostIt.name;
+  list.line = ui::ctx::kPostIt.number;
   colour::set(kMenuColours);
   ui::LAIDE("~Touches~de~déplacement: \x18 \x19 PgUp PgDn Initiale   ~Choix: Enter   ~Aide: F1"_cp);
   const int chosen = platform::pick_list(list);

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
+#include "ui/contexts.h"
 
 namespace quillor::notes {
 
@@ -43,7 +43,7 @@ void NAVIG() {
   for (;;) {
     const int key = con::wait_key(0);
     if (key == keys::kEsc || key == 0) break;
-    if (con::run_hot_key(key, std::string(help::kBrowse.proc), help::kBrowse.line, "")) continue;
+    if (ui::run_hot_key(key, ui::ctx::kNoteBrowse)) continue;
     const std::optional<int> next = target(key, t, note_count());
     if (!next) continue;
     if (*next == t) {

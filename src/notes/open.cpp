@@ -2,13 +2,13 @@
 #include <string>
 
 #include "notes/cards.h"
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -45,7 +45,7 @@ int read_number(const InputBox& box, int operation) {
   field.picture.left_align = true;
   field.picture.blank_zero = true;
   field.valid = [&number, count] { return number >= 1 && number <= count; };
-  const int key = read_one(std::move(field), help::kNumber);
+  const int key = read_one(std::move(field), ui::ctx::kNoteNumber);
   con::set_cursor_shape(con::CursorShape::kNone);
   return key == keys::kEsc ? 0 : static_cast<int>(number);
 }
@@ -57,7 +57,7 @@ bool confirm_delete(int d) {
   for (;;) {
     const int key = con::wait_key(0);
     if (key == 0) return false;  // no keyboard at all
-    if (con::run_hot_key(key, std::string(help::kDeletePrompt.proc), help::kDeletePrompt.line, "")) continue;
+    if (ui::run_hot_key(key, ui::ctx::kNoteDelete)) continue;
     if (key == 'O' || key == 'o') return true;
     if (key == 'N' || key == 'n') return false;
   }

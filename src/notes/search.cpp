@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "notes/cards.h"
-#include "notes/help_keys.h"
 #include "notes/input_box.h"
 #include "notes/postit.h"
 #include "notes/store.h"
@@ -15,6 +14,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -45,7 +45,7 @@ std::string read_text(const InputBox& box) {
   field.text = &typed;
   field.picture.upper = true;
   field.picture.window = kCriterionWindow;
-  const int key = read_one(std::move(field), help::kSearchText);
+  const int key = read_one(std::move(field), ui::ctx::kSearchText);
   con::set_cursor_shape(con::CursorShape::kNone);
   return key == keys::kEsc ? std::string() : french::upper(platform::trim_both(typed));
 }
@@ -81,7 +81,7 @@ void walk(const std::vector<int>& found) {
     const int d = AFFICHEPOS(note);
     con::say(9 + d, 29 + d, " Appuyer sur une touche... ", "G+/W");
     int key = con::wait_key(0);
-    while (key != 0 && con::run_hot_key(key, std::string(help::kSearchWalk.proc), help::kSearchWalk.line, ""))
+    while (key != 0 && ui::run_hot_key(key, ui::ctx::kNoteSearch))
       key = con::wait_key(0);
     if (key == keys::kEsc || key == 0) break;
     if (key == keys::kEnter) {
@@ -120,7 +120,7 @@ void RECH() {
   if (by_date) {
     box.say(19, 3, "Saisir la date :");
     platform::Date date;
-    if (read_date(20, 7, help::kSearchDate, date) && !date.empty()) show_result(notes_dated(date));
+    if (read_date(20, 7, ui::ctx::kSearchDate, date) && !date.empty()) show_result(notes_dated(date));
     return;
   }
   const std::string criterion = read_text(box);
