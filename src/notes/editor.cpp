@@ -27,7 +27,9 @@ constexpr std::string_view kTitleColour = "W+/W";
 constexpr std::string_view kDateColour = "N/W";
 constexpr std::string_view kTextColour = "B/W";
 
-std::string centred_title(const std::string& title) { return platform::centre(platform::trim_both(title), kTitleWidth); }
+std::string centred_title(const std::string& title) {
+  return platform::centre(platform::trim_both(title), kTitleWidth);
+}
 
 void edit_title(int note, int d) {
   ui::LAIDE("Taper votre titre    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
@@ -98,10 +100,10 @@ int CLPOST(platform::MemoMode mode, int line, int /*column*/) {
   if (line > m.editor_lines || con::last_key() == keys::kCtrlPgDn) m.editor_lines = line;
   ui::SCROLLBARU(m.editor_bar, line, m.editor_lines);
   if (mode != platform::MemoMode::kKeyChanged || con::last_key() != keys::kEsc) return platform::kMemoDefault;
-  const bool leave = ui::DIALOG(ui::STYLE_WARNING(),
-                                {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
-                                " Abandon "_cp, ui::kDialogNo)
-                         .value_or(false);
+  const bool leave =
+      ui::DIALOG(ui::STYLE_WARNING(), {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
+                 " Abandon "_cp, ui::kDialogNo)
+          .value_or(false);
   return leave ? platform::kMemoDefault : platform::kMemoIgnore;
 }
 

@@ -53,7 +53,8 @@ bool EFFACEONDA() {
   const std::vector<int> found = notes_before(date);
   const std::string shown = platform::to_text(date, "dd/mm/yy");
   if (found.empty()) {
-    ui::DIALOG(ui::STYLE_WARNING(), {""_cp, "Aucun enregistrement n'a une"_cp, std::string("date antérieure au "_cp) + shown},
+    ui::DIALOG(ui::STYLE_WARNING(),
+               {""_cp, "Aucun enregistrement n'a une"_cp, std::string("date antérieure au "_cp) + shown},
                " Résultat "_cp, ui::kDialogOk);
     return false;
   }

@@ -94,10 +94,10 @@ std::vector<std::string> print_form(int note) {
 bool ISFICHIER(const std::string& name) {
   if (platform::trim_both(name).empty()) return false;
   if (!file::exists(export_path(name))) return true;
-  return ui::DIALOG(ui::STYLE_WARNING(),
-                    {""_cp, "Le Fichier '" + platform::trim_both(name) + ".TXT' existe.", ""_cp,
-                     "Voulez-vous l'écraser ?"_cp},
-                    " Attention "_cp, ui::kDialogNo)
+  return ui::DIALOG(
+             ui::STYLE_WARNING(),
+             {""_cp, "Le Fichier '" + platform::trim_both(name) + ".TXT' existe.", ""_cp, "Voulez-vous l'écraser ?"_cp},
+             " Attention "_cp, ui::kDialogNo)
       .value_or(false);
 }
 
@@ -118,12 +118,14 @@ void EXPORT(int note) {
   if (key == keys::kEsc || platform::trim_both(name).empty()) return;
   const std::string path = export_path(name);
   if (write_whole(path, file_bytes(print_form(note)))) {
-    ui::DIALOG(ui::STYLE_NOTE(),
-               {""_cp, std::string("Le Post-It n°"_cp) + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
-                "'" + path + "'"},
-               " Résultat "_cp, ui::kDialogOk);
+    ui::DIALOG(
+        ui::STYLE_NOTE(),
+        {""_cp, std::string("Le Post-It n°"_cp) + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
+         "'" + path + "'"},
+        " Résultat "_cp, ui::kDialogOk);
   } else {
-    ui::DIALOG(ui::STYLE_ALERT(), {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp},
+    ui::DIALOG(ui::STYLE_ALERT(),
+               {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp},
                " Problème! "_cp, ui::kDialogOk);
   }
 }

@@ -28,9 +28,9 @@ constexpr con::Rect kCardsArea{2, 24, 22, 77};
 constexpr con::Rect kMenuList{3, 6, 13, 13};
 constexpr int kItemWidth = 8;
 
-const std::array<std::string_view, item::kCount> kItems = {
-    "Nouveau", "Ouvrir", "Naviguer", "Chercher", "        ", "Effacer",
-    "Trier",   "Exporter", "Imprimer", "        ", "Quitter"};
+const std::array<std::string_view, item::kCount> kItems = {"Nouveau",  "Ouvrir",   "Naviguer", "Chercher",
+                                                           "        ", "Effacer",  "Trier",    "Exporter",
+                                                           "Imprimer", "        ", "Quitter"};
 
 std::string_view legend_of(int n) {
   switch (n) {
@@ -191,6 +191,7 @@ void POSTIT() {
     if (chosen == item::kQuit) break;
     run_item(chosen);
   }
+  store.close();
 }
 
 void LCHOIX(std::vector<bool>& available) {

@@ -38,6 +38,7 @@ void POSTITTODA() {
       today += d == now;
       tomorrow += d == now + 1;
     }
+    store.close();
   }
   std::vector<std::string> lines;
   add_sentence(lines, today, " la date d'aujourd'hui");

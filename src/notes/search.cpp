@@ -66,9 +66,7 @@ std::vector<int> notes_dated(platform::Date date) {
   return found;
 }
 
-void walk_legend() {
-  ui::LAIDE("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp);
-}
+void walk_legend() { ui::LAIDE("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp); }
 
 // Each card found in turn; Enter edits it. The page of the last one shown
 // is drawn again at the end.
@@ -81,8 +79,7 @@ void walk(const std::vector<int>& found) {
     const int d = AFFICHEPOS(note);
     con::say(9 + d, 29 + d, " Appuyer sur une touche... ", "G+/W");
     int key = con::wait_key(0);
-    while (key != 0 && ui::run_hot_key(key, ui::ctx::kNoteSearch))
-      key = con::wait_key(0);
+    while (key != 0 && ui::run_hot_key(key, ui::ctx::kNoteSearch)) key = con::wait_key(0);
     if (key == keys::kEsc || key == 0) break;
     if (key == keys::kEnter) {
       m.current = note;

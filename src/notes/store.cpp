@@ -1,6 +1,7 @@
 #include "notes/store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "diag/program_dir.h"
 #include "notes/postit.h"
@@ -28,9 +29,8 @@ const std::vector<table::FieldDef>& note_fields() {
 // A table that cannot be used as it stands is left untouched, and the user
 // is told why the manager does not open.
 void cannot_open(std::string_view first, std::string_view second) {
-  ui::DIALOG(ui::STYLE_ALERT(),
-             {""_cp, first, second, "Le gestionnaire de Post-It ne peut pas s'ouvrir."_cp}, " Problème ! "_cp,
-             ui::kDialogOk);
+  ui::DIALOG(ui::STYLE_ALERT(), {""_cp, first, second, "Le gestionnaire de Post-It ne peut pas s'ouvrir."_cp},
+             " Problème ! "_cp, ui::kDialogOk);
 }
 
 void half_pair(std::string_view missing, std::string_view kept) {
@@ -84,23 +84,32 @@ OpenStore::OpenStore(Missing missing) {
   m.area = table::use_table(table_path(), {"POST", true, false, true});
   if (m.area == 0) return;
   if (!has_note_fields(*table::table_in(m.area))) {
-    table::close_area(m.area);
-    m.area = 0;
-    table::select_area(m.previous_area);
+    close();
     if (create)
-      cannot_open("Le fichier 'POSTIT.DBF' n'est pas un fichier de"_cp,
-                  "Post-It : il est conservé tel quel."_cp);
+      cannot_open("Le fichier 'POSTIT.DBF' n'est pas un fichier de"_cp, "Post-It : il est conservé tel quel."_cp);
     return;
   }
   state_ok_ = true;
 }
 
-OpenStore::~OpenStore() {
+void OpenStore::close() {
   ManagerState& m = state().manager;
   if (m.area == 0) return;
-  table::close_area(m.area);
-  table::select_area(m.previous_area);
-  m.area = 0;
+  const int area = std::exchange(m.area, 0);
+  struct Reselect {
+    int area;
+    ~Reselect() { table::select_area(area); }
+  } reselect{m.previous_area};
+  table::close_area(area);
+}
+
+OpenStore::~OpenStore() {
+  // Only a way out by a break gets here with the table open; the engine
+  // then closes its files itself whatever the handler answers.
+  try {
+    close();
+  } catch (...) {
+  }
 }
 
 table::Table* notes_table() {

@@ -29,6 +29,10 @@ class OpenStore {
   OpenStore& operator=(const OpenStore&) = delete;
 
   bool ok() const { return state_ok_; }
+  // Closes the table and selects the area of before; a failure goes to the
+  // handler, whose break passes. The destructor closes what is still open
+  // quietly, for a way out by a break.
+  void close();
 
  private:
   bool state_ok_ = false;

@@ -92,7 +92,8 @@ TEST_F(Editor, TheMemoEndByteIsStoredAsABlank) {
   write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
   {
     Session session;
-    ASSERT_TRUE(notes::set_text(1, std::string("avant\x1A" "apr\x8As")));
+    ASSERT_TRUE(notes::set_text(1, std::string("avant\x1A"
+                                               "apr\x8As")));
   }
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|avant après"});
 }

@@ -23,12 +23,11 @@ TEST_F(HelpContexts, EveryScreenAndFieldHasADeclaredKey) {
   // The key the help system makes of what F1 hands it.
   con::set_hot_key(keys::kF1, [&](const std::string& proc, int line, const std::string& var) {
     const std::optional<platform::ActiveField> field = platform::active_field();
-    asked.push_back(!var.empty() && field
-                        ? ui::context_key(proc, line, var, field->subscript_or_length, field->type)
-                        : ui::context_key(proc, line));
+    asked.push_back(!var.empty() && field ? ui::context_key(proc, line, var, field->subscript_or_length, field->type)
+                                          : ui::context_key(proc, line));
   });
   const int f1 = keys::kF1;
-  screen.keys({f1});                                                     // the menu
+  screen.keys({f1});                                                    // the menu
   screen.keys({'O', keys::kEnter, f1, keys::kEnter, f1, keys::kEnter,   // number, title,
                f1, keys::kEnter, f1, keys::kEsc});                      // date, text
   screen.keys({'N', keys::kEnter, f1, keys::kEsc});                     // paging
@@ -40,10 +39,17 @@ TEST_F(HelpContexts, EveryScreenAndFieldHasADeclaredKey) {
   screen.keys({keys::kEsc});
   notes::POSTIT();
   EXPECT_EQ(screen.pending(), 0u);
-  const std::vector<std::string> expected = {
-      "POSTIT-1",          "OUVRIR-1\\NNUMERO-2-N", "NEW-1\\CTITRE-20-C",     "NEW-1\\DDATE-8-D",
-      "NEW-2",             "NAVIG-1",               "RECH-1\\CCRITERE-25-C", "RECH-1\\DDATE-8-D",
-      "EFFACEONDA-1\\DDATE-8-D", "OUVRIR-2",        "EXPORT-1\\CFICHIER-8-C"};
+  const std::vector<std::string> expected = {"POSTIT-1",
+                                             "OUVRIR-1\\NNUMERO-2-N",
+                                             "NEW-1\\CTITRE-20-C",
+                                             "NEW-1\\DDATE-8-D",
+                                             "NEW-2",
+                                             "NAVIG-1",
+                                             "RECH-1\\CCRITERE-25-C",
+                                             "RECH-1\\DDATE-8-D",
+                                             "EFFACEONDA-1\\DDATE-8-D",
+                                             "OUVRIR-2",
+                                             "EXPORT-1\\CFICHIER-8-C"};
   EXPECT_EQ(asked, expected);
   const std::vector<std::string>& declared = ui::declared_keys();
   for (const std::string& key : asked)

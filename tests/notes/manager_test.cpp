@@ -3,6 +3,8 @@
 // given back, and the tables it refuses to touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/base/file.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
+#include "platform/table/table.h"
 
 namespace quillor::test {
 namespace {
@@ -186,6 +189,19 @@ TEST_F(Manager, AHalfPairOfFilesIsKeptAndSaidSo) {
     EXPECT_EQ(screen.pending(), 0u);
     ASSERT_TRUE(file::erase(file(c.present)));
   }
+}
+
+TEST_F(Manager, ATableOfAnotherKindIsKeptAndSaidSo) {
+  ASSERT_TRUE(table::Table::create(file("POSTIT.DBF"), {{"NOM", 'C', 10, 0}, {"TEXTE", 'M', 10, 0}}));
+  const std::string kept = read_bytes(file("POSTIT.DBF"));
+  record(1);
+  screen.keys({keys::kEnter});
+  notes::POSTIT();
+  EXPECT_TRUE(seen("Le fichier 'POSTIT.DBF' n'est pas un fichier de"));
+  EXPECT_TRUE(seen("Post-It : il est conservé tel quel."));
+  EXPECT_EQ(read_bytes(file("POSTIT.DBF")), kept);
+  EXPECT_TRUE(table::areas_in_use().empty());
+  EXPECT_EQ(screen.pending(), 0u);
 }
 
 TEST_F(Manager, MoreThanNinetyNineNotesAreAllKeptAndTheManagerSaysSo) {

@@ -85,8 +85,8 @@ std::vector<std::string> NotesTest::stored_notes() {
   std::vector<std::string> out;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
     t->go_to(n);
-    out.push_back(cp437::to_utf8(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(t->get("DATE").date()) +
-                                 "|" + t->get("CONTENU").text()));
+    out.push_back(cp437::to_utf8(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(t->get("DATE").date()) + "|" +
+                                 t->get("CONTENU").text()));
   }
   return out;
 }

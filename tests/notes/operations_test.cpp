@@ -68,7 +68,9 @@ TEST_F(Operations, TheDeletePromptAnswersNoWithN) {
 }
 
 TEST_F(Operations, DeletingByDateTakesTheDatedNotesBeforeIt) {
-  write_notes({{"A", day(10, 3, 2026), "a"}, {"SANS DATE", {}, "b"}, {"C", day(1, 3, 2026), "c"},
+  write_notes({{"A", day(10, 3, 2026), "a"},
+               {"SANS DATE", {}, "b"},
+               {"C", day(1, 3, 2026), "c"},
                {"D", day(12, 3, 2026), "d"}});
   // "Effacer", "Oui" to the question by date, then the date 11/03/26.
   screen.keys({'E', keys::kEnter, 'O'});
@@ -109,8 +111,8 @@ TEST_F(Operations, PagingDownFromThreeGoesToNineThenTenThenOnlySounds) {
     tones.push_back(screen.tones().size());
   });
   // Naviguer; Home, Down, Down to note 3; PgDn three times; Escape.
-  screen.keys({'N', keys::kEnter, keys::kHome, keys::kDown, keys::kDown, keys::kPgDn, keys::kPgDn, keys::kPgDn,
-               keys::kEsc});
+  screen.keys(
+      {'N', keys::kEnter, keys::kHome, keys::kDown, keys::kDown, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kEsc});
   // Paging does not change the current note: "Ouvrir" offers note 10.
   screen.keys({'O', keys::kEnter, keys::kEsc, keys::kEsc});
   notes::POSTIT();
@@ -138,8 +140,8 @@ TEST_F(Operations, PagingSoundsAtNoteOneAndShowsItsKeys) {
 
 struct SearchCase {
   std::string typed;
-  int matches;     // 0: "Concordance non trouvée"
-  int first = 0;   // the first note shown
+  int matches;    // 0: "Concordance non trouvée"
+  int first = 0;  // the first note shown
 };
 
 TEST_F(Operations, TheTextSearchIgnoresCaseAndAccents) {

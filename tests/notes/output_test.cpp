@@ -29,7 +29,8 @@ class Output : public NotesTest {
   std::vector<NoteSpec> twelve() {
     std::vector<NoteSpec> notes;
     for (int n = 1; n <= 11; ++n) notes.push_back({"NOTE " + std::to_string(n), day(n, 1, 2026), "texte"});
-    notes.push_back({"LISTE DES COURSES", day(5, 3, 1995), "Du pain, du beurre et des oeufs pour la semaine prochaine."});
+    notes.push_back(
+        {"LISTE DES COURSES", day(5, 3, 1995), "Du pain, du beurre et des oeufs pour la semaine prochaine."});
     return notes;
   }
   // "Exporter" (E twice), the note offered (the current one, 12), the
@@ -136,9 +137,9 @@ TEST_F(Printing, NoteEightIsPrintedWithItsNoticeOnItsCard) {
   EXPECT_EQ(screen.attr_run(13, 34, 53), "G+/W");
   EXPECT_EQ(screen.row(13, 54, 4), "... ");
   EXPECT_EQ(screen.attr_run(13, 54, 57), "G+*/W");
-  EXPECT_EQ(read_bytes(printed.file("LPT1.PRN")),
-            "\r\n 8" + std::string(9, ' ') + "IMPRIMER" + std::string(10, ' ') + "08/01/26" +
-            "\r\n" + std::string(37, ' ') + "\r\nUne ligne." + std::string(27, ' ') + "\f");
+  EXPECT_EQ(read_bytes(printed.file("LPT1.PRN")), "\r\n 8" + std::string(9, ' ') + "IMPRIMER" + std::string(10, ' ') +
+                                                      "08/01/26" + "\r\n" + std::string(37, ' ') + "\r\nUne ligne." +
+                                                      std::string(27, ' ') + "\f");
   EXPECT_GE(screen.elapsed(), 1.0) << "a second's pause";
 }
 

@@ -69,8 +69,8 @@ TEST_F(PostItProgram, ItemFourteenRunsTheManagerWithoutTheBarKeys) {
   // The about box, the guide chosen in the finder; F10, Down three times:
   // "Post-It". "Nouveau": a title, the date kept, a text saved with
   // Ctrl+W; Escape leaves the manager, Ctrl-Q the program.
-  for (int k : {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
-                keys::kEnter})
+  for (int k :
+       {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEnter})
     screen.key(k);
   screen.type("essai");
   screen.keys({keys::kEnter, keys::kEnter});

@@ -30,7 +30,11 @@ class Reminder : public NotesTest {
 
 TEST_F(Reminder, ThreeNotesTodayAndOneTomorrowMakeFourLines) {
   const platform::Date today = platform::Date::today();
-  write_notes({{"A", today, ""}, {"B", today + 1, ""}, {"C", today - 1, ""}, {"D", today, ""}, {"E", today, ""},
+  write_notes({{"A", today, ""},
+               {"B", today + 1, ""},
+               {"C", today - 1, ""},
+               {"D", today, ""},
+               {"E", today, ""},
                {"F", today + 2, ""}});
   table::select_area(4);
   screen.keys({keys::kEnter});
@@ -81,8 +85,10 @@ class SortKilled : public NotesTest {};
 // the next opening (the manager's, which makes a table when its files are
 // missing) finds every note, in one order or the other.
 TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
-  const std::vector<NoteSpec> notes = {{"C", day(3, 3, 2026), "trois"}, {"A", day(1, 3, 2026), "un"},
-                                       {"D", day(4, 3, 2026), "quatre"}, {"B", day(2, 3, 2026), "deux"}};
+  const std::vector<NoteSpec> notes = {{"C", day(3, 3, 2026), "trois"},
+                                       {"A", day(1, 3, 2026), "un"},
+                                       {"D", day(4, 3, 2026), "quatre"},
+                                       {"B", day(2, 3, 2026), "deux"}};
   const std::vector<std::string> before = {"C", "A", "D", "B"};
   const std::vector<std::string> after = {"A", "B", "C", "D"};
   auto titles_now = [] {

@@ -1,5 +1,6 @@
-#include "diag/program_dir.h"
 #include "notes/postit.h"
+
+#include "diag/program_dir.h"
 #include "platform/base/state.h"
 #include "platform/table/areas.h"
 
