@@ -18,10 +18,6 @@ namespace quillor::notes {
 
 namespace {
 
-constexpr std::string_view kFrameColour = "GR+/W";
-constexpr std::string_view kFactsColour = "N/W";
-constexpr std::string_view kTitleColour = "W+/W";
-constexpr std::string_view kTextColour = "B/W";
 constexpr std::size_t kShownText = 270;
 
 int page_of(int note) { return (note - 1) / kCardsPerPage + 1; }

@@ -23,10 +23,6 @@ using namespace quillor::literals;
 
 namespace {
 
-constexpr std::string_view kTitleColour = "W+/W";
-constexpr std::string_view kDateColour = "N/W";
-constexpr std::string_view kTextColour = "B/W";
-
 std::string centred_title(const std::string& title) {
   return platform::centre(platform::trim_both(title), kTitleWidth);
 }
@@ -56,7 +52,7 @@ void edit_date(int note, int d) {
   field.text = &typed;
   const int key = read_one(std::move(field), ui::ctx::kNoteDate, "N/W,W+/G");
   if (key != keys::kEsc && typed != before) set_date(note, platform::from_text(typed));
-  con::say(d + 1, d + 54, platform::to_text(date_of(note)), kDateColour);
+  con::say(d + 1, d + 54, platform::to_text(date_of(note)), kFactsColour);
 }
 
 void edit_text(int note, int d) {

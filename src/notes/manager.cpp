@@ -129,7 +129,9 @@ void run_item(int chosen) {
       AFFICHEPOS(m.current, true);
       break;
     case item::kOpen:
-      OUVRIR(op::kEdit);
+    case item::kExport:
+    case item::kPrint:
+      OUVRIR(chosen == item::kOpen ? op::kEdit : chosen == item::kExport ? op::kExport : op::kPrint);
       AFFICHEPOS(m.current, true);
       break;
     case item::kBrowse: NAVIG(); break;
@@ -138,14 +140,6 @@ void run_item(int chosen) {
     case item::kSort:
       SORTPOST();
       if (note_count() > 0) AFFICHEPOS(note_count(), true);
-      break;
-    case item::kExport:
-      OUVRIR(op::kExport);
-      AFFICHEPOS(m.current, true);
-      break;
-    case item::kPrint:
-      OUVRIR(op::kPrint);
-      AFFICHEPOS(m.current, true);
       break;
     default: break;
   }

@@ -1,7 +1,6 @@
 #include "notes_fixture.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
@@ -45,10 +44,9 @@ NotesTest::NotesTest() {
 }
 
 NotesTest::~NotesTest() {
-  if (!errors_expected)
-    for (const auto& e : errors)
-      ADD_FAILURE() << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on "
-                    << e.file_name << ": " << cp437::to_utf8(e.description);
+  for (const auto& e : errors)
+    ADD_FAILURE() << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on "
+                  << e.file_name << ": " << cp437::to_utf8(e.description);
 }
 
 void NotesTest::write_notes(const std::vector<NoteSpec>& notes) {
@@ -91,26 +89,10 @@ std::vector<std::string> NotesTest::stored_notes() {
   return out;
 }
 
-void NotesTest::record(int waits, std::function<void()> also) {
-  for (int i = 0; i < waits; ++i)
-    screen.at_wait([this, also] {
-      snapshots.push_back(screen.dump());
-      if (also) also();
-    });
-}
-
-const std::vector<std::string>* NotesTest::seen(std::string_view utf8_text) const {
-  for (const auto& shot : snapshots)
-    if (holds(shot, utf8_text)) return &shot;
-  return nullptr;
-}
-
 int NotesTest::first_seen(std::string_view utf8_text, int from) const {
   for (std::size_t i = static_cast<std::size_t>(from); i < snapshots.size(); ++i)
     if (holds(snapshots[i], utf8_text)) return static_cast<int>(i);
   return -1;
 }
-
-bool NotesTest::shows(std::string_view utf8_text) const { return holds(screen.dump(), utf8_text); }
 
 }  // namespace quillor::test

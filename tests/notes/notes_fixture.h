@@ -1,8 +1,9 @@
-// What the Post-It tests share: the notes' folder in a temporary directory,
-// a fixed today, every run-time error kept (and answered with the
-// default), tables of notes written through the engine, the table read
-// back by the engine, python3-dbfread, python3-dbf and the format checker,
-// and the screens kept at the manager's key waits.
+// What the Post-It tests share: the notes' folder in the program's
+// temporary directory (`home`), a fixed today, every run-time error kept
+// (and answered with the default), tables of notes written through the
+// engine, the table read back by the engine, python3-dbfread, python3-dbf
+// and the format checker; the screens kept at the key waits are the
+// whole-program fixture's.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,7 @@
 #include "notes/store.h"
 #include "platform/base/date.h"
 #include "platform/base/error.h"
-#include "support/console_fixture.h"
-#include "support/temp_dir.h"
+#include "support/app_fixture.h"
 
 namespace quillor::test {
 
@@ -36,7 +36,7 @@ class Session {
   notes::OpenStore store{notes::OpenStore::Missing::kCreate};
 };
 
-class NotesTest : public ConsoleTest {
+class NotesTest : public AppTest {
  protected:
   NotesTest();
   ~NotesTest() override;
@@ -54,22 +54,13 @@ class NotesTest : public ConsoleTest {
   // "TITLE|yyyymmdd|text" (title trimmed), in UTF-8.
   std::vector<std::string> stored_notes();
 
-  // Keeps the screen (UTF-8 rows) at each of the next `waits` key waits;
-  // `also` runs there too.
-  void record(int waits, std::function<void()> also = {});
-  // The same at every wait of the keys queued so far (each key is read at
-  // one wait).
+  // Keeps the screen at every wait of the keys queued so far (each key is
+  // read at one wait); `also` runs there too.
   void record_all(std::function<void()> also = {}) { record(static_cast<int>(screen.pending()), std::move(also)); }
-  const std::vector<std::string>* seen(std::string_view utf8_text) const;
+  // The first kept screen from `from` on that shows `utf8_text`, -1 when none.
   int first_seen(std::string_view utf8_text, int from = 0) const;
-  bool shows(std::string_view utf8_text) const;
-  // The menu items' row on screen and the highlighted one.
-  static int item_row(int item) { return 2 + item; }
 
-  TempDir home;
-  std::vector<platform::ErrorRecord> errors;
-  bool errors_expected = false;
-  std::vector<std::vector<std::string>> snapshots;
+  std::vector<platform::ErrorRecord> errors;  // each one fails the test
 };
 
 }  // namespace quillor::test

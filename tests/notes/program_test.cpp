@@ -8,16 +8,13 @@
 
 #include "notes_fixture.h"
 #include "platform/base/date.h"
-#include "platform/base/strings.h"
 #include "platform/console/keys.h"
-#include "platform/table/table.h"
-#include "support/app_fixture.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
 namespace {
 
-class PostItProgram : public AppTest {
+class PostItProgram : public NotesTest {
  protected:
   PostItProgram() {
     GuideBuilder g;
@@ -26,34 +23,11 @@ class PostItProgram : public AppTest {
     for (int i = 1; i <= 3; ++i) g.item(list, "Article " + std::to_string(i), g.long_entry({"texte"}));
     g.prompt(g.menu("Articles"), "Tous", list);
     guide("ALPHA.NG", g);
-    platform::set_today(day(14, 3, 2026));
-  }
-  // The notes of the program's directory, as "TITLE|text".
-  std::vector<std::string> notes_in_home() {
-    std::vector<std::string> out;
-    auto t = table::Table::open(home.file("POSTIT.DBF"), {false, true});
-    if (!t) return out;
-    for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
-      t->go_to(n);
-      out.push_back(platform::trim_both(t->get("TITRE").text()) + "|" + t->get("CONTENU").text());
-    }
-    return out;
-  }
-  int first_seen(std::string_view text) const {
-    for (std::size_t i = 0; i < snapshots.size(); ++i)
-      for (const auto& row : snapshots[i])
-        if (row.find(text) != std::string::npos) return static_cast<int>(i);
-    return -1;
   }
 };
 
 TEST_F(PostItProgram, TheNotesOfTodayAreAnnouncedBeforeTheFinder) {
-  {
-    ASSERT_TRUE(table::Table::create(home.file("POSTIT.DBF"),
-                                     {{"TITRE", 'C', 20, 0}, {"DATE", 'D', 8, 0}, {"CONTENU", 'M', 10, 0}}));
-    auto t = table::Table::open(home.file("POSTIT.DBF"), {true, false});
-    ASSERT_TRUE(t && t->append_blank() && t->put("DATE", platform::Date::today()));
-  }
+  write_notes({{"RENDEZ-VOUS", platform::Date::today(), ""}, {"HIER", platform::Date::today() - 1, ""}});
   record(4);
   // The about box, the reminder, the finder (Ctrl-Q).
   for (int k : {keys::kEnter, keys::kEnter, keys::ctrl('Q')}) screen.key(k);
@@ -77,7 +51,7 @@ TEST_F(PostItProgram, ItemFourteenRunsTheManagerWithoutTheBarKeys) {
   screen.type("bonjour");
   screen.keys({keys::kCtrlEnd, keys::kEsc, keys::ctrl('Q')});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(notes_in_home(), std::vector<std::string>{"ESSAI|bonjour"});
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"ESSAI|20260314|bonjour"});
   const int menu = first_seen("Permet de créer un nouveau Post-It");
   ASSERT_GE(menu, 0);
   EXPECT_FALSE(bar_keys[static_cast<std::size_t>(menu)]) << "no bar keys inside the manager";
