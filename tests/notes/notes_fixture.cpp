@@ -1,11 +1,12 @@
 #include "notes_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/table/table.h"
-#include "support/table_check.h"
+#include "support/xbase_files.h"
 
 namespace quillor::test {
 
@@ -15,6 +16,22 @@ bool holds(const std::vector<std::string>& shot, std::string_view text) {
   for (const auto& row : shot)
     if (row.find(text) != std::string::npos) return true;
   return false;
+}
+
+// A reader's line "<flag>|<value>|...", its \xNN escapes undone.
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '|') {
+      out.emplace_back();
+    } else if (i + 3 < line.size() && line.compare(i, 2, "\\x") == 0) {
+      out.back() += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out.back() += line[i];
+    }
+  }
+  return out;
 }
 
 std::string ymd(platform::Date d) {
@@ -79,13 +96,20 @@ std::vector<std::string> NotesTest::stored_notes() {
     ADD_FAILURE() << "the table does not open";
     return {};
   }
-  expect_readers_agree(path, engine_view(*t));
-  std::vector<std::string> out;
+  std::vector<std::vector<std::string>> ours;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
     t->go_to(n);
-    out.push_back(cp437::to_utf8(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(t->get("DATE").date()) + "|" +
-                                 t->get("CONTENU").text()));
+    ours.push_back({t->deleted() ? "*" : " ", platform::trim_right(t->get("TITRE").text()),
+                    ymd(t->get("DATE").date()), t->get("CONTENU").text()});
   }
+  for (const auto& [reader, lines] : python_view(path)) {
+    EXPECT_EQ(lines.size(), ours.size()) << reader;
+    for (std::size_t i = 0; i < std::min(lines.size(), ours.size()); ++i)
+      EXPECT_EQ(fields_of(lines[i]), ours[i]) << reader << ", record " << i + 1;
+  }
+  std::vector<std::string> out;
+  for (const auto& record : ours)
+    out.push_back(cp437::to_utf8(platform::trim_left(record[1]) + "|" + record[2] + "|" + record[3]));
   return out;
 }
 

@@ -1,7 +1,6 @@
 // What the table engine's tests share: a temporary folder, every error
-// handed to the handler (each answered with the default); the table as the
-// engine and as two independent readers see it, and the format checker,
-// come from support/table_check.h.
+// handed to the handler (each answered with the default), the table as the
+// engine and as two independent readers see it, and the format checker.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +11,17 @@
 
 #include "platform/base/error.h"
 #include "platform/table/table.h"
-#include "support/table_check.h"
 #include "support/temp_dir.h"
+#include "support/xbase_files.h"
 
 namespace quillor::test {
+
+// The same through the engine (the record pointer is left on the phantom
+// record).
+std::vector<std::string> engine_view(table::Table& t);
+// Both readers see `ours` in the file `table`; a difference is reported at
+// its first line.
+void expect_readers_agree(const std::string& table, const std::vector<std::string>& ours);
 
 // A table whose fields cover every type: NOM C(12), MONTANT N(9,2),
 // QTE N(4), NE D, ACTIF L, TEXTE M.
