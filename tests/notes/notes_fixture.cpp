@@ -99,8 +99,8 @@ std::vector<std::string> NotesTest::stored_notes() {
   std::vector<std::vector<std::string>> ours;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
     t->go_to(n);
-    ours.push_back({t->deleted() ? "*" : " ", platform::trim_right(t->get("TITRE").text()),
-                    ymd(t->get("DATE").date()), t->get("CONTENU").text()});
+    ours.push_back({t->deleted() ? "*" : " ", platform::trim_right(t->get("TITRE").text()), ymd(t->get("DATE").date()),
+                    t->get("CONTENU").text()});
   }
   for (const auto& [reader, lines] : python_view(path)) {
     EXPECT_EQ(lines.size(), ours.size()) << reader;
