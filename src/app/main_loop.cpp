@@ -15,6 +15,7 @@
 #include "calendar/calendar.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
+#include "notes/postit.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -68,6 +69,7 @@ bool start_up() {
   ui::BARINSTALL(s.bar);
   ui::PROMPTGRAY(s.menus.front(), item::kOpen);
   TEST_MEMOR();
+  notes::POSTITTODA();
   std::int32_t position = guide::kNone;
   // A guide named on the command line is opened without the finder; the
   // folders are scanned all the same, while no guide is open.
@@ -163,6 +165,8 @@ int MAIN() {
   // No bar and no guide open yet.
   reset_menu();
   set_side_tool(item::kCalendar, calendar::CALENDRIER);
+  // A tool a test has put in front stays.
+  if (!has_side_tool(item::kPostIt)) set_side_tool(item::kPostIt, notes::POSTIT);
   reset_visit();
   guide::CLOSE_FILE();
   install_menu_hook();

@@ -93,7 +93,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
     table.redraw(redraw_all);
     redraw_all = false;
     const int key = con::wait_key(0);
-    if (const auto choice = run_bar_key(key, "BROWSE_TXT", position.position)) {
+    if (const auto choice = run_bar_key(key, ui::ctx::kTextView, position.position)) {
       if (*choice == guide::action::kShow || *choice == guide::action::kLeave) return *choice;
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;

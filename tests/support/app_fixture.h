@@ -19,6 +19,7 @@
 #include "app/main_loop.h"
 #include "diag/handler.h"
 #include "diag/report.h"
+#include "notes/postit.h"
 #include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
@@ -48,6 +49,7 @@ class AppTest : public ConsoleTest {
     diag::reset_report();
     diag::ERRORSYS();
     diag::report_state().directory = home.path() + "/";
+    notes::state().directory = home.path() + "/";
     if (fresh_finder) {
       app::reset_finder();
       app::finder_state().program_dir = home.path();
