@@ -55,7 +55,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-PrintTest::PrintTest() : here_(dir.path()) {}
+// Every check looks at the keys: the scripts give a key for a given line.
+PrintTest::PrintTest() : here_(dir.path()) { print::set_check_pace({0, 0, {}}); }
 
 PrintTest::~PrintTest() = default;
 

@@ -144,7 +144,7 @@ TEST_F(Printing, AFailingPortAnsweredNoEndsTheRunWithoutFormFeed) {
 
 TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   // The port's file cannot be opened until its directory exists: the first
-  // write fails, the retry after the question succeeds.
+  // write fails, the retry the user asks for succeeds.
   std::string dir_path = path("plus-tard");
   Redirect lpt3(3, dir_path + "/lpt3.prn");
   to_printer(3);
@@ -155,8 +155,11 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
     return true;
   };
   print::set_hooks(hooks);
+  answer("Voulez-vous réessayer ?", {'o'});
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
+  EXPECT_TRUE(saw("L'imprimante en LPT3 est en erreur :"));
+  EXPECT_TRUE(saw("Fichier non trouvé"));
   Lines expected = banner() + guide_title("IMPR.NG") +
                    Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};
   EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
