@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -18,6 +17,7 @@
 #include "support/app_fixture.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
+#include "support/screen_script.h"
 
 namespace quillor::test {
 
@@ -50,19 +50,16 @@ class PrintTest : public ConsoleTest {
   // The finder's list the guide list section writes.
   void listed(std::vector<print::ListedGuide> guides);
 
-  // Scripted answers, taken in order at the program's key waits. answer():
-  // once the screen shows `utf8_text`, `delay` waits later the keys are
-  // queued. step(): once the keys queued before are all read, `check` runs
-  // (the program is then waiting for the next key), then `keys` are queued.
-  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0);
-  void step(std::function<void()> check, std::initializer_list<int> keys = {});
+  // Scripted answers (support/screen_script.h).
+  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0) {
+    script.answer(utf8_text, keys, delay);
+  }
+  void step(std::function<void()> check, std::initializer_list<int> keys = {}) { script.step(check, keys); }
   // Whether some row of the screen holds `utf8_text`.
   bool shows(std::string_view utf8_text) const;
-  // The screen rows an answer() rule saw when its text appeared: the boxes
-  // are gone by the time the run returns.
-  const std::vector<std::string>& seen() const { return seen_; }
-  bool saw(std::string_view utf8_text) const;
-  void forget_seen() { seen_.clear(); }
+  const std::vector<std::string>& seen() const { return script.seen(); }
+  bool saw(std::string_view utf8_text) const { return script.saw(utf8_text); }
+  void forget_seen() { script.forget_seen(); }
 
   // An export run with the answers as they stand under the name `name`:
   // accepts the name as the form would, runs the engine, closing the
@@ -75,20 +72,10 @@ class PrintTest : public ConsoleTest {
   std::string path(std::string_view name) const { return dir.file(name); }
 
   TempDir dir;
+  ScreenScript script{screen};
 
  private:
-  struct Rule {
-    std::function<bool()> ready;
-    std::vector<int> keys;
-  };
-  void arm();
-  void on_wait();
-  bool shows_cp437(const std::string& text) const;
-
   InDirectory here_;
-  std::deque<Rule> rules_;
-  bool armed_ = false;
-  std::vector<std::string> seen_;
 };
 
 }  // namespace quillor::test
