@@ -171,8 +171,8 @@ bool TESTS() {
 namespace {
 
 // The printer question after a failed output: what failed, then whether
-// to try again. A printer the probe finds not ready says its state; one
-// it finds ready failed all the same, and the question names the failure.
+// to try again. A printer the probe finds not ready says its state, one it
+// finds ready is said to be in error; the failed write's DOS text follows.
 bool retry_printer(const platform::ErrorRecord& error) {
   const Answers& a = answers();
   std::string first = "L'imprimante en LPT" + a.port;
@@ -184,8 +184,8 @@ bool retry_printer(const platform::ErrorRecord& error) {
     lines.push_back(first.append(" est ").append(state));
   } else {
     lines.push_back(first.append(" est en erreur :"));
-    lines.push_back(guide::error_text(error.os_code));
   }
+  if (error.os_code != 0) lines.push_back(guide::error_text(error.os_code));
   lines.insert(lines.end(), {"", std::string("Voulez-vous réessayer ?"_cp)});
   return ui::DIALOG(ui::STYLE_WARNING(), lines, " Problème ! "_cp, ui::kDialogYes).value_or(false);
 }

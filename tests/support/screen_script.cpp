@@ -17,15 +17,18 @@ bool shows_cp437(const std::string& text) {
 
 }  // namespace
 
-void ScreenScript::answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay) {
+void ScreenScript::answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay,
+                          std::function<void()> then) {
   auto waits = std::make_shared<int>(-1);  // waits since the text appeared
   std::string text = cp437::from_utf8(utf8_text);
-  auto ready = [this, text, delay, waits] {
+  auto ready = [this, text, delay, waits, then] {
     if (*waits < 0 && shows_cp437(text)) {
       *waits = 0;
       for (int r = 0; r < con::kRows; ++r) seen_.push_back(screen_.row(r));
     }
-    return *waits >= 0 && (*waits)++ >= delay;
+    if (*waits < 0 || (*waits)++ < delay) return false;
+    if (then) then();
+    return true;
   };
   rules_.push_back({ready, std::vector<int>(keys)});
   arm();

@@ -26,10 +26,12 @@ class ScreenScript {
   explicit ScreenScript(con::Headless& screen) : screen_(screen) {}
 
   // Rules taken in order, one at a key wait. answer(): once the screen
-  // shows `utf8_text`, `delay` waits later the keys are queued. step():
-  // once the keys queued before are all read, `check` runs (the program
-  // is then waiting for the next key), then `keys` are queued.
-  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0);
+  // shows `utf8_text`, `delay` waits later `then` runs (the user doing
+  // something else meanwhile) and the keys are queued. step(): once the
+  // keys queued before are all read, `check` runs (the program is then
+  // waiting for the next key), then `keys` are queued.
+  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0,
+              std::function<void()> then = {});
   void step(std::function<void()> check, std::initializer_list<int> keys = {});
 
   // The screen rows each answer() rule saw when its text appeared (UTF-8):
