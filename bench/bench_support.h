@@ -1,11 +1,11 @@
-// What the benchmark programs share: a folder of the run's own, the guides
-// they measure, the plain passes every figure is compared with, and the
-// pairing that gives each benchmark its ratio to its plain pass.
+// What the benchmarks share: a scratch folder, a figure given as the ratio
+// of the measured work to a baseline run in the same iterations, the guides
+// measured, and the plain passes that baselines are made of.
 //
-// The plain pass reads the same bytes in 64 KB blocks with the system's
-// read and XORs them into a buffer the compiler must keep: the least any
-// reader of the format has to do. Its counterpart with writing adds the
-// output the operation produced, written in 64 KB blocks.
+// The plain pass of a reader reads the same bytes in 64 KB blocks with the
+// system's read and XORs them into a buffer the compiler must keep: the
+// least any reader of the guide format has to do. Its counterpart with
+// writing adds the output the operation produced, written in 64 KB blocks.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,18 +13,73 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/base/file.h"
 #include "support/guide_builder.h"
 
 namespace quillor::bench {
 
 namespace fs = std::filesystem;
+
+// `name` in the folder `folder` of the system's temporary directory,
+// created on first use.
+inline std::string scratch_path(const char* folder, const char* name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+inline double seconds_of(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times `body` as the benchmark; the first iterations are each followed,
+// outside the timing, by `baseline`, and the counter `name` gives the
+// ratio of the two over those iterations. `prepare`, when given, runs
+// before each of them, outside the timing too (removing an output).
+inline void measure(benchmark::State& state, const char* name, const std::function<void()>& body,
+                    const std::function<void()>& baseline, const std::function<void()>& prepare = {}) {
+  constexpr int kPairs = 20;
+  double op = 0, base = 0;
+  int pairs = 0;
+  for (auto _ : state) {
+    if (prepare) {
+      state.PauseTiming();
+      prepare();
+      state.ResumeTiming();
+    }
+    const double took = seconds_of(body);
+    if (state.error_occurred()) break;  // reported; the timing may not be paused then
+    if (pairs < kPairs) {
+      state.PauseTiming();
+      if (prepare) prepare();
+      base += seconds_of(baseline);
+      op += took;
+      ++pairs;
+      state.ResumeTiming();
+    }
+  }
+  if (base > 0) state.counters[name] = op / base;
+}
+
+// `bytes` bytes written to `path` in large blocks.
+inline void write_bytes_like(const std::string& path, long bytes) {
+  static const std::vector<char> block(64 * 1024, 'x');
+  file::Handle h = file::create(path);
+  for (long done = 0; done < bytes; done += static_cast<long>(block.size()))
+    file::write(h, block.data(), std::min(static_cast<long>(block.size()), bytes - done));
+  file::close(h);
+}
 
 // A folder of this run's own: two runs at once (two worktrees benchmarked
 // side by side) would otherwise rewrite each other's files mid-read.
@@ -126,53 +181,7 @@ inline long xor_read(const std::string& path, long limit = -1) {
 // to a new `out` in 64 KB blocks.
 inline void xor_read_write(const std::string& path, const std::string& out, long bytes) {
   xor_read(path);
-  auto& buf = block();
-  int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  for (long left = bytes; left > 0;) {
-    long n = std::min(left, static_cast<long>(buf.size()));
-    if (::write(fd, buf.data(), static_cast<std::size_t>(n)) != n) break;
-    left -= n;
-  }
-  ::close(fd);
-}
-
-using Clock = std::chrono::steady_clock;
-
-inline double seconds_of(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs `body` for the benchmark, and after each of the first iterations
-// the plain pass `baseline`, outside the timing; the counter "x_plain" is
-// the ratio of the two over those iterations. `prepare` runs before each
-// body, outside the timing too (removing the previous output).
-inline void measure(benchmark::State& state, const std::function<void()>& body,
-                    const std::function<void()>& baseline, const std::function<void()>& prepare = {}) {
-  constexpr int kPairs = 40;
-  double op = 0;
-  double plain = 0;
-  int pairs = 0;
-  for (auto _ : state) {
-    if (prepare) {
-      state.PauseTiming();
-      prepare();
-      state.ResumeTiming();
-    }
-    double took = seconds_of(body);
-    if (state.error_occurred()) break;  // reported; the timing may not be paused then
-    if (pairs < kPairs) {
-      state.PauseTiming();
-      if (prepare) prepare();
-      plain += seconds_of(baseline);
-      op += took;
-      ++pairs;
-      state.ResumeTiming();
-    }
-  }
-  if (plain > 0) state.counters["x_plain"] = op / plain;
+  write_bytes_like(out, bytes);
 }
 
 }  // namespace quillor::bench

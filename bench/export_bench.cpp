@@ -60,7 +60,7 @@ void BM_Export(benchmark::State& state, std::string path) {
   long written = 0;
   auto remove_output = [] { bench::fs::remove(export_file()); };
   bench::measure(
-      state,
+      state, "x_plain",
       [&] {
         export_once(state);
         written = static_cast<long>(bench::fs::file_size(export_file()));

@@ -71,7 +71,7 @@ void BM_Probe(benchmark::State& state) {
   std::uintmax_t bytes = 0;
   for (const auto& f : files) bytes += bench::fs::file_size(f);
   measure(
-      state,
+      state, "x_plain",
       [&] {
         std::string error, title;
         for (const auto& f : files) benchmark::DoNotOptimize(guide::IS_NG(f, error, title));
@@ -87,7 +87,7 @@ void BM_RawPass(benchmark::State& state, std::string path) {
 void BM_Open(benchmark::State& state, std::string path) {
   long bytes = 0;
   measure(
-      state,
+      state, "x_plain",
       [&] {
         std::string error;
         long before = file::os_read_bytes();
@@ -102,7 +102,7 @@ void BM_Open(benchmark::State& state, std::string path) {
 void BM_ReadAll(benchmark::State& state, std::string path) {
   int records = 0;
   measure(
-      state,
+      state, "x_plain",
       [&] {
         std::string error;
         if (!guide::LIT_INIT_N(path, error)) state.SkipWithError(error.c_str());

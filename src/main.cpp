@@ -10,6 +10,8 @@
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
+#include "diag/handler.h"
+#include "platform/base/error.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/term/terminal.h"
@@ -38,10 +40,13 @@ class OnTerminal {
 
 int run_program() {
   con::reset();
+  diag::ERRORSYS();
   int code = 0;
   try {
     OnTerminal screen;
     code = app::MAIN();
+  } catch (const platform::ProgramEnd& end) {
+    return end.code;
   } catch (const std::exception& e) {
     platform::restore_terminal();
     std::fprintf(stderr, "quillor : %s\n", e.what());

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/about.h"
 #include "app/finder.h"
 #include "app/menu.h"
+#include "app/report_hooks.h"
 #include "app/visit.h"
 #include "calendar/calendar.h"
+#include "diag/probes.h"
 #include "guide/registry.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
@@ -163,20 +163,7 @@ HandleCount COUNT_HDLE() {
   return {free, highest};
 }
 
-std::int64_t system_free_memory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string line;
-  while (std::getline(meminfo, line)) {
-    if (line.rfind("MemAvailable:", 0) != 0) continue;
-    std::istringstream fields(line.substr(13));
-    std::int64_t kilobytes = -1;
-    if (fields >> kilobytes) return kilobytes * 1024;
-  }
-  long pages = ::sysconf(_SC_AVPHYS_PAGES);
-  long page_size = ::sysconf(_SC_PAGESIZE);
-  if (pages < 0 || page_size < 0) return -1;
-  return static_cast<std::int64_t>(pages) * page_size;
-}
+std::int64_t system_free_memory() { return diag::free_memory(); }
 
 bool TEST_MEMOR() {
   const auto& probe = main_state().free_memory;
@@ -211,17 +198,23 @@ int MAIN() {
   reset_visit();
   guide::CLOSE_FILE();
   install_menu_hook();
+  install_report_hooks();
   std::string old_colour = set_up_console();
-  // The recovery point of last resort: a break that no inner point caught
-  // ends the program in the same orderly way as "Quitter".
-  platform::recover([&] {
-    st.go_on = start_up();
-    main_loop();
-  });
+  int code = 0;
+  try {
+    // The recovery point of last resort: a break that no inner point caught
+    // ends the program in the same orderly way as "Quitter".
+    platform::recover([&] {
+      st.go_on = start_up();
+      main_loop();
+    });
+  } catch (const platform::ProgramEnd& end) {
+    code = end.code;  // after the error report
+  }
   guide::CLOSE_FILE();
   colour::set(old_colour);
   con::clear_screen();
-  return 0;
+  return code;
 }
 
 }  // namespace quillor::app

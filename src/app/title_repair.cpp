@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
+#include "platform/base/file.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
@@ -58,6 +59,15 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
   TITRE_LIST(title);
 }
 
+// Said before the guide is left and opened again, so that the user knows
+// the title is unchanged and why (the code the failed write left).
+void not_written() {
+  ui::DIALOG(ui::STYLE_ALERT(),
+             {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp,
+              guide::error_text(file::last_error())},
+             " Bug "_cp, ui::kDialogOk);
+}
+
 // The edit loop; false when the write failed.
 bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   std::string value = platform::pad_right(old_title, guide::kMaxTitle);
@@ -73,7 +83,10 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   do {
     if (platform::read_fields(fields, options) != keys::kEnter) continue;
     std::string title = platform::trim_both(value);
-    if (!guide::ECRIT_TITR(title)) return false;
+    if (!guide::ECRIT_TITR(title)) {
+      not_written();
+      return false;
+    }
     repaired(title, menus);
     return true;
   } while (con::last_key() != keys::kEsc);

@@ -26,6 +26,13 @@ std::string program_directory() {
 
 std::string CURDRIVE() { return {}; }
 
+ProbeState& probe_state() {
+  static ProbeState state;
+  return state;
+}
+
+void reset_probes() { probe_state() = ProbeState{}; }
+
 bool LIT_PRT_C(int status, std::string& text) {
   constexpr int kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10, kIoError = 0x08;
   auto all = [status](int bits) { return (status & bits) == bits; };

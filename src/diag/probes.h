@@ -1,10 +1,19 @@
 // Probes of the machine the program runs on, in the form the error report,
-// the finder and the print form expect.
+// the finder and the print form expect. Each answers with what an
+// unprivileged process can read of the nearest equivalent on Linux, and
+// with its failure answer where there is none (DOS version, conventional
+// and expanded memory, diskette types, the video BIOS). None blocks, raises
+// or needs privileges.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillor::diag {
+
+// ---- The program and its directories -------------------------------------
 
 // The full path of the running program, from the kernel; "" when it cannot
 // be read.
@@ -16,6 +25,8 @@ std::string program_directory();
 // The current drive: there are no drive letters here, so always "".
 std::string CURDRIVE();
 
+// ---- Printers ----------------------------------------------------------------
+
 // Decodes a printer status byte: true when ready; *text* receives "Prête",
 // "sans papier...", "non connectée (port abscent)", "non disponible..." or
 // "abscente..." (code page 437).
@@ -24,5 +35,120 @@ bool LIT_PRT_C(int status, std::string& text);
 // "Erreur" for another port or a status that cannot be read.
 bool IS_PRINTER(int port, std::string& text);
 bool IS_PRINTER(std::string& text);  // port 1
+
+// ---- Environment, system, machine ---------------------------------------------
+
+// The environment strings of the process ("NAME=value"), in its order.
+std::vector<std::string> GET_ENV();
+
+// The keyboard toggles: (1) Insert, the program's insert mode; (2) Caps
+// Lock, (3) Num Lock, (4) Scroll Lock from the Linux console's keyboard
+// flags, all false when the program does not run on a Linux console.
+void ETAT_K_C(std::array<bool, 4>& flags);
+
+// The machine's equipment: (1) diskette drives, (2) serial ports with a
+// known UART, (3) parallel ports that answer (LPT1-3), (4) 1 when the
+// processor has a floating-point unit, (5) hard disks: the mounted local
+// file systems of disks().
+struct Equipment {
+  int diskettes = 0;    // 1
+  int serial = 0;       // 2
+  int parallel = 0;     // 3
+  int coprocessor = 0;  // 4
+  int hard_disks = 0;   // 5
+};
+Equipment BIOS_EQUIP();
+
+// "PC/AT" on x86 processors (every such machine descends from it),
+// "Indéterminé" on others.
+std::string TYPE_PC();
+// "IBM ou compatible PC", "COMPAQ" or "OLIVETTI" when the firmware's
+// vendor name holds one of them, any other vendor name as it is, and
+// "Machine inconnue" when the kernel does not tell it.
+std::string MARQUE_PC();
+// The firmware date as the kernel gives it (mm/dd/yyyy); "?" when unknown.
+std::string DATE_BIOS();
+// The system's name and release ("Linux 6.1.0"); "" when unknown.
+std::string system_name();
+// The machine's network name; "" when unknown.
+std::string host_name();
+// No DOS here: "".
+std::string DOS_VER();
+// File sharing and locking are part of the kernel: true.
+bool IS_SHARE();
+// A mouse among the kernel's input devices.
+bool IS_MOUSE();
+
+// The video adapter, mode, active page and page size: no video BIOS here,
+// so "Non déterminée" and zeros.
+struct VideoInfo {
+  std::string adapter;  // 1
+  int mode = 0;         // 2
+  int page = 0;         // 3
+  int page_size = 0;    // 4
+};
+VideoInfo INFOS_VIDE();
+// One text per diskette drive; no CMOS here: the single text "Non déterminé".
+std::vector<std::string> INFO_LECTE();
+
+// ---- Memory (KB) -----------------------------------------------------------------
+
+// No conventional memory here: 0.
+int MEM_CONV();
+// The machine's memory (all of it lies above the first megabyte); -1 unknown.
+long MEM_EXT();
+// No expanded memory manager: -1, the test did not run.
+int EMS();
+// The state text of EMS(): -1 "Erreur d'exécution du test...", 0
+// "Gestionnaire non activé", 1 "Gestionnaire Activé", 2 "Mémoire
+// indisponible (mode NOVCPI)", 3 "Mémoire indisponible (mode NOEMS)".
+std::string ETAT_EMS();
+
+struct MemoryFigures {
+  long available_kb = -1;  // what the programs can still obtain
+  long swap_free_kb = -1;  // free virtual memory (swap)
+  long heap_kb = -1;       // what this program holds from its allocator
+};
+MemoryFigures memory_figures();
+// Bytes of memory the programs can still obtain; -1 unknown.
+std::int64_t free_memory();
+
+// ---- Disks ----------------------------------------------------------------------------
+
+// A mounted local file system: one on a block device, each device once.
+struct Disk {
+  std::string device;       // "/dev/vda1"
+  std::string mount_point;  // "/home"
+};
+std::vector<Disk> disks();
+
+struct DriveSpace {
+  std::int64_t total = 0;  // 1: bytes
+  std::int64_t free = 0;   // 2: bytes available to the program
+};
+// Drive 0 is the current directory's file system, 3 the first disk of
+// disks(), 4 the second...; {0, 0} for any other drive (1 and 2 were the
+// diskettes) and for one whose space cannot be read.
+DriveSpace INFO_DRIVE(int drive = 0);
+// Four report lines per disk among drives 3 to count + 2 whose total is
+// not 0: its mount point, its label without "." ("Aucun" without one), its
+// total and its free space.
+std::vector<std::string> DRIVES(int count);
+// Whether two paths lie on the same file system (false when one of them
+// cannot be reached).
+bool same_file_system(const std::string& a, const std::string& b);
+
+// ---- Where the probes read ------------------------------------------------------------
+
+// The roots of the kernel's files, and the terminal whose keyboard flags
+// are read; tests point them at trees of their own.
+struct ProbeState {
+  std::string proc = "/proc";
+  std::string sys = "/sys";
+  std::string dev = "/dev";
+  int console_fd = 0;
+};
+ProbeState& probe_state();
+void reset_probes();
 
 }  // namespace quillor::diag

@@ -49,7 +49,10 @@ bool ECRIT_TITR(std::string_view title) {
   // report no error code for it.
   bool ok = back >= 0 && file::seek(handle, kTitleOffset, file::Whence::kStart) == kTitleOffset &&
             file::write(handle, field.data(), static_cast<long>(field.size())) == static_cast<long>(field.size());
+  // The seek back must not wipe out the code that tells why the write failed.
+  const int failure = file::last_error();
   if (back >= 0) ok = file::seek(handle, back, file::Whence::kStart) == back && ok;
+  if (failure != 0) file::set_last_error(failure);
   return ok;
 }
 

@@ -19,6 +19,7 @@ std::vector<std::string> INFO_ENTET();
 std::vector<std::string> header_lines(std::string_view title, std::string_view credits);
 // Writes `title` (0-padded to 40 bytes) at offset 8 of the open guide and
 // puts the file position back; true when the file layer reports no error.
+// On failure the layer's last error is the one that stopped the write.
 bool ECRIT_TITR(std::string_view title);
 
 }  // namespace quillor::guide

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/error_texts.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
 #include "platform/console/console.h"
@@ -67,7 +68,7 @@ bool wants_to_abandon(const Answers& a) {
   std::string what = a.to_file == "O" ? "l'Exportation ?" : "l'Impression ?";
   auto yes = ui::DIALOG(ui::STYLE_WARNING(),
                         {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "",
-                         "Voulez-vous réellement abandonner", what},
+                         "Voulez-vous réellement abandonner"_cp, what},
                         " Abandon ? ", ui::kDialogNo);
   return yes.value_or(false);
 }
@@ -185,7 +186,7 @@ bool retry_printer(const platform::ErrorRecord& error) {
   } else {
     lines.push_back(first.append(" est en erreur :"));
   }
-  if (error.os_code != 0) lines.push_back(guide::error_text(error.os_code));
+  if (error.os_code != 0) lines.push_back(diag::dos_text(error.os_code));
   lines.insert(lines.end(), {"", std::string("Voulez-vous réessayer ?"_cp)});
   return ui::DIALOG(ui::STYLE_WARNING(), lines, " Problème ! "_cp, ui::kDialogYes).value_or(false);
 }
@@ -194,7 +195,7 @@ bool retry_printer(const platform::ErrorRecord& error) {
 
 platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous) {
   if (error.generic_code != platform::generic::kPrinter)
-    return previous ? previous(error) : platform::startup_handler(error);
+    return previous ? previous(error) : platform::default_or_break(error);
   if (retry_printer(error)) return platform::Answer::retry();
   platform::raise_break(error);
 }

@@ -18,6 +18,7 @@
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
+#include "support/as_user.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
@@ -139,6 +140,30 @@ TEST_F(Program, BarKeysReachTheGuidesMenus) {
   int infos = first_seen("En-tête", articles);
   ASSERT_GE(infos, 0) << "F10 then Right reaches Infos NG";
   EXPECT_TRUE(seen("Bug"));
+}
+
+// A hundred menus wrap the bar over rows 0-12 while it is active; once the
+// menu closes, the guide screen is back on every row the bar covered.
+TEST_F(Program, ClosingTheMenuOfAWrappedBarGivesBackEveryRowItCovered) {
+  GuideBuilder g;
+  g.title("Cent menus");
+  auto list = g.short_entry();
+  for (int i = 1; i <= 8; ++i) g.item(list, "Article " + std::to_string(i));
+  for (int m = 1; m <= 100; ++m) g.prompt(g.menu("Menu " + std::to_string(m)), "Liste", list);
+  guide("CENT.NG", g);
+  std::vector<std::string> bar_rows;
+  record(5, [&] {
+    if (snapshots.size() == 4) bar_rows = {line(12), line(13)};
+  });
+  queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kEsc, keys::ctrl('Q')}}));
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(snapshots.size(), 5u);
+  EXPECT_NE(bar_rows[0].find(" Menu 100 "), std::string::npos) << "the bar wraps down to row 12: " << bar_rows[0];
+  const auto& before = snapshots[2];
+  const auto& after = snapshots[4];
+  EXPECT_NE(before[1].find("Cent menus"), std::string::npos) << before[1];
+  for (int row = 1; row < con::kRows; ++row)
+    EXPECT_EQ(after[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
 }
 
 TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
@@ -350,7 +375,7 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
                          {keys::kEnter}}));
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});  // the title, the failure box, quit
   int code = 0;
   {
     FileSizeLimit full(8);
@@ -359,28 +384,16 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(read_bytes(path), before);
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box);
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Erreur d'écriture") != std::string::npos;
+  EXPECT_TRUE(why) << "the file is too large for the limit: a write fault";
   int first = first_seen("<<< Un titre de quarante");
   ASSERT_GE(first, 0);
   EXPECT_EQ(app::main_state().last_choice, item::kQuit);
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 4), first) << "the guide is opened again";
 }
-
-// Lets file permissions apply to a test run as root, as they do to users.
-class AsAnotherUser {
- public:
-  AsAnotherUser() {
-    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
-  }
-  ~AsAnotherUser() {
-    if (switched_) seteuid(0);
-  }
-  AsAnotherUser(const AsAnotherUser&) = delete;
-  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-  bool ok() const { return switched_ || geteuid() != 0; }
-
- private:
-  bool switched_ = false;
-};
 
 TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   auto g = small_guide(kLongTitle);
@@ -396,7 +409,7 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
                          {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}}));  // Bug, "Oui"
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter, keys::ctrl('Q')});
+  screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});
   int code = 1;
   {
     AsAnotherUser user;
@@ -407,6 +420,11 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
   EXPECT_FALSE(seen("Erreur de lecture")) << "the guide opens for reading";
   EXPECT_TRUE(seen(kLongTitle + " texte 2"));
   EXPECT_FALSE(seen("Correction du titre terminée"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box) << "the user is told that the guide could not be written";
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Accès refusé au fichier") != std::string::npos;
+  EXPECT_TRUE(why);
   EXPECT_EQ(read_bytes(path), before);
   int first = first_seen("<<< Un titre de quarante");
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 8), first) << "opened again after the failed repair";

@@ -121,10 +121,15 @@ TEST_F(TitleRepair, AFailedWriteIsReportedAndChangesNothing) {
   record(20);
   screen.keys({keys::kEnter, keys::ctrl('Y')});
   screen.type("Aide");
-  screen.keys({keys::kEnter});
+  screen.keys({keys::kEnter, keys::kEnter});  // the title, then the box that says it failed
   EXPECT_FALSE(repair());
   EXPECT_EQ(read_bytes(path), before);
   EXPECT_FALSE(seen("Correction du titre"));
+  const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+  ASSERT_TRUE(box) << "the failure is said, not hidden";
+  bool why = false;
+  for (const std::string& row : *box) why = why || row.find("Accès refusé au fichier") != std::string::npos;
+  EXPECT_TRUE(why) << "and why";
   EXPECT_EQ(guide::guide_header()->title, kLongTitle);
   EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
   EXPECT_EQ(screen.pending(), 0u);

@@ -111,6 +111,7 @@ TEST_F(HeaderInfo, AFailedWriteIsReported) {
   ASSERT_NE(reg.handle, file::kNoHandle);
   ASSERT_EQ(file::seek(reg.handle, 400, file::Whence::kStart), 400);
   EXPECT_FALSE(guide::ECRIT_TITR("Aide"));
+  EXPECT_EQ(file::last_error(), 5) << "the seek back keeps the code that stopped the write";
   EXPECT_EQ(file::tell(reg.handle), 400);
   guide::CLOSE_FILE();
   EXPECT_EQ(file_bytes(p), before);

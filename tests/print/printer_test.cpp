@@ -165,7 +165,7 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
   EXPECT_TRUE(saw("L'imprimante en LPT3 est en erreur :"));
-  EXPECT_TRUE(saw("Fichier non trouvé"));
+  EXPECT_TRUE(saw("Fichier introuvable"));
   Lines expected = banner() + guide_title("IMPR.NG") +
                    Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};
   EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
@@ -243,7 +243,7 @@ TEST_F(Printing, AFullDeviceIsPutToTheUserUntilHeStops) {
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
   EXPECT_EQ(script.times_saw("L'imprimante en LPT1 est en erreur :"), 2) << "asked again after the retry";
-  EXPECT_TRUE(saw(guide::error_text(28)));
+  EXPECT_TRUE(saw("Plus de papier dans l'Imprimante"));
   EXPECT_TRUE(saw("Impression non achevée..."));
   EXPECT_TRUE(a().abandoned);
 }

@@ -17,6 +17,8 @@
 #include "app/command_line.h"
 #include "app/finder.h"
 #include "app/main_loop.h"
+#include "diag/handler.h"
+#include "diag/report.h"
 #include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
@@ -41,6 +43,11 @@ class AppTest : public ConsoleTest {
     InDirectory here(dir.path());
     file::reset();
     app::reset_main();
+    // The program's handler, as the entry point installs it; its report
+    // goes to the program's own directory.
+    diag::reset_report();
+    diag::ERRORSYS();
+    diag::report_state().directory = home.path() + "/";
     if (fresh_finder) {
       app::reset_finder();
       app::finder_state().program_dir = home.path();

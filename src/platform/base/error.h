@@ -29,7 +29,16 @@ inline constexpr int kDataType = 33;
 inline constexpr int kSharing = 37;
 inline constexpr int kLock = 38;
 inline constexpr int kReadOnly = 39;
+// Beyond the classes of the xBase run-time: a C++ exception that reached a
+// recovery point, memory (std::bad_alloc) or any other kind.
+inline constexpr int kMemory = 41;
+inline constexpr int kInternal = 42;
 }  // namespace generic
+
+struct ActiveOperation {
+  std::string_view name;
+  int line = 0;
+};
 
 struct ErrorRecord {
   int severity = 2;         // 0 and 1 warn, 2 and above are errors
@@ -46,6 +55,10 @@ struct ErrorRecord {
   bool can_substitute = false;
   int tries = 0;  // attempts made so far, 1 at the first failure
   std::string class_name = "ERROR";
+  // The operations active when the error happened, innermost first, when
+  // they are no longer active (an exception unwound them before the
+  // handler ran); empty: the handler reads active_operations().
+  std::vector<ActiveOperation> chain;
 };
 
 // What the handler tells the failing operation to do.
@@ -63,16 +76,17 @@ using ErrorHandler = std::function<Answer(ErrorRecord&)>;
 
 // Installs `handler` and returns the one it replaces, so that a caller can
 // put its own in front and restore the previous one afterwards. An empty
-// handler puts the start-up handler back.
+// handler puts default_or_break back.
 ErrorHandler set_error_handler(ErrorHandler handler);
 const ErrorHandler& error_handler();
 // Asks the handler in force about `record`.
 Answer call_error_handler(ErrorRecord& record);
 
-// The handler in force until the program installs its own: an error that
+// The answer when no handler is installed, as in the libraries' own tests
+// (the program installs its handler before anything runs): an error that
 // can default fails softly, any other one breaks, so that nothing fails
 // unnoticed and nothing waits for an answer that no one can give.
-Answer startup_handler(ErrorRecord& record);
+Answer default_or_break(ErrorRecord& record);
 
 // How an operation guarded by the handler ended.
 struct Guarded {
@@ -97,20 +111,33 @@ struct Break {
 [[noreturn]] void raise_break(Value value = {});
 [[noreturn]] void raise_break(ErrorRecord error);
 
+// Exceptions that pass every recovery point: the end of the program, and
+// the test harness's own stops.
+struct PassesRecovery {};
+
+// The end of the program with its exit code, from wherever it is decided;
+// the entry point returns the code once everything above has unwound.
+struct ProgramEnd : PassesRecovery {
+  int code = 0;
+};
+[[noreturn]] void end_program(int code);
+
 struct Recovered {
   bool broke = false;  // a break arrived and ended the block
   Break caught;
 };
 
 // Runs `block` as a recovery point: a break raised inside it, not caught by
-// an inner point, ends the block and is handed back.
+// an inner point, ends the block and is handed back. Any other exception
+// (but a PassesRecovery) that leaves the block becomes an error record for
+// the handler: the generic code of its kind (kMemory for std::bad_alloc,
+// kArgument, kDataType...), its text as the description, its type as the
+// subsystem, the DOS code of a system error, and the operation in which it
+// was thrown with the chain then active; nothing can be retried or
+// defaulted, the operation being gone. The point then answers as for a
+// break carrying that record.
 Recovered recover(const std::function<void()>& block);
 int recovery_depth();
-
-struct ActiveOperation {
-  std::string_view name;
-  int line = 0;
-};
 
 // A mark for one active operation; the chain of marks is read innermost
 // first for the error report. `name` must outlive the mark (a literal).
@@ -128,11 +155,12 @@ class Activation {
   std::string_view name_;
   int line_ = 0;
   Activation* outer_;
+  int exceptions_at_start_;  // exceptions in flight when the operation began
 };
 
 std::vector<ActiveOperation> active_operations();  // innermost first
 
-// Puts the start-up handler back (for tests).
+// Puts default_or_break back (for tests).
 void reset_errors();
 
 }  // namespace quillor::platform

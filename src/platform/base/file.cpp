@@ -80,17 +80,17 @@ Handle install(BackendFile file, Mode mode, bool stream) {
   return static_cast<Handle>(free_slot - open.begin());
 }
 
-Handle open_with(const std::string& path, const OpenSpec& spec, Mode mode, Opened& opened) {
+Handle open_with(const std::string& path, const OpenSpec& how, Mode mode, Opened& opened) {
   BackendFile file = -1;
-  if (note(backend().open(path, spec, file, opened)) != 0) return kNoHandle;
+  if (note(backend().open(path, how, file, opened)) != 0) return kNoHandle;
   return install(file, mode, opened.stream);
 }
 
-OpenSpec spec_of(Mode mode) {
-  OpenSpec spec;
-  spec.write = mode != Mode::kRead;
-  spec.lock = mode == Mode::kExclusive;
-  return spec;
+OpenSpec opening_for(Mode mode) {
+  OpenSpec how;
+  how.write = mode != Mode::kRead;
+  how.lock = mode == Mode::kExclusive;
+  return how;
 }
 
 // Bytes from the backend at the handle's `at` (in order for a stream);
@@ -185,21 +185,21 @@ bool glob(std::string_view name, std::string_view pattern) {
 
 Handle open(const std::string& path, Mode mode) {
   Opened opened;
-  return open_with(path, spec_of(mode), mode, opened);
+  return open_with(path, opening_for(mode), mode, opened);
 }
 
 Handle create(const std::string& path) {
-  OpenSpec spec;
-  spec.write = spec.create = true;
+  OpenSpec how;
+  how.write = how.create = true;
   Opened opened;
-  return open_with(path, spec, Mode::kReadWrite, opened);
+  return open_with(path, how, Mode::kReadWrite, opened);
 }
 
 Handle open_file(const std::string& path, Mode mode, FileCheck& check) {
-  OpenSpec spec = spec_of(mode);
-  spec.file_only = true;
+  OpenSpec how = opening_for(mode);
+  how.file_only = true;
   Opened opened;
-  const Handle h = open_with(path, spec, mode, opened);
+  const Handle h = open_with(path, how, mode, opened);
   check = FileCheck{h != kNoHandle, opened.size, opened.mtime, opened.refused_special};
   return h;
 }
@@ -292,6 +292,8 @@ bool sync(Handle h) {
   if (!f) return false;
   return note(*f, backend().sync(f->file)) == 0;
 }
+
+bool sync_dir(const std::string& dir) { return note(backend().sync_dir(dir)) == 0; }
 
 bool close(Handle h) {
   OpenFile* f = slot(h);

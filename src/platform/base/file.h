@@ -72,6 +72,9 @@ long size(Handle h);
 // table or an index written in several steps is safe from a crash only
 // from there on).
 bool sync(Handle h);
+// The same for the names in a directory ("" is the current one): a rename
+// or an erasure is safe from a crash only once its directory is synced.
+bool sync_dir(const std::string& dir);
 bool close(Handle h);
 bool erase(const std::string& path);
 bool rename(const std::string& from, const std::string& to);

@@ -49,7 +49,7 @@ class Backend {
 
   // A directory is refused (5). `opened.stream` tells a file that cannot
   // seek: it is read and written in order and `at` means nothing.
-  virtual int open(const std::string& path, const OpenSpec& spec, BackendFile& file, Opened& opened) = 0;
+  virtual int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) = 0;
   // Up to `count` bytes from `at`; fewer only at the end of the file.
   virtual int read(BackendFile file, char* into, long count, long at, long& got) = 0;
   // `put` may fall short of `count`, 0 when the medium is full.
@@ -57,6 +57,10 @@ class Backend {
   virtual int size(BackendFile file, long& bytes) = 0;
   // Returns once the medium holds what was written.
   virtual int sync(BackendFile file) = 0;
+  // Returns once the medium holds the names of `dir` ("" is the current
+  // directory) as renames and erasures left them. Files in memory have
+  // nothing to hold.
+  virtual int sync_dir(const std::string& /*dir*/) { return 0; }
   // The file is closed even when this fails.
   virtual int close(BackendFile file) = 0;
   virtual int erase(const std::string& path) = 0;

@@ -116,24 +116,24 @@ bool MemoryBackend::locked(const std::shared_ptr<Data>& data) const {
   return std::any_of(open_.begin(), open_.end(), [&](const auto& f) { return f && f->lock && f->data == data; });
 }
 
-int MemoryBackend::open(const std::string& path, const OpenSpec& spec, BackendFile& file, Opened& opened) {
+int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) {
   if (int code = begin(path)) return code;
   if (directory_exists(path)) return kAccessDenied;
   auto it = files_.find(path);
   std::shared_ptr<Data> data;
   if (it != files_.end()) {
     data = it->second;
-  } else if (!spec.create) {
+  } else if (!how.create) {
     return missing(path);
   } else if (!directory_exists(directory_of(path))) {
     return kPathNotFound;
   }
-  if (data && data->special && spec.file_only) {
+  if (data && data->special && how.file_only) {
     opened.refused_special = true;
     return kAccessDenied;
   }
-  if (spec.lock && data && locked(data)) return kLockViolation;
-  if (spec.create && !(data && data->special)) {
+  if (how.lock && data && locked(data)) return kLockViolation;
+  if (how.create && !(data && data->special)) {
     if (!data) data = files_[path] = std::make_shared<Data>();
     free_space_ += static_cast<std::int64_t>(data->bytes.size());
     data->bytes.clear();
@@ -141,8 +141,8 @@ int MemoryBackend::open(const std::string& path, const OpenSpec& spec, BackendFi
   auto entry = std::make_unique<Open>();
   entry->data = std::move(data);
   entry->path = path;
-  entry->write = spec.write || spec.create;
-  entry->lock = spec.lock;
+  entry->write = how.write || how.create;
+  entry->lock = how.lock;
   auto slot = std::find(open_.begin(), open_.end(), nullptr);
   if (slot == open_.end()) slot = open_.insert(open_.end(), nullptr);
   *slot = std::move(entry);

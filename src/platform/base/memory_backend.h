@@ -68,7 +68,7 @@ class MemoryBackend final : public Backend {
   // Files open now.
   int open_files() const;
 
-  int open(const std::string& path, const OpenSpec& spec, BackendFile& file, Opened& opened) override;
+  int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) override;
   int read(BackendFile file, char* into, long count, long at, long& got) override;
   int write(BackendFile file, const char* from, long count, long at, long& put) override;
   int size(BackendFile file, long& bytes) override;

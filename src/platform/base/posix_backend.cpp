@@ -95,24 +95,24 @@ int give_up(int fd, int code) {
 
 class PosixBackend final : public Backend {
  public:
-  int open(const std::string& path, const OpenSpec& spec, BackendFile& file, Opened& opened) override {
-    int flags = spec.write || spec.create ? O_RDWR : O_RDONLY;
-    if (spec.create) flags |= O_CREAT | O_TRUNC;
+  int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) override {
+    int flags = how.write || how.create ? O_RDWR : O_RDONLY;
+    if (how.create) flags |= O_CREAT | O_TRUNC;
     // A FIFO would hold the opening until someone writes to it.
-    if (spec.file_only) flags |= O_NONBLOCK;
+    if (how.file_only) flags |= O_NONBLOCK;
     const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
-    if (fd < 0) return path_error(path, spec.create);
+    if (fd < 0) return path_error(path, how.create);
     // The one look at the file: its kind, size and date, on the descriptor.
     struct stat st {};
     if (::fstat(fd, &st) != 0) return give_up(fd, code_of(false));
     // A directory is not a file for this program, as it was not under DOS.
     if (S_ISDIR(st.st_mode)) return give_up(fd, kAccessDenied);
     opened.regular = S_ISREG(st.st_mode);
-    if (spec.file_only && !opened.regular) {
+    if (how.file_only && !opened.regular) {
       opened.refused_special = true;
       return give_up(fd, kAccessDenied);
     }
-    if (spec.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(fd, code_of(false));
+    if (how.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(fd, code_of(false));
     opened.stream = cannot_seek(fd, st);
     opened.size = static_cast<long>(st.st_size);
     opened.mtime = static_cast<std::int64_t>(st.st_mtime);
@@ -145,6 +145,16 @@ class PosixBackend final : public Backend {
     const int rc = again([&] { return ::fsync(fd); });
     // A device or a pipe has nothing to hold.
     return rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+  }
+
+  int sync_dir(const std::string& dir) override {
+    const std::string name = dir.empty() ? "." : dir;
+    const int fd = again([&] { return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return path_error(name, false);
+    const int rc = again([&] { return ::fsync(fd); });
+    const int code = rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
+    ::close(fd);
+    return code;
   }
 
   int close(BackendFile fd) override {

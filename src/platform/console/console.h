@@ -59,6 +59,9 @@ void say_attr(int row, int col, std::string_view text, colour::Attr attr);
 // Blanks in the current standard colour.
 void clear(const Rect& r);
 void clear_screen();
+// The colour the whole screen was last cleared in: its background, which a
+// terminal larger than the grid shows around it.
+colour::Attr screen_colour();
 // Frame from an eight-character frame string (corners and edges clockwise
 // from the top-left); a ninth character fills the inside.
 void box(const Rect& r, std::string_view frame);
@@ -84,6 +87,11 @@ void hold();
 void release();
 // Shows the grid now unless output is held.
 void flush();
+// How many holds are in force. The error handler lifts them while its
+// dialog is up (an error may strike in the middle of a held redraw), then
+// puts them back for an operation that goes on.
+int hold_depth();
+void set_hold_depth(int depth);
 
 // ---- Keyboard ----------------------------------------------------------------
 // Waits for a key; seconds = 0 waits forever, a time-out returns 0.

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/console/console.h"
 
 namespace quillor::con {
 
 // Thrown when a screen waits for a key and the script has none left: the
-// test then fails with this message instead of hanging.
-struct ScriptExhausted : std::runtime_error {
+// test then fails with this message instead of hanging. No recovery point
+// takes it for an error of the program.
+struct ScriptExhausted : std::runtime_error, platform::PassesRecovery {
   using std::runtime_error::runtime_error;
 };
 

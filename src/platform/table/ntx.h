@@ -6,6 +6,8 @@
 // table's navigation in index order. Every failure goes to the run-time
 // error handler with the file's name (a damaged page is corruption, code
 // 32); the operations then answer false, or nullptr for create and open.
+// Each change is written when it is made, the header last; a change that
+// meets a damaged page or a failed write leaves the file's tree as it was.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,8 @@ class NtxIndex {
   const NtxKeyInfo& key_info() const;
 
   // Index maintenance; the cursor is left undefined (position it again).
-  // A key equal to existing ones goes after them.
+  // A key equal to existing ones goes after them; in a unique index it is
+  // left out (true: the first record keeps the key).
   bool insert(const NtxEntry& entry);
   // Removes the entry of `recno` under `key`; false (no error) when the
   // index holds no such entry.
@@ -62,13 +65,16 @@ class NtxIndex {
 
   // Cursor. Each positioning answers whether the cursor is on an entry;
   // when it is not (empty index, moved past either end) the cursor is at
-  // the end (at_end() true for next and seek, at_begin() for prev).
+  // the end (at_end() true for next and seek, at_begin() for prev; both
+  // for first and last on an empty index). From the end prev finds the
+  // last entry, from the beginning next finds the first.
   bool first();
   bool last();
   bool next();
   bool prev();
   // The first entry whose key begins with `key` (the bytes of `key` only
-  // are compared, so a shorter value matches partially). Answers whether
+  // are compared, so a shorter value matches partially; a longer one is
+  // cut to the key size). Answers whether
   // it was found; when not, the cursor stays on the first greater key, or
   // at the end when there is none (soft seek: the caller decides whether to
   // keep that position).
@@ -82,8 +88,9 @@ class NtxIndex {
   // The entry under the cursor (valid while on an entry).
   const NtxEntry& current() const;
 
-  // Writes out any buffered page and the header (update counter bumped
-  // once per change); true when the file layer reports no error.
+  // Has the medium hold every change (each was written when made, with
+  // the header's update counter bumped once); true when the file layer
+  // reports no error.
   bool flush();
   bool close();
 
@@ -102,11 +109,16 @@ class NtxIndex {
 // Key bytes of a field value as an index stores them, from the field's
 // text in the record (exactly its width): character fields as they are,
 // dates YYYYMMDD (8 blanks when empty), logicals one byte, numbers encoded
-// so that byte order is numeric order.
+// so that byte order is numeric order (their text read as dBASE reads it,
+// rounded to `decimals` in decimal). Other types give "": they are not
+// indexed.
 std::string ntx_key_of_field(char type, std::string_view field_text, int width, int decimals);
-// The numeric key of `value` for a key of `size` bytes with `decimals`.
+// The numeric key of `value` for a key of `size` bytes with `decimals`,
+// rounded half away from zero from the shortest decimal form of `value`
+// (4.35 to one decimal is 4.4).
 std::string ntx_number_key(double value, int size, int decimals);
-// Maximum items per page for a key size, as writers store it.
+// Maximum items per page for a key size of 1-256, as writers store it (0
+// for other sizes).
 int ntx_max_items(int key_size);
 
 }  // namespace quillor::table

@@ -22,12 +22,16 @@ bool guarded_file_op(int generic, std::string_view operation, const std::string&
   return platform::guarded(std::move(r), attempt).ok;
 }
 
-bool corrupt(std::string_view operation, const std::string& file, std::string_view what) {
-  platform::ErrorRecord r = table_error(platform::generic::kCorruption, operation, file);
+bool refuse(int generic, std::string_view operation, const std::string& file, std::string_view what) {
+  platform::ErrorRecord r = table_error(generic, operation, file);
   r.description = std::string(what);
   r.can_default = true;
   platform::guarded(std::move(r), [](platform::ErrorRecord&) { return false; });
   return false;
+}
+
+bool corrupt(std::string_view operation, const std::string& file, std::string_view what) {
+  return refuse(platform::generic::kCorruption, operation, file, what);
 }
 
 }  // namespace quillor::table

@@ -13,6 +13,15 @@ namespace quillor::table {
 // Subsystem name carried by the engine's error records.
 inline constexpr std::string_view kSubsystem = "TABLE";
 
+// Generic codes of the table classes that the base layer does not name.
+inline constexpr int kNoVariable = 14;  // a field name the table does not have
+inline constexpr int kDataWidth = 34;   // a value that does not fit its field
+inline constexpr int kNoTable = 35;     // no table in the work area
+inline constexpr int kNoOrder = 36;     // a search without a controlling index
+
+// DOS code of a file held exclusively elsewhere.
+inline constexpr int kSharingViolation = 32;
+
 // A record of the engine: `generic` is the class (platform::generic::kOpen,
 // kRead, kWrite, kCorruption...), `os_code` the DOS code of the file layer
 // (0 when none).
@@ -29,5 +38,9 @@ bool guarded_file_op(int generic, std::string_view operation, const std::string&
 // the handler and answers false, so that callers can write
 // `return corrupt("open", path, "...")`.
 bool corrupt(std::string_view operation, const std::string& file, std::string_view what);
+
+// A request the engine cannot carry out (a bad argument, a value of the
+// wrong type, a table opened read-only...): like corrupt, with `generic`.
+bool refuse(int generic, std::string_view operation, const std::string& file, std::string_view what);
 
 }  // namespace quillor::table

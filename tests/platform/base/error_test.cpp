@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/reset_all.h"
@@ -59,7 +63,7 @@ TEST_F(ErrorTest, HandlerIsInstalledReadBackAndCalled) {
   EXPECT_EQ(platform::call_error_handler(e).kind, Answer::Kind::kDefault);
   EXPECT_EQ(seen, std::vector<int>{25});
 
-  // Putting the previous one back restores the start-up behaviour.
+  // Putting the previous one back restores the answer without a handler.
   platform::set_error_handler(previous);
   ErrorRecord hard;  // cannot default
   EXPECT_THROW(platform::call_error_handler(hard), platform::Break);
@@ -118,7 +122,7 @@ TEST_F(ErrorTest, TriesCountEveryFailure) {
   EXPECT_EQ(tries, (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST_F(ErrorTest, StartupHandlerDefaultsWhatCanDefaultAndBreaksOtherwise) {
+TEST_F(ErrorTest, WithoutAHandlerWhatCanDefaultFailsSoftlyAndTheRestBreaks) {
   Flaky soft{100};
   EXPECT_FALSE(platform::guarded(printer_error(), std::ref(soft)).ok);
   EXPECT_EQ(soft.calls, 1) << "no retry without a handler that asks for one";
@@ -211,7 +215,7 @@ TEST_F(ErrorTest, HandlerMayReplaceItselfWhileItRuns) {
   Flaky op{1};
   EXPECT_TRUE(platform::guarded(printer_error(), std::ref(op)).ok);
   ErrorRecord hard;
-  EXPECT_THROW(platform::call_error_handler(hard), platform::Break) << "the start-up handler is back";
+  EXPECT_THROW(platform::call_error_handler(hard), platform::Break) << "the answer without a handler is back";
 }
 
 void visit(std::string& seen_inside) {
@@ -250,6 +254,136 @@ TEST(Activations, ABreakUnwindsTheMarksToTheRecoveryPoint) {
   });
   EXPECT_EQ(at_handler, "LIT_TXT_EN(40) GERE_NG(0) MAIN(0) ");
   EXPECT_EQ(chain_text(), "MAIN(0) ");
+}
+
+// Exceptions that would leave an operation reach the handler at the
+// innermost recovery point as error records.
+class ExceptionTest : public ErrorTest {
+ protected:
+  // Runs `thrower` inside MAIN > GERE_NG > LIT_TXT_EN (line 40) under two
+  // recovery points; gives what the handler was handed.
+  std::vector<ErrorRecord> records_of(const std::function<void()>& thrower) {
+    std::vector<ErrorRecord> seen;
+    platform::set_error_handler([&](ErrorRecord& e) {
+      seen.push_back(e);
+      chain_at_handler = chain_text();
+      return Answer::use_default();
+    });
+    platform::Activation main_op("MAIN");
+    outer = platform::recover([&] {
+      platform::Activation visit_op("GERE_NG");
+      inner = platform::recover([&] {
+        platform::Activation read_op("LIT_TXT_EN");
+        read_op.line(40);
+        thrower();
+      });
+    });
+    return seen;
+  }
+  platform::Recovered outer, inner;
+  std::string chain_at_handler;
+};
+
+std::string chain_of(const ErrorRecord& e) {
+  std::string out;
+  for (const auto& op : e.chain) out += std::string(op.name) + "(" + std::to_string(op.line) + ") ";
+  return out;
+}
+
+TEST_F(ExceptionTest, EachKindGetsItsGenericCodeAndItsText) {
+  struct Case {
+    std::function<void()> thrower;
+    int generic;
+    std::string subsystem;
+    std::string description;
+    int os_code;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, platform::generic::kMemory, "std::bad_alloc", "std::bad_alloc", 0},
+      {[] { throw std::out_of_range("index 7"); }, 2, "std::out_of_range", "index 7", 0},
+      {[] { (void)std::string("abc").at(9); }, 2, "std::out_of_range", "", 0},
+      {[] { throw std::invalid_argument("stoi"); }, platform::generic::kArgument, "std::invalid_argument", "stoi", 0},
+      {[] { throw std::overflow_error("big"); }, 4, "std::overflow_error", "big", 0},
+      {[] { std::function<void()> none; none(); }, 12, "std::bad_function_call", "bad_function_call", 0},
+      {[] { throw std::system_error(ENOENT, std::generic_category(), "open x"); }, platform::generic::kInternal,
+       "std::system_error", "", 2},
+      {[] { throw std::runtime_error("library fault"); }, platform::generic::kInternal, "std::runtime_error",
+       "library fault", 0},
+      {[] { throw 42; }, platform::generic::kInternal, "", "", 0},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::vector<ErrorRecord> seen = records_of(c.thrower);
+    ASSERT_EQ(seen.size(), 1u) << i;
+    const ErrorRecord& e = seen.front();
+    EXPECT_EQ(e.generic_code, c.generic) << i;
+    EXPECT_EQ(e.subsystem, c.subsystem) << i;
+    if (!c.description.empty()) {
+      EXPECT_NE(e.description.find(c.description), std::string::npos) << i << e.description;
+    }
+    EXPECT_EQ(e.os_code, c.os_code) << i;
+    EXPECT_EQ(e.severity, 2) << i;
+    EXPECT_FALSE(e.can_retry || e.can_default || e.can_substitute) << i;
+    EXPECT_EQ(e.operation, "LIT_TXT_EN") << i;
+    EXPECT_EQ(chain_of(e), "LIT_TXT_EN(40) GERE_NG(0) MAIN(0) ") << i;
+    EXPECT_EQ(chain_at_handler, "GERE_NG(0) MAIN(0) ") << i << ": the handler runs at the recovery point";
+    EXPECT_TRUE(inner.broke) << i;
+    ASSERT_TRUE(inner.caught.error.has_value()) << i;
+    EXPECT_EQ(inner.caught.error->generic_code, c.generic) << i;
+    EXPECT_FALSE(outer.broke) << i << ": only the innermost point saw it";
+  }
+  EXPECT_EQ(platform::recovery_depth(), 0);
+}
+
+TEST_F(ExceptionTest, AStopChosenInTheHandlerEndsAtThatSamePoint) {
+  platform::set_error_handler([](ErrorRecord& e) -> Answer {
+    e.description = "stopped";
+    platform::raise_break(e);
+  });
+  platform::Recovered in, out;
+  out = platform::recover([&] {
+    in = platform::recover([] { throw std::runtime_error("x"); });
+  });
+  EXPECT_TRUE(in.broke);
+  ASSERT_TRUE(in.caught.error.has_value());
+  EXPECT_EQ(in.caught.error->description, "stopped");
+  EXPECT_FALSE(out.broke);
+}
+
+TEST_F(ExceptionTest, TheProgramsEndAndTheHarnessStopsPassEveryPoint) {
+  int handled = 0;
+  platform::set_error_handler([&](ErrorRecord&) {
+    ++handled;
+    return Answer::use_default();
+  });
+  try {
+    platform::recover([] { platform::recover([] { platform::end_program(1); }); });
+    ADD_FAILURE() << "the end was caught";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 1);
+  }
+  struct HarnessStop : std::runtime_error, platform::PassesRecovery {
+    HarnessStop() : std::runtime_error("no keys left") {}
+  };
+  EXPECT_THROW(platform::recover([] { throw HarnessStop(); }), HarnessStop);
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(platform::recovery_depth(), 0);
+}
+
+TEST_F(ExceptionTest, AnExceptionDealtWithInsideAnOperationLeavesNoChainBehind) {
+  std::vector<ErrorRecord> seen = records_of([] {
+    try {
+      platform::Activation parse("LIT_NUM");
+      throw std::invalid_argument("caught on the spot");
+    } catch (const std::invalid_argument&) {
+    }
+    platform::Activation later("LIT_ENTREE");
+    throw std::length_error("later");
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen.front().operation, "LIT_ENTREE");
+  EXPECT_EQ(chain_of(seen.front()), "LIT_ENTREE(0) LIT_TXT_EN(40) GERE_NG(0) MAIN(0) ");
+  EXPECT_EQ(seen.front().generic_code, 3);
 }
 
 }  // namespace

@@ -155,10 +155,10 @@ TEST_F(PrinterTest, FailedWriteAsksTheHandlerAndARetrySucceeds) {
   EXPECT_EQ(slurp(target), "\r\ntexte");
 }
 
-TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndTheStartupHandlerFailsSoftly) {
+TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndFailsSoftlyWithoutAHandler) {
   ::setenv("QUILLOR_LPT1", "/dev/full", 1);
   EXPECT_TRUE(platform::printer_write("x")) << "held back until a block is full or flushed";
-  EXPECT_FALSE(platform::printer_flush()) << "the start-up handler takes the default";
+  EXPECT_FALSE(platform::printer_flush()) << "without a handler the default is taken";
 
   int os_code = 0;
   platform::set_error_handler([&](ErrorRecord& e) {

@@ -1,0 +1,59 @@
+// The error report ERREUR.LOG: written when the user quits from the
+// recovery dialog (or memory runs out), appended to the reports before it,
+// then the closing box that says where it is.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "diag/handler.h"
+#include "platform/base/error.h"
+#include "platform/table/areas.h"
+
+namespace quillor::diag {
+
+// Free file handles and the highest handle obtained (the start-up count).
+struct HandleFigures {
+  int free = 0;
+  int highest = 0;
+};
+
+// Installed by the application; a missing hook gives empty handle figures.
+struct ReportHooks {
+  std::function<HandleFigures()> handles;
+};
+
+struct ReportState {
+  ReportHooks hooks;
+  std::string directory;  // where ERREUR.LOG goes, ending with "/"; "": program_dir()
+};
+ReportState& report_state();
+void set_report_hooks(ReportHooks hooks);
+void reset_report();
+
+// ---- The report ----------------------------------------------------------------------
+// The lines of the " Bases de données " section for the work areas in use.
+std::vector<std::string> LIT_BASES(const std::vector<table::AreaFacts>& areas);
+// The lines of the platform settings, one per setting name.
+std::vector<std::string> SET_ENV();
+// The value of an environment string as the report writes it: the value
+// of a variable whose name holds PASS, SECRET, TOKEN, KEY, CREDENTIAL,
+// AUTH, COOKIE or SESSION (any case) becomes "********".
+std::string masked(const std::string& environment_string);
+// Every line of one report, banner to closing line, without line ends.
+std::vector<std::string> report_lines(const platform::ErrorRecord& error, const EntrySnapshot& snapshot);
+
+struct ReportOutcome {
+  std::string path;     // of ERREUR.LOG
+  bool created = false;  // the file was opened or created
+  int dos_error = 0;    // the failure: of the opening when not created, else of the first failed write
+};
+// Writes the report at the end of ERREUR.LOG (created readable by its owner
+// only): each line and its CR LF in one write, nothing more after a failed
+// write. Never raises an error of its own.
+ReportOutcome write_report(const platform::ErrorRecord& error, const EntrySnapshot& snapshot);
+// The " Quitter " box that names the file and tells how the writing went.
+void closing_message(const ReportOutcome& outcome);
+
+}  // namespace quillor::diag

@@ -1,0 +1,172 @@
+#include "platform/table/replace.h"
+
+#include <set>
+#include <string_view>
+
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/table/paths.h"
+#include "platform/table/table_error.h"
+#include "platform/table/table_io.h"
+
+namespace quillor::table {
+
+using namespace quillor::literals;
+
+namespace {
+
+constexpr std::string_view kMagic = "QUILLOR RPL 1\n";
+constexpr std::string_view kEnd = "FIN\n";
+constexpr long kMaxIntent = 65536;
+constexpr int kFileNotFound = 2;
+constexpr std::string_view kOp = "SUBSTITUE";
+
+// Names inside the intent's own directory are kept without it, so that
+// the directory can be moved or reached by another path before the
+// replacement is finished.
+std::string stored_name(const std::string& path, const std::string& dir) {
+  const std::string full = absolute_path(path);
+  const std::string base = absolute_path(dir.empty() ? "." : dir) + "/";
+  return full.compare(0, base.size(), base) == 0 && full.find('/', base.size()) == std::string::npos
+             ? full.substr(base.size())
+             : full;
+}
+
+std::string resolved_name(const std::string& stored, const std::string& dir) {
+  return stored.find('/') == std::string::npos ? dir + stored : stored;
+}
+
+std::string intent_text(const std::vector<Renaming>& files, const std::string& dir) {
+  std::string text(kMagic);
+  for (const Renaming& r : files) text += stored_name(r.from, dir) + "\t" + stored_name(r.to, dir) + "\n";
+  text += kEnd;
+  return text;
+}
+
+bool write_intent(const std::string& path, const std::string& text) {
+  const file::Handle h = create_file(path, kOp);
+  if (h == file::kNoHandle) return false;
+  const bool ok = write_at(h, 0, text, path, kOp) && sync_file(h, path, kOp);
+  return close_file(h, path, kOp) && ok;
+}
+
+bool sync_directories(const std::vector<Renaming>& files, const std::string& intent) {
+  std::set<std::string> dirs{directory_of(intent)};
+  for (const Renaming& r : files) dirs.insert(directory_of(r.to));
+  bool ok = true;
+  for (const std::string& d : dirs) ok = sync_directory(d, kOp) && ok;
+  return ok;
+}
+
+// Step 3: safe to run again after a stop anywhere inside it.
+bool apply(const std::vector<Renaming>& files, const std::string& intent) {
+  for (const Renaming& r : files) {
+    bool from = false, to = false;
+    if (!file_present(r.from, from, kOp) || !file_present(r.to, to, kOp)) return false;
+    if (from) {
+      if (to && !erase_file(r.to, kOp)) return false;
+      if (!rename_file(r.from, r.to, kOp)) return false;
+    } else if (!to) {
+      platform::ErrorRecord e = table_error(platform::generic::kOpen, kOp, r.to, kFileNotFound);
+      e.description = std::string("fichier d'un remplacement inachevé introuvable (voir "_cp) + intent + ")";
+      e.can_default = true;
+      platform::guarded(std::move(e), [](platform::ErrorRecord&) { return false; });
+      return false;
+    }
+  }
+  return sync_directories(files, intent) && erase_file(intent, kOp) && sync_directory(directory_of(intent), kOp);
+}
+
+void discard(const std::vector<Renaming>& files) {
+  for (const Renaming& r : files)
+    if (file::exists(r.from)) file::erase(r.from);
+}
+
+// The intent's bytes, or nothing after a read error.
+std::optional<std::string> read_intent(const std::string& path) {
+  const file::Handle h = open_file(path, file::Mode::kRead, kOp);
+  if (h == file::kNoHandle) return std::nullopt;
+  const long size = size_of(h, path, kOp);
+  std::optional<std::string> text;
+  if (size >= 0 && size <= kMaxIntent) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (read_at(h, 0, bytes.data(), size, path, kOp)) text = std::move(bytes);
+  } else if (size > kMaxIntent) {
+    corrupt(kOp, path, "fichier d'intention de remplacement trop grand"_cp);
+  }
+  file::close(h);
+  return text;
+}
+
+// The renamings of complete lines after the first; `complete` tells
+// whether the final line is there.
+std::vector<Renaming> parse_intent(std::string_view text, const std::string& dir, bool& complete, bool& damaged) {
+  std::vector<Renaming> files;
+  complete = damaged = false;
+  text.remove_prefix(kMagic.size());
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) return files;  // cut short
+    const std::string_view line = text.substr(0, nl + 1);
+    text.remove_prefix(nl + 1);
+    if (line == kEnd) {
+      complete = text.empty();
+      damaged = !text.empty();
+      return files;
+    }
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || tab == 0 || tab + 2 >= line.size()) {
+      damaged = true;
+      return files;
+    }
+    files.push_back({resolved_name(std::string(line.substr(0, tab)), dir),
+                     resolved_name(std::string(line.substr(tab + 1, line.size() - tab - 2)), dir)});
+  }
+  return files;
+}
+
+}  // namespace
+
+std::string intent_path(const std::string& table_path) { return with_extension(table_path, "RPL"); }
+
+Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files) {
+  const std::string intent = intent_path(table_path);
+  const std::string dir = directory_of(intent);
+  for (const Renaming& r : files)
+    if (r.from.find_first_of("\t\n") != std::string::npos || r.to.find_first_of("\t\n") != std::string::npos) {
+      refuse(platform::generic::kArgument, kOp, r.from, "nom de fichier impropre à un remplacement"_cp);
+      return Replaced::kNotDecided;
+    }
+  if (!write_intent(intent, intent_text(files, dir)) || !sync_directory(dir, kOp)) {
+    // The new files may go only once no intent can name them any more:
+    // an intent left whole would otherwise rename the rest over the table.
+    if (file::exists(intent) && !file::erase(intent)) return Replaced::kLeftPending;
+    discard(files);
+    return Replaced::kNotDecided;
+  }
+  return apply(files, intent) ? Replaced::kDone : Replaced::kLeftPending;
+}
+
+bool finish_pending_replacement(const std::string& table_path) {
+  const std::string intent = intent_path(table_path);
+  bool pending = false;
+  if (!file_present(intent, pending, kOp)) return false;
+  if (!pending) return true;
+  const std::optional<std::string> text = read_intent(intent);
+  if (!text) return false;
+  // A file of another program under this name is none of ours: an intent
+  // begins with the mark (an empty one was stopped while being created).
+  if (text->compare(0, std::min(text->size(), kMagic.size()), kMagic.substr(0, text->size())) != 0) return true;
+  const std::string dir = directory_of(intent);
+  bool complete = false, damaged = false;
+  const std::vector<Renaming> files =
+      text->size() < kMagic.size() ? std::vector<Renaming>{} : parse_intent(*text, dir, complete, damaged);
+  if (damaged) return corrupt(kOp, intent, "fichier d'intention de remplacement illisible"_cp);
+  if (complete) return apply(files, intent);
+  // Never decided: the old files stand; the new ones are leftovers.
+  if (!erase_file(intent, kOp)) return false;
+  discard(files);
+  return true;
+}
+
+}  // namespace quillor::table
