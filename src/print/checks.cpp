@@ -3,6 +3,7 @@
 // handler that offers a retry.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,21 +153,26 @@ bool PRINTER_OK() {
 }
 
 bool TESTS() {
-  Answers& a = answers();
   detail::PrintState& s = detail::state();
   const double now = check_clock();
-  if (due(s.keys_looked, s.pace.keys, now) && con::poll_key() == keys::kEsc) {
-    if (!wants_to_abandon(a)) return true;
+  // Most lines come before either look is due: one comparison.
+  if (s.quiet_until && now < *s.quiet_until) return true;
+  Answers& a = answers();
+  bool go_on = true;
+  if (due(s.keys_looked, s.pace.keys, now) && con::poll_key() == keys::kEsc && wants_to_abandon(a)) {
     a.abandoned = true;
-    return false;
+    go_on = false;
+  } else if (due(s.system_looked, s.pace.system, now)) {
+    bool memory = memory_ok();
+    bool disk = a.to_file == "O" && disk_nearly_full();
+    if (!memory || disk) {
+      if (disk) disk_warning();
+      a.abandoned = true;
+      go_on = false;
+    }
   }
-  if (!due(s.system_looked, s.pace.system, now)) return true;
-  bool memory = memory_ok();
-  bool disk = a.to_file == "O" && disk_nearly_full();
-  if (memory && !disk) return true;
-  if (disk) disk_warning();
-  a.abandoned = true;
-  return false;
+  s.quiet_until = std::min(*s.keys_looked + s.pace.keys, s.system_looked.value_or(now) + s.pace.system);
+  return go_on;
 }
 
 namespace {

@@ -28,6 +28,7 @@ Descent::~Descent() { --state().depth; }
 void begin_checks() {
   state().keys_looked.reset();
   state().system_looked.reset();
+  state().quiet_until.reset();
 }
 
 }  // namespace detail

@@ -56,6 +56,7 @@ struct PrintState {
   // clock); none yet at the start of a run.
   std::optional<double> keys_looked;
   std::optional<double> system_looked;
+  std::optional<double> quiet_until;  // no look is due before then
 };
 
 PrintState& state();

@@ -113,13 +113,7 @@ class InMemory : public PrintTest {
     GuideBuilder g;
     auto list = g.short_entry();
     for (int i = 1; i <= items; ++i) g.item(list, "Texte " + std::to_string(i), g.long_entry(numbered(lines)));
-    auto bytes = g.build();
-    mem.add_file("/mem/TEXTE.NG", std::string(bytes.begin(), bytes.end()));
-    std::string error;
-    EXPECT_TRUE(guide::LIT_INIT_N("/mem/TEXTE.NG", error)) << error;
-    auto hooks = print::hooks();
-    hooks.guide_name = [] { return std::string("/mem/TEXTE.NG"); };
-    print::set_hooks(hooks);
+    open_in(mem, g, "/mem/TEXTE.NG");
     show(g.position(list));
     a().page = 'O';
     a().page_targets = 'O';

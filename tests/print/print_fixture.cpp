@@ -69,6 +69,16 @@ std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
   return file;
 }
 
+void PrintTest::open_in(file::MemoryBackend& files, GuideBuilder& builder, const std::string& path) {
+  auto bytes = builder.build();
+  files.add_file(path, std::string(bytes.begin(), bytes.end()));
+  std::string error;
+  EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+  auto hooks = print::hooks();
+  hooks.guide_name = [path] { return path; };
+  print::set_hooks(hooks);
+}
+
 void PrintTest::show(guide::Position position) {
   guide::VisitPosition& visit = guide::begin_visit();
   visit.position = position;

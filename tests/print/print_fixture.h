@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guide/guide.h"
+#include "platform/base/memory_backend.h"
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "support/console_fixture.h"
@@ -43,6 +44,8 @@ class PrintTest : public ConsoleTest {
   // Writes `builder` as `name` in the scratch directory and opens it as the
   // open guide; the name hook then gives its path.
   std::string open(GuideBuilder& builder, std::string_view name = "AIDE.NG");
+  // The same with the guide a file `path` of `files` (its backend in use).
+  void open_in(file::MemoryBackend& files, GuideBuilder& builder, const std::string& path);
   // Makes the record at `position` the one on screen, as the visit reads it.
   void show(guide::Position position);
   // Marks item `item` (1-based) of the list on screen.

@@ -90,13 +90,15 @@ void to_printer(std::string_view bytes) {
   if (!printer_write(bytes)) state().failed = true;
 }
 
-// Bytes to the printer and the alternate file, when they are on; each
-// holds them back until it has a block to send.
-void to_files(std::string_view bytes) {
-  OutputState& s = state();
-  if (s.printer) to_printer(bytes);
+// Bytes to the printer and the alternate file, when they are on (`more`
+// after `bytes`); each holds them back until it has a block to send.
+void to_files(OutputState& s, std::string_view bytes, std::string_view more = {}) {
+  if (s.printer) {
+    to_printer(bytes);
+    if (!more.empty()) to_printer(more);
+  }
   if (s.alternate && s.alternate_handle != file::kNoHandle) {
-    s.alternate_pending.append(bytes);
+    s.alternate_pending.append(bytes).append(more);
     if (s.alternate_pending.size() >= kBlock) alternate_flush();
   }
 }
@@ -164,8 +166,7 @@ void new_line(std::string_view text) {
     screen_line_end();
     screen_text(text);
   }
-  to_files(kLineEnd);
-  to_files(text);
+  to_files(s, kLineEnd, text);
   if (s.printer) {
     ++s.printer_row;
     s.printer_col = static_cast<int>(text.size());
@@ -175,7 +176,7 @@ void new_line(std::string_view text) {
 void append(std::string_view text) {
   OutputState& s = state();
   if (s.console) screen_text(text);
-  to_files(text);
+  to_files(s, text);
   if (s.printer) s.printer_col += static_cast<int>(text.size());
 }
 
