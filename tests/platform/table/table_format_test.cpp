@@ -170,7 +170,7 @@ TEST_F(TableFormatTest, ReadsTheTableOfAnotherWriter) {
 
 TEST_F(TableFormatTest, FieldListsOutsideTheLimitsAreRefused) {
   std::vector<FieldDef> numbered;
-  for (int i = 0; i < 129; ++i) numbered.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  for (int i = 0; i < 129; ++i) numbered.push_back({'F' + std::to_string(i), 'C', 1, 0});
   const std::vector<std::vector<FieldDef>> refused = {
       {},
       numbered,
