@@ -100,34 +100,45 @@ double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// One turn of waiting for a device that takes no data, at most `left`
+// seconds; gives the time the program's turn spent (a question put to the
+// user is no silence of the printer).
+double wait_a_turn(int fd, double left) {
+  PrinterState& s = state();
+  double asked = 0;
+  if (s.wait_turn) {
+    const double start = seconds_now();
+    s.wait_turn();
+    asked = seconds_now() - start;
+  }
+  pollfd ready{fd, POLLOUT, 0};
+  ::poll(&ready, 1, static_cast<int>(std::min(kWaitTurn, left) * 1000) + 1);
+  return asked;
+}
+
 // Sends bytes[sent...] to `fd`, moving `sent` on; false with the failure
 // in `e` when the device fails or takes nothing for the patience allowed.
 bool send(int fd, std::string_view bytes, std::size_t& sent, ErrorRecord& e) {
-  PrinterState& s = state();
+  const double patience = state().patience;
   double progress = seconds_now();
   while (sent < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
       progress = seconds_now();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const double waited = seconds_now() - progress;
-      if (waited >= s.patience) {
+      if (waited >= patience) {
         e.subsystem_code = kPrinterSilent;
         e.os_code = 0;
         return false;
       }
-      if (s.wait_turn) s.wait_turn();
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, static_cast<int>(std::min(kWaitTurn, s.patience - waited) * 1000) + 1);
-      continue;
+      progress += wait_a_turn(fd, patience - waited);
+    } else if (n == 0 || errno != EINTR) {
+      e.subsystem_code = 0;
+      e.os_code = printer_dos_error(n == 0 ? ENOSPC : errno, fd);
+      return false;
     }
-    e.subsystem_code = 0;
-    e.os_code = printer_dos_error(n == 0 ? ENOSPC : errno, fd);
-    return false;
   }
   return true;
 }
