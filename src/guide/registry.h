@@ -17,6 +17,10 @@ namespace quillor::guide {
 // reason. The probe uses the registry's handle and empties the registry, so
 // it must not run while a guide is open.
 bool IS_NG(const std::string& file, std::string& error, std::string& title);
+// The same, giving also what the opening saw of the file (its size and
+// date, or that it is no file at all), so that a caller listing guides
+// needs no look of its own at each one.
+bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check);
 
 // Opens `file` as the open guide (closing one still open), reads its header
 // and menus and hands them to the menu hook. On failure `error` receives the
