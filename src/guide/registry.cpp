@@ -40,11 +40,30 @@ bool has_signature(const char* bytes) {
 // The guide is opened for writing as well, for the title repair; a guide
 // that may only be read (a read-only file or medium) is still browsed, and
 // only its repair will fail.
-file::Handle open_guide(const std::string& path) {
-  file::Handle handle = file::open(path, file::Mode::kReadWrite);
-  if (handle == file::kNoHandle && opens_read_only(file::last_error()))
+file::Handle open_guide(const std::string& path, bool for_writing) {
+  file::Handle handle = file::kNoHandle;
+  if (for_writing) handle = file::open(path, file::Mode::kReadWrite);
+  if (handle == file::kNoHandle && (!for_writing || opens_read_only(file::last_error())))
     handle = file::open(path, file::Mode::kRead);
   return handle;
+}
+
+bool open_as_guide(const std::string& file, std::string& error, bool for_writing) {
+  CLOSE_FILE();
+  file::Handle handle = open_guide(file, for_writing);
+  if (handle == file::kNoHandle) {
+    error = LIT_ERROR();
+    return false;
+  }
+  auto& reg = registry();
+  reg.handle = handle;
+  LIT_ENTETE(file);
+  if (!read_ok(handle) || !LIT_MENUS()) {
+    error = LIT_ERROR();  // before closing, which clears the error code
+    CLOSE_FILE();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,6 +73,7 @@ bool opens_read_only(int dos_error) {
 }
 
 bool IS_NG(const std::string& file, std::string& error, std::string& title) {
+  OtherGuide aside;
   auto& reg = registry();
   file::Handle handle = file::open(file, file::Mode::kRead);
   if (handle == file::kNoHandle) {
@@ -82,22 +102,21 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title) {
 }
 
 bool LIT_INIT_N(const std::string& file, std::string& error) {
-  CLOSE_FILE();
-  file::Handle handle = open_guide(file);
-  if (handle == file::kNoHandle) {
-    error = LIT_ERROR();
-    return false;
-  }
+  if (!open_as_guide(file, error, true)) return false;
   auto& reg = registry();
-  reg.handle = handle;
-  LIT_ENTETE(file);
-  if (!read_ok(handle) || !LIT_MENUS()) {
-    error = LIT_ERROR();  // before closing, which clears the error code
-    CLOSE_FILE();
-    return false;
-  }
   if (reg.menu_hook) reg.menu_hook(reg.menus, *reg.header);
   return true;
+}
+
+bool open_to_read(const std::string& file, std::string& error) { return open_as_guide(file, error, false); }
+
+OtherGuide::OtherGuide() : saved_(std::make_unique<detail::Registry>(std::move(registry()))) {
+  registry() = detail::Registry{};
+}
+
+OtherGuide::~OtherGuide() {
+  CLOSE_FILE();
+  registry() = std::move(*saved_);
 }
 
 std::string LIT_TITRE() {

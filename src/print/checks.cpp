@@ -121,6 +121,8 @@ bool PRINTER_OK() {
 }
 
 bool TESTS() {
+  // An export without a screen has nobody to ask or warn.
+  if (detail::state().sink) return true;
   Answers& a = answers();
   if (con::poll_key() == keys::kEsc) {
     if (!wants_to_abandon(a)) return true;
