@@ -49,12 +49,12 @@ bool available(const Places& p, Scope s) {
 
 std::string_view legend(bool on_buttons) {
   return on_buttons ? "~←→ Choix ~Lettre ou ~Entrée Recherche ~↑ Texte ~Echap Abandon"_cp
-                    : "~Saisissez le texte à chercher    ~Entrée Valide    ~Echap Abandon"_cp;
+                    : "~Saisissez le texte à chercher  ~Ctrl-Y Efface  ~Entrée Valide  ~Echap Abandon"_cp;
 }
 
 void draw_box() {
   colour::set(kBoxColour);
-  con::box(kBox, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3 ");
+  con::box(kBox, ui::kFrameSingleFill);
   ui::SHADOW(kBox.top + 1, kBox.left + 2, kBox.bottom + 1, kBox.right + 2);
   con::say(kBox.top, kBox.left + 19, " Rechercher ", "W+/W");
 }
@@ -70,12 +70,13 @@ class Buttons {
         current_ = i;
   }
 
-  void draw() {
+  // `lit`: the current button stands out (the buttons have the keys).
+  void draw(bool lit = true) {
     ui::ButtonSet set;
     for (std::size_t i = 0; i < buttons().size(); ++i) {
       const ButtonPlace& b = buttons()[i];
       ui::NEWBUTTON(set, static_cast<int>(i), b.caption, !available(places_, b.scope), kButtonRow, b.col);
-      if (i == current_) {
+      if (lit && i == current_) {
         set.back().colours.raised = kCurrentFace;
         set.back().colours.hot = kCurrentHot;
       }
@@ -85,10 +86,10 @@ class Buttons {
   }
 
   // Left and Right move to the previous or next available button.
-  void move(int step) {
+  void move(bool forward) {
     const std::size_t n = buttons().size();
     std::size_t i = current_;
-    do i = (i + n + static_cast<std::size_t>(step + static_cast<int>(n))) % n;
+    do i = forward ? (i + 1) % n : (i + n - 1) % n;
     while (!available(places_, buttons()[i].scope));
     current_ = i;
     draw();
@@ -141,8 +142,7 @@ bool read_text(std::string& value) {
 
 // The buttons; kNone for Escape, kText... for a choice, or nothing to go
 // back to the field.
-std::optional<Scope> pick(const Places& places) {
-  Buttons row(places);
+std::optional<Scope> pick(Buttons& row) {
   row.draw();
   ui::LAIDE(legend(true));
   for (;;) {
@@ -150,8 +150,8 @@ std::optional<Scope> pick(const Places& places) {
     if (key == keys::kEsc) return Scope::kNone;
     if (key == keys::kUp) return std::nullopt;
     if (key == keys::kF1) con::run_hot_key(keys::kF1, kProc, 0, "");
-    else if (key == keys::kLeft || key == keys::kShiftTab) row.move(-1);
-    else if (key == keys::kRight || key == keys::kTab) row.move(1);
+    else if (key == keys::kLeft || key == keys::kShiftTab) row.move(false);
+    else if (key == keys::kRight || key == keys::kTab) row.move(true);
     else if (key == keys::kEnter || row.take_letter(key)) return row.choose();
   }
 }
@@ -169,10 +169,12 @@ Scope RECHERCHE(const Places& places) {
   {
     platform::FormKeys form_keys(true);
     draw_box();
+    Buttons row(places);
     for (;;) {
+      row.draw(false);
       if (!read_text(value)) break;
       s.text = platform::trim_right(value);
-      const std::optional<Scope> picked = pick(places);
+      const std::optional<Scope> picked = pick(row);
       if (!picked) continue;
       scope = *picked;
       break;

@@ -67,8 +67,31 @@ struct Outcome {
   bool stopped = false;
 };
 
+// A look at the keyboard while the search runs: false for Escape. Other
+// keys are kept, to be read once the search is over and its notices seen.
+class Keyboard {
+ public:
+  Keyboard() = default;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  ~Keyboard() { give_back(); }
+  void give_back() {
+    for (int key : typed_) con::push_key(key);
+    typed_.clear();
+  }
+  bool go_on() {
+    const int key = con::poll_key();
+    if (key == keys::kEsc) return false;
+    if (key != 0) typed_.push_back(key);
+    return true;
+  }
+
+ private:
+  std::vector<int> typed_;
+};
+
 // The walk of every guide under the gauge; Escape stops it.
-Outcome run_search(const std::vector<Target>& guides, const guide::Needle& needle) {
+Outcome run_search(const std::vector<Target>& guides, const guide::Needle& needle, Keyboard& keyboard) {
   Outcome outcome;
   ui::ProgressBox box = ui::open_progress("Recherche");
   int records = 0;
@@ -79,12 +102,12 @@ Outcome run_search(const std::vector<Target>& guides, const guide::Needle& needl
     auto look = [&](double fraction) {
       if (++records % kRecordsPerLook != 0) return true;
       ui::GAUGEUPDAT(box.gauge, before + fraction * share);
-      return con::poll_key() != keys::kEsc;
+      return keyboard.go_on();
     };
     if (!search_guide_file(guides[i].path, needle, outcome.found, look, outcome.stopped))
       outcome.damaged.push_back(guides[i].name);
     ui::GAUGEUPDAT(box.gauge, before + share);
-    if (!outcome.stopped && con::poll_key() == keys::kEsc) outcome.stopped = true;
+    if (!outcome.stopped && !keyboard.go_on()) outcome.stopped = true;
   }
   ui::close_progress(box);
   return outcome;
@@ -102,14 +125,16 @@ void damaged_notice(const std::vector<std::string>& names) {
   notice({"", line});
 }
 
-// The line of a hit in `width` columns, without its leading blanks; a
-// match beyond them is brought in sight, a few characters before it kept.
+// The line of a hit for `width` columns, without its leading blanks; a
+// match beyond them is brought in sight behind "..", as much of the line
+// before it kept as leaves a few characters after it.
 std::string excerpt(const guide::Hit& hit, int length, int width) {
-  constexpr int kBefore = 6;
+  constexpr int kAfter = 6;
   const std::string line = platform::trim_left(hit.text);
   const int column = hit.column - static_cast<int>(hit.text.size() - line.size());
-  if (column + length <= width || column <= kBefore) return line;
-  return ".." + line.substr(static_cast<std::size_t>(column - kBefore));
+  if (column + length <= width) return line;
+  const int from = std::max(0, std::min(column, column + length + kAfter - (width - 2)));
+  return ".." + line.substr(static_cast<std::size_t>(from));
 }
 
 class FoundTable {
@@ -226,8 +251,10 @@ void RESULTS(Scope scope) {
   } in_results;
   const con::Saved screen = con::save({1, 0, con::kLastRow, con::kLastCol});
   const std::string old_colour = colour::get();
-  const Outcome outcome = run_search(targets(scope), needle);
+  Keyboard keyboard;
+  const Outcome outcome = run_search(targets(scope), needle, keyboard);
   if (!outcome.damaged.empty()) damaged_notice(outcome.damaged);
+  keyboard.give_back();
   if (!outcome.found.empty())
     browse_found(outcome.found, needle, outcome.stopped);
   else if (outcome.stopped)

@@ -103,20 +103,25 @@ class TextTable {
   std::optional<TextMatch> match_;
 };
 
-// F7: the next match while one is in sight, otherwise the box. True when
-// the search went round to the top of the text: the legend says so until
-// the next key.
-bool find_key(TextTable& table, const std::vector<std::string>& lines, std::optional<guide::Needle>& needle) {
-  bool wrapped = false;
+// F7: the next match while the search is open (F7 was the last key),
+// otherwise the box; the same text asked again goes on from the match in
+// sight, a new one starts from the window's top line. True when a match
+// is shown: the search is then open. `wrapped` tells that it went round
+// to the top of the text, which the legend says until the next key.
+bool find_key(TextTable& table, const std::vector<std::string>& lines, std::optional<guide::Needle>& needle,
+              bool open, bool& wrapped) {
+  wrapped = false;
   std::optional<TextMatch> next;
-  if (needle && table.match_in_sight()) {
+  if (open && needle && table.match()) {
     next = next_in_text(*needle, lines, *table.match(), false, wrapped);
   } else {
     const Scope scope = RECHERCHE(places_from(true));
     if (scope == Scope::kGuide || scope == Scope::kAll) RESULTS(scope);
     if (scope != Scope::kText) return false;
+    const bool same = needle && needle->text() == search_state().text && table.match_in_sight();
     needle.emplace(search_state().text);
-    next = next_in_text(*needle, lines, {table.top(), 0, 0}, true, wrapped);
+    next = same ? next_in_text(*needle, lines, *table.match(), false, wrapped)
+                : next_in_text(*needle, lines, {table.top(), 0, 0}, true, wrapped);
   }
   if (!next) {
     say_not_found();
@@ -124,7 +129,7 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
   }
   table.show(*next);
   if (wrapped) ui::LAIDE("Fin du texte : la recherche reprend au début"_cp, "W+/BG, GR+/BG");
-  return wrapped;
+  return true;
 }
 
 }  // namespace
@@ -154,6 +159,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
   }
   ui::LAIDE(status_line(), "W+/BG, GR+/BG");
   bool redraw_all = false;
+  bool search_open = match != nullptr;
   bool notice = false;
   for (;;) {
     table.redraw(redraw_all);
@@ -161,6 +167,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
     const int key = con::wait_key(0);
     if (notice) ui::LAIDE(status_line(), "W+/BG, GR+/BG");
     notice = false;
+    if (key != keys::f(7)) search_open = false;
     if (const auto choice = run_bar_key(key, "BROWSE_TXT", position.position)) {
       if (*choice == guide::action::kShow || *choice == guide::action::kLeave) return *choice;
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
@@ -178,7 +185,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
         return guide::action::kLink;
       }
     } else if (key == keys::f(7)) {
-      notice = find_key(table, lines, needle);
+      search_open = find_key(table, lines, needle, search_open, notice);
     } else if (key == keys::kEsc && position.parent != guide::kNone) {
       position.position = position.parent;
       return guide::action::kBack;

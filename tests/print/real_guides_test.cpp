@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "app/command_line.h"
 #include "guide/guide.h"
+#include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -55,6 +59,42 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
             << menu[k].text;
     }
     guide::CLOSE_FILE();
+  }
+}
+
+// quillor --export writes what the export of the whole guide writes, byte
+// for byte, and its UTF-8 form reads back to the same text.
+TEST_F(RealGuides, TheCommandLineExportIsTheWholeGuideExport) {
+  std::vector<std::string> files = shared_guides();
+  if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
+  int run = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    a().whole_guide = a().raw_chars = 'O';
+    a().header = a().menu = a().page = a().guide_list = 'N';
+    std::string error;
+    ASSERT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+    auto hooks = print::hooks();
+    hooks.guide_name = [file] { return file; };
+    print::set_hooks(hooks);
+    std::string name = "TOUT";
+    name.push_back(static_cast<char>('A' + run++));
+    const std::string interactive = export_as(name);
+    guide::CLOSE_FILE();
+    EXPECT_NE(interactive.find("<<< Guide Norton: "), std::string::npos) << "a whole export to compare with";
+
+    app::Request request;
+    request.action = app::Request::Action::kExport;
+    request.guide = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::export_guide(request, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), interactive);
+    request.utf8 = true;
+    std::ostringstream utf8;
+    EXPECT_EQ(app::export_guide(request, utf8, err), 0) << err.str();
+    std::string back;
+    for (char c : utf8.str()) back += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(cp437::from_utf8(back), interactive);
   }
 }
 
