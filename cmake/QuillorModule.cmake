@@ -63,6 +63,7 @@ function(quillor_tests path)
   target_compile_definitions(test_${name} PRIVATE
     QUILLOR_SHARED_GUIDES="${PROJECT_SOURCE_DIR}/../shared/guides"
     QUILLOR_SHARED_XBASE="${PROJECT_SOURCE_DIR}/../shared/xbase"
+    QUILLOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}/src"
     QUILLOR_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -79,15 +79,6 @@ const Option* find_option(std::string_view arg) {
   return nullptr;
 }
 
-std::string quoted(std::string_view path) {
-  std::string text = "« ";
-  text.append(path).append(" »");
-  return text;
-}
-
-// The guide reader's French text for a DOS error code, on the terminal.
-std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
-
 std::string with_slash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
@@ -178,6 +169,14 @@ Request parse_command_line(const std::vector<std::string>& args) {
   if (paths.size() == 1) take_path(paths.front(), request);
   return request;
 }
+
+std::string quoted(std::string_view path) {
+  std::string text = "« ";
+  text.append(path).append(" »");
+  return text;
+}
+
+std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
 
 std::optional<int> answer_without_screen(const Request& request, std::ostream& out, std::ostream& err) {
   switch (request.action) {

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillor::app {
@@ -38,6 +39,11 @@ void start_with(const Request& request);
 
 // The usage text of --help (UTF-8).
 std::string usage_text();
+
+// The pieces of the one-line messages (UTF-8): a path between « », and the
+// guide reader's French text for a DOS error code.
+std::string quoted(std::string_view path);
+std::string reason_of(int dos_code);
 
 // The export of the command line: the whole guide as the export of the
 // whole guide writes it, to `out` or to the request's file, which is

@@ -83,7 +83,7 @@ class EntryTable {
     int found = current_;
     if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, list_.texts)) {
       current_ = found;
-      browser_.place(std::min(browser_.row_pos(), found));
+      browser_.place(found_row(found, browser_.row_pos(), count_, browser_.row_count()));
     }
   }
 

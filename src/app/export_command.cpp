@@ -24,10 +24,6 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-std::string quoted(std::string_view path) { return "« " + std::string(path) + " »"; }
-
-std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
-
 // The export's bytes, gathered into blocks. A block that cannot be written
 // stops the walk at once (a break), so that nothing more is read for it.
 class Output {

@@ -72,7 +72,7 @@ class GuideTable {
     const auto title = [this](int i) { return std::string_view(list_[static_cast<std::size_t>(i - 1)].title); };
     if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, count(), title)) {
       state_.current = found;
-      browser_.place(std::min(browser_.row_pos(), found));
+      browser_.place(found_row(found, browser_.row_pos(), count(), browser_.row_count()));
     }
   }
 

@@ -60,8 +60,13 @@ bool VISIBLE_NG(bool startup, std::int32_t& position);
 bool MAKE_LIST();
 // Appends one entry per "*.NG" file of `directory` (ending with "/").
 void LIT_DIR(const std::string& directory);
-// The 30-column file information of an entry.
+// The 30-column file information of an entry. A name part longer than 8
+// columns is cut and ends with "~1" (un_nom~1), until number_cut_names
+// gives it the number that sets it apart in the list.
 std::string FORMAT_FIC(const file::DirEntry& file);
+// Gives each cut name of the list, in list order, the lowest number that no
+// other entry shows, so that no two guides look alike.
+void number_cut_names(GuideList& list);
 // Sorts the list by the current sort key.
 void MAKE_TRI();
 // The sort-choice box.

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/finder.h"
 #include "app/table_screen.h"
@@ -27,6 +31,37 @@ std::string short_date(std::int64_t mtime) {
   std::snprintf(text, sizeof text, "%02u/%02u/%02u", static_cast<unsigned>(tm.tm_mday) % 100,
                 static_cast<unsigned>(tm.tm_mon + 1) % 100, static_cast<unsigned>(tm.tm_year) % 100);
   return text;
+}
+
+// The file name as the screen shows it: code page 437, one byte a column;
+// the path keeps the system's own bytes for opening the file.
+std::string shown_name(std::string_view name) { return cp437::from_utf8(name); }
+
+// Name part and extension: 8 columns, a blank and 3, as DOS names have.
+constexpr std::size_t kNamePart = 8;
+constexpr std::size_t kNameColumns = 12;
+
+std::size_t dot_of(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == 0 ? std::string::npos : dot;
+}
+
+bool name_is_cut(const std::string& name) {
+  const std::size_t dot = dot_of(name);
+  return dot != std::string::npos && dot > kNamePart;
+}
+
+// The name part padded to 8 columns, a blank and the extension; a longer
+// name part keeps its first characters and ends with "~" and `number`.
+std::string name_columns(const std::string& name, int number) {
+  const std::size_t dot = dot_of(name);
+  if (dot == std::string::npos) return platform::pad_right(name, kNameColumns);
+  std::string stem = name.substr(0, dot);
+  if (name_is_cut(name)) {
+    const std::string tail = '~' + std::to_string(number);
+    stem = stem.substr(0, kNamePart - std::min(tail.size(), kNamePart)) + tail;
+  }
+  return platform::pad_right(platform::pad_right(stem, kNamePart) + " " + name.substr(dot + 1), kNameColumns);
 }
 
 // Where the "dd/mm/yy" date starts in the file information: after the
@@ -62,22 +97,28 @@ FinderState& finder_state() { return platform::module_state<FinderState>(reset_f
 void reset_finder() { finder_state() = FinderState{}; }
 
 std::string FORMAT_FIC(const file::DirEntry& file) {
-  // Shown in code page 437 like every screen text; the path keeps the
-  // system's own bytes for opening the file.
-  const std::string name = cp437::from_utf8(file.name);
-  const auto dot = name.rfind('.');
-  std::string column;
-  if (dot == std::string::npos || dot == 0) {
-    column = name;
-  } else {
-    const std::string ext = name.substr(dot + 1);
-    // A name longer than DOS allows is cut so that the extension still shows.
-    const std::size_t room = ext.size() < 11 ? 11 - ext.size() : 0;
-    const std::string stem = name.substr(0, std::min(dot, room));
-    column = platform::pad_right(stem, std::max(static_cast<int>(stem.size()), 8)) + " " + ext;
-  }
-  return platform::pad_right(column, 12) + platform::pad_left(std::to_string(file.size), 8) + "  " +
+  return name_columns(shown_name(file.name), 1) + platform::pad_left(std::to_string(file.size), 8) + "  " +
          short_date(file.mtime);
+}
+
+void number_cut_names(GuideList& list) {
+  std::set<std::string> shown;
+  std::vector<std::pair<GuideListEntry*, std::string>> cut;
+  for (GuideListEntry& entry : list) {
+    std::string name = shown_name(entry.path.substr(entry.path.rfind('/') + 1));
+    if (name_is_cut(name)) cut.emplace_back(&entry, std::move(name));
+    else shown.insert(entry.info.substr(0, kNameColumns));
+  }
+  // The last number given to each first form, so that a long run of
+  // look-alike names does not try every number from 1 each time.
+  std::map<std::string, int> last;
+  for (auto& [entry, name] : cut) {
+    int& number = last[name_columns(name, 1)];
+    std::string columns;
+    do columns = name_columns(name, ++number);
+    while (!shown.insert(columns).second);
+    entry->info.replace(0, kNameColumns, columns);
+  }
 }
 
 void MAKE_TRI() {

@@ -34,6 +34,7 @@ bool MAKE_LIST() {
   LIT_DIR(here);
   const std::string home = home_directory();
   if (!home.empty() && home != here) LIT_DIR(home);
+  number_cut_names(*state.list);
   return !state.list->empty();
 }
 

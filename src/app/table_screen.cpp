@@ -78,6 +78,10 @@ bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& 
                   [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
 }
 
+int found_row(int found, int cursor_row, int count, int rows) {
+  return count <= rows ? found : std::min(cursor_row, found);
+}
+
 std::string count_text(int index, int count) {
   const std::string number = std::to_string(index);
   return platform::pad_left(number, std::max(3, static_cast<int>(number.size()))) + "/" + std::to_string(count) +

@@ -50,6 +50,13 @@ bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& 
 // The same over `count` records whose text `text_of(i)` gives (1-based).
 bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
 
+// The table row a first-letter search shows item `found` on, out of
+// `count` items in `rows` rows: the cursor row, pulled up to the item's
+// number when that is smaller; in a list that fits in the window, the
+// item's own row, so that no item leaves the screen and only the highlight
+// moves.
+int found_row(int found, int cursor_row, int count, int rows);
+
 // "  3/12 Entrées": the item number right-aligned in three columns (a
 // longer one is kept whole), the count, and "Entrée " for a single item.
 std::string count_text(int index, int count);

@@ -122,7 +122,7 @@ void closing_message(const ReportOutcome& outcome) {
   if (!outcome.created || outcome.dos_error != 0) {
     lines.emplace_back(outcome.created ? std::string("est tronqué suite à une erreur DOS : "_cp)
                                        : std::string("n'a pas pu être créé suite à une erreur DOS : "_cp));
-    lines.push_back("'" + dos_text(outcome.dos_error) + "'");
+    lines.push_back('\'' + dos_text(outcome.dos_error) + '\'');
   } else {
     lines.emplace_back("a été créé..."_cp);
   }

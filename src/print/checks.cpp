@@ -41,7 +41,7 @@ bool wants_to_abandon(const Answers& a) {
   std::string what = a.to_file == "O" ? "l'Exportation ?" : "l'Impression ?";
   auto yes = ui::DIALOG(ui::STYLE_WARNING(),
                         {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "",
-                         "Voulez-vous réellement abandonner", what},
+                         "Voulez-vous réellement abandonner"_cp, what},
                         " Abandon ? ", ui::kDialogNo);
   return yes.value_or(false);
 }

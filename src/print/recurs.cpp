@@ -4,6 +4,7 @@
 #include "guide/marks.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
+#include "platform/base/strings.h"
 #include "print/print.h"
 #include "print/sections.h"
 #include "print/state.h"
@@ -64,6 +65,14 @@ bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>
   return ok;
 }
 
+// In the place of a list this walk has written already: one line naming it
+// by its first item, so that the reader of the file knows it is above. An
+// empty list, written again, would write nothing either.
+void written_above(const EntryLines& lines) {
+  if (lines.texts.empty()) return;
+  new_line(std::string("(liste déjà exportée plus haut : "_cp) + platform::trim_both(lines.texts.front()) + ")");
+}
+
 bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool count_steps) {
   bool ok = true;
   if (count_steps)
@@ -98,9 +107,12 @@ bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_
   int type = -1;
   if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) return false;
   if (!TESTS()) return false;
-  // A list this walk has written already, with what it leads to, is passed
-  // over: down one path it would loop, across many it would multiply.
-  if (type == guide::record::kShort && descend && !detail::state().lists_walked.insert(offset).second) return true;
+  // A list this walk has written already, with what it leads to, is not
+  // written again: down one path it would loop, across many it would multiply.
+  if (type == guide::record::kShort && descend && !detail::state().lists_walked.insert(offset).second) {
+    written_above(lines);
+    return true;
+  }
   if (menus && !menus->empty()) menu_line(*menus, parent);
   if (type == guide::record::kLong) return write_text(lines, see_also, menus, with_references, count_steps);
   return write_list(lines, selected_only, descend, count_steps);

@@ -36,6 +36,24 @@ constexpr std::string_view kLegendColours = "W+/BG,GR+/BG";
 
 namespace menubar {
 
+int bar_layout(int bar) {
+  int row = 0, x = 0;
+  for (int handle : bar_at(bar).menus) {
+    MenuRecord& m = menu_at(handle);
+    const int len = text::length(m.title);
+    if (x + len > con::kLastCol) {
+      ++row;
+      x = 0;
+    }
+    m.bar_row = row;
+    m.bar_col = x;
+    m.top = row + 1;
+    m.left = x;
+    x += len;
+  }
+  return row;
+}
+
 int BARDISPPRO(int bar, int i) {
   KeepColourAndCursor keep;
   const BarRecord& b = bar_at(bar);
@@ -96,21 +114,8 @@ int BARDISPLAY(int bar) {
   BarRecord& b = bar_at(bar);
   colour::set(b.colours[kText]);
   con::clear({0, 0, 0, con::kLastCol});
-  int row = 0, x = 0;
-  for (std::size_t i = 0; i < b.menus.size(); ++i) {
-    MenuRecord& m = menu_at(b.menus[i]);
-    int len = text::length(m.title);
-    if (x + len > con::kLastCol) {
-      ++row;
-      x = 0;
-    }
-    m.bar_row = row;
-    m.bar_col = x;
-    m.top = row + 1;
-    m.left = x;
-    BARDISPPRO(bar, static_cast<int>(i) + 1);
-    x += len;
-  }
+  bar_layout(bar);
+  for (std::size_t i = 0; i < b.menus.size(); ++i) BARDISPPRO(bar, static_cast<int>(i) + 1);
   return bar;
 }
 

@@ -140,6 +140,11 @@ int LETTERASAL(int code);
 void FORCEEXIT();
 std::vector<std::string> LISTASARRA(std::string_view text);
 
+// Places every title of the bar, and the top left corner of its menu, on
+// the bar's rows (a title that would pass the last column starts the next
+// row); gives the last row the titles take.
+int bar_layout(int bar);
+
 // The bell of the tables' default entries, when the console's bell is on.
 void ring_bell();
 

@@ -174,6 +174,11 @@ std::optional<int> MENULASTRE(int menu, std::optional<int> req) {
 }  // namespace menubar
 
 int BARACTIVAT(int bar, std::optional<int> key) {
+  // Titles that wrap below row 0 cover the screen while the bar is active:
+  // the rows they cover are given back when it closes.
+  const int last_row = bar_layout(bar);
+  std::optional<con::Saved> under;
+  if (last_row > 0) under = con::save({1, 0, last_row, con::kLastCol});
   BARDISPLAY(bar);
   bar_at(bar).current.reset();
   BARLASTREQ(bar, REQ_BAR);
@@ -196,7 +201,9 @@ int BARACTIVAT(int bar, std::optional<int> key) {
       BARLASTREQ(bar, REQ_DONE);
     }
   }
-  return bar_exists(bar) ? bar_at(bar).choice : kNoChoice;
+  if (!bar_exists(bar)) return kNoChoice;
+  if (under) con::restore(*under);
+  return bar_at(bar).choice;
 }
 
 }  // namespace quillor::ui

@@ -208,6 +208,45 @@ TEST_F(EntryListTest, FirstLetterSearch) {
   }
 }
 
+// A list that fits in the window shows every item on its own row whatever
+// is found: only the highlight moves (the cursor row rule of longer lists
+// would put the item found on the cursor row and blank the rows above).
+TEST_F(EntryListTest, AShortListKeepsEveryItemInPlaceAfterASearch) {
+  guide::EntryList list;
+  for (const char* text : {"Alpha", "Bravo", "Charlie", "Mike", "Zulu"}) {
+    list.marks.emplace_back();
+    list.texts.push_back(text);
+    list.targets.push_back(1000 + static_cast<int>(list.texts.size()));
+  }
+  struct Seen {
+    std::vector<std::string> rows;
+    int cursor = 0;
+    std::string counter;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    Seen s{{}, cursor_row(), counter()};
+    for (int r = 1; r <= 5; ++r) s.rows.push_back(text_at(r));
+    seen.push_back(s);
+  };
+  for (int i = 0; i < 4; ++i) screen.at_wait(look);
+  auto position = wanted(1, 1);
+  // The first screen, then M from the first item, Z, and A wrapping back
+  // to the top.
+  EXPECT_EQ(run(list, position, {'M', 'z', 'a', keys::kEnter}), guide::action::kItem);
+  const std::vector<std::string> all = {"Alpha", "Bravo", "Charlie", "Mike", "Zulu"};
+  ASSERT_EQ(seen.size(), 4u);
+  const int rows[] = {1, 4, 5, 1};
+  const char* counters[] = {"1/5 Entrées", "4/5 Entrées", "5/5 Entrées", "1/5 Entrées"};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].rows, all) << "after " << i << " keys";
+    EXPECT_EQ(seen[i].cursor, rows[i]) << "after " << i << " keys";
+    EXPECT_EQ(seen[i].counter, counters[i]) << "after " << i << " keys";
+  }
+  EXPECT_EQ(position.row, 1);
+  EXPECT_EQ(position.position, 1001);
+}
+
 TEST_F(EntryListTest, PagedListsCountInTheWholeList) {
   struct Case {
     const char* name;

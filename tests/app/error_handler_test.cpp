@@ -161,7 +161,7 @@ TEST_F(ErrorRuns, QuittingWritesTheReportNamesItAndEndsWithCodeOne) {
   EXPECT_NE(report.find("     -> libres                  : "), std::string::npos);
   const auto* closing = seen("Prévenir le responsable informatique !");
   ASSERT_TRUE(closing);
-  EXPECT_GE(row_of(*closing, "'" + home.file("ERREUR.LOG") + "'"), 0);
+  EXPECT_GE(row_of(*closing, '\'' + home.file("ERREUR.LOG") + '\''), 0);
   EXPECT_GE(row_of(*closing, "a été créé..."), 0);
   for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r;
 }
@@ -194,7 +194,7 @@ TEST_F(ErrorRuns, ADamagedTableGivesTheDialogAndQuittingWritesTheReport) {
   EXPECT_GE(row_of(*dialog, "   -> " + damaged), 0);
   const auto* closing = seen("Prévenir le responsable informatique !");
   ASSERT_TRUE(closing);
-  EXPECT_GE(row_of(*closing, "'" + home.file("ERREUR.LOG") + "'"), 0);
+  EXPECT_GE(row_of(*closing, '\'' + home.file("ERREUR.LOG") + '\''), 0);
   EXPECT_GE(row_of(*closing, "a été créé..."), 0);
 
   const std::string report = read_bytes(home.file("ERREUR.LOG"));

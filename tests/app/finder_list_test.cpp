@@ -35,8 +35,10 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
       {"AIDE5.NG", 987654, "AIDE5    NG   987654  31/12/99"},
       {"abc.ng", 513, "abc      ng      513  31/12/99"},
       {"NOEXT", 7, "NOEXT              7  31/12/99"},
-      {"astronomie.ng", 40000, "astronomi ng   40000  31/12/99"},
-      {"a.very.long.name.ng", 1, "a.very.lo ng       1  31/12/99"},
+      {"astronomie.ng", 40000, "astron~1 ng    40000  31/12/99"},
+      {"a.very.long.name.ng", 1, "a.very~1 ng        1  31/12/99"},
+      {"abcdefgh.ng", 2, "abcdefgh ng        2  31/12/99"},
+      {"abc.texte", 3, "abc      tex       3  31/12/99"},
   };
   for (const auto& c : cases) {
     const std::string info = FORMAT_FIC({c.name, c.size, local_time(1999, 12, 31)});

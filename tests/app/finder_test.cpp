@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,41 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   EXPECT_EQ(list[0].title, "      Taille de fichier incorrecte      ");
   EXPECT_EQ(list[1].title, "   Fichier 'Norton Guide' incorrecte    ");
   EXPECT_FALSE(guide::IS_OPEN_NG()) << "the probe leaves no guide open";
+}
+
+// Names longer than the 8 columns of the name part end with "~" and a
+// number no other entry of the list shows, as DOS short names do, and the
+// extension stays in its column.
+TEST_F(FinderTest, CutNamesEndWithANumberUniqueInTheList) {
+  add_guide("un_nom_tres_long.ng", "Long");
+  add_guide("un_nom_tronque.ng", "Tronque");
+  add_guide("un_nom~1.ng", "Vrai nom");  // a name of its own that looks cut
+  add_guide("court.NG", "Court");
+  write_guide(home.file("un_nom_tres_long.ng"), "Ailleurs");
+  for (char c = 'a'; c <= 'j'; ++c) file(std::string("longue_serie_") + c + ".ng", "x");
+  {
+    test::InDirectory here(dir.path());
+    finder_state().program_dir = home.path();
+    ASSERT_TRUE(MAKE_LIST());
+  }
+  std::map<std::string, std::string> names;
+  for (const GuideListEntry& e : GET_LIST_N()) {
+    const std::string where = e.path.substr(0, home.path().size()) == home.path() ? "ailleurs/" : "";
+    names[where + e.path.substr(e.path.rfind('/') + 1)] = e.info.substr(0, 12);
+    EXPECT_EQ(e.info.size(), 30u) << e.path;
+  }
+  const std::map<std::string, std::string> want = {
+      {"court.NG", "court    NG "},
+      {"un_nom_tres_long.ng", "un_nom~2 ng "},
+      {"un_nom_tronque.ng", "un_nom~3 ng "},
+      {"un_nom~1.ng", "un_nom~1 ng "},
+      {"ailleurs/un_nom_tres_long.ng", "un_nom~4 ng "},
+      {"longue_serie_a.ng", "longue~1 ng "},
+      {"longue_serie_b.ng", "longue~2 ng "},
+      {"longue_serie_i.ng", "longue~9 ng "},
+      {"longue_serie_j.ng", "longu~10 ng "},
+  };
+  for (const auto& [file, columns] : want) EXPECT_EQ(names[file], columns) << file;
 }
 
 TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
@@ -256,6 +292,50 @@ TEST_F(FinderTest, LetterSearchCyclesThroughTheTitles) {
   screen.keys({'r', 'R', 'R', 'z', keys::kEsc});
   open_finder();
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 1, 1}));
+}
+
+// Fourteen guides fit in the 18 rows: a search moves the highlight and
+// leaves every guide on its row; a longer list keeps the cursor row when it
+// can and scrolls the guide found up to it.
+TEST_F(FinderTest, ASearchInAListThatFitsMovesOnlyTheHighlight) {
+  struct Case {
+    const char* what;
+    int guides;
+    int current, row;  // where the finder starts
+    int found;         // the guide that begins with P
+    const char* top;   // first title shown after P
+    int cursor;        // its cursor row
+  };
+  const Case cases[] = {
+      {"fourteen guides", 14, 1, 1, 10, "Guide G01", 10},
+      {"thirty guides, cursor on row 3", 30, 3, 3, 25, "Guide G23", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_list(c.guides);
+    (*finder_state().list)[static_cast<std::size_t>(c.found - 1)].title = "Perl";
+    finder_state().current = c.current;
+    finder_state().row = c.row;
+    std::vector<std::string> shown;
+    int row = 0;
+    screen.at_wait([] {});
+    screen.at_wait([&] {
+      row = cursor_row();
+      for (int r = 1; r <= 18; ++r) shown.push_back(title_at(r));
+    });
+    screen.keys({'p', keys::kEsc});
+    open_finder();
+    EXPECT_EQ(finder_state().current, c.found);
+    EXPECT_EQ(row, c.cursor);
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown[0], c.top);
+    EXPECT_EQ(shown[static_cast<std::size_t>(c.cursor - 1)], "Perl");
+    if (c.guides <= 18) {
+      for (int r = 1; r <= c.guides; ++r)
+        EXPECT_EQ(shown[static_cast<std::size_t>(r - 1)], (*finder_state().list)[static_cast<std::size_t>(r - 1)].title)
+            << "row " << r;
+    }
+  }
 }
 
 TEST_F(FinderTest, SortBox) {

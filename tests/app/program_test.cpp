@@ -142,6 +142,30 @@ TEST_F(Program, BarKeysReachTheGuidesMenus) {
   EXPECT_TRUE(seen("Bug"));
 }
 
+// A hundred menus wrap the bar over rows 0-12 while it is active; once the
+// menu closes, the guide screen is back on every row the bar covered.
+TEST_F(Program, ClosingTheMenuOfAWrappedBarGivesBackEveryRowItCovered) {
+  GuideBuilder g;
+  g.title("Cent menus");
+  auto list = g.short_entry();
+  for (int i = 1; i <= 8; ++i) g.item(list, "Article " + std::to_string(i));
+  for (int m = 1; m <= 100; ++m) g.prompt(g.menu("Menu " + std::to_string(m)), "Liste", list);
+  guide("CENT.NG", g);
+  std::vector<std::string> bar_rows;
+  record(5, [&] {
+    if (snapshots.size() == 4) bar_rows = {line(12), line(13)};
+  });
+  queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kEsc, keys::ctrl('Q')}}));
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(snapshots.size(), 5u);
+  EXPECT_NE(bar_rows[0].find(" Menu 100 "), std::string::npos) << "the bar wraps down to row 12: " << bar_rows[0];
+  const auto& before = snapshots[2];
+  const auto& after = snapshots[4];
+  EXPECT_NE(before[1].find("Cent menus"), std::string::npos) << before[1];
+  for (int row = 1; row < con::kRows; ++row)
+    EXPECT_EQ(after[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
+}
+
 TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);

@@ -203,31 +203,40 @@ TEST_F(Runs, ItemsLeadingBackUpThePathArePassedOver) {
   g.item(second, "Fin");
   open(g, "BOUCLE.NG");
   a().whole_guide = "O";
+  const std::string again = std::string("(liste déjà exportée plus haut : Vers moi)"_cp);
   Lines expected = banner() + guide_title("BOUCLE.NG") +
-                   Lines{"Vers moi", "", "Vers la seconde", "", "Vers la premiere", "", "Fin"};
+                   Lines{"Vers moi", "", again, "Vers la seconde", "", "Vers la premiere", "", again, "Fin"};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
 // Lists that lead to the same list: written down every path, the shared
 // list and all below it would be written once per path, which for lists
 // that cross-refer (as in real guides) grows exponentially with the depth.
-TEST_F(Runs, AListIsWrittenOnceInAWalk) {
+// Where it comes again, one line names it by its first item (trimmed), so
+// that the reader knows it is written above; an empty list writes nothing
+// either way.
+TEST_F(Runs, AListIsWrittenOnceInAWalkAndNamedWhereItComesAgain) {
   GuideBuilder g;
   auto top = g.short_entry();
   auto left = g.short_entry();
   auto right = g.short_entry();
   auto shared = g.short_entry();
+  auto empty = g.short_entry();
   auto text = g.long_entry({"Commun"});
   g.item(top, "Gauche", left);
   g.item(top, "Droite", right);
   g.item(left, "Vers la liste commune", shared);
+  g.item(left, "Vers la liste vide", empty);
   g.item(right, "Aussi vers elle", shared);
-  g.item(shared, "Texte", text);
+  g.item(right, "Et vers la vide", empty);
+  g.item(shared, "  Texte  ", text);
+  g.item(shared, "Suite");
   open(g, "LOSANGE.NG");
   a().whole_guide = "O";
   Lines expected = banner() + guide_title("LOSANGE.NG") +
-                   Lines{"Gauche", "", "Vers la liste commune", "", "Texte", "", "Commun", "", separator(), "",
-                         "Droite", "", "Aussi vers elle", ""};
+                   Lines{"Gauche", "", "Vers la liste commune", "", "  Texte  ", "", "Commun", "", separator(), "",
+                         "Suite", "Vers la liste vide", "", "Droite", "", "Aussi vers elle", "",
+                         std::string("(liste déjà exportée plus haut : Texte)"_cp), "Et vers la vide", ""};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
@@ -301,6 +310,7 @@ TEST_F(Runs, EscapeInTheMiddleOfATextAsksWhetherToStop) {
     const std::string out = export_as(c.abandoned ? "ARRET" : "SUITE");
     EXPECT_EQ(out, printed(banner() + guide_title("TEXTE.NG") + text_lines(1, c.lines) + Lines{"", separator(), ""}));
     EXPECT_TRUE(saw("Vous avez appuyé sur la touche d'échappement..."));
+    EXPECT_TRUE(saw("Voulez-vous réellement abandonner"));
     EXPECT_TRUE(saw("l'Exportation ?"));
     EXPECT_TRUE(saw(c.end));
     EXPECT_EQ(a().abandoned, c.abandoned);

@@ -21,6 +21,7 @@ struct ConsoleState {
   std::deque<int> typeahead;
   std::map<int, HotKeyHandler> hot_keys;
   Settings settings;
+  colour::Attr screen_colour = Cell{}.attr;
   Backend* backend = nullptr;
 };
 
@@ -62,8 +63,11 @@ void clear(const Rect& r) { fill(r, ' ', colour::standard()); }
 
 void clear_screen() {
   clear(Rect{0, 0, kLastRow, kLastCol});
+  state().screen_colour = colour::standard();
   set_cursor(0, 0);
 }
+
+colour::Attr screen_colour() { return state().screen_colour; }
 
 void box(const Rect& r, std::string_view frame) {
   if (frame.size() < 8) return;

@@ -59,6 +59,9 @@ void say_attr(int row, int col, std::string_view text, colour::Attr attr);
 // Blanks in the current standard colour.
 void clear(const Rect& r);
 void clear_screen();
+// The colour the whole screen was last cleared in: its background, which a
+// terminal larger than the grid shows around it.
+colour::Attr screen_colour();
 // Frame from an eight-character frame string (corners and edges clockwise
 // from the top-left); a ninth character fills the inside.
 void box(const Rect& r, std::string_view frame);

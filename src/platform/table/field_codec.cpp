@@ -67,7 +67,7 @@ std::optional<Value> decode_number(std::string_view text, std::string& problem) 
   std::string buffer;
   if (s[0] == '.' || (s.size() > 1 && s[0] == '-' && s[1] == '.')) {
     buffer = s;
-    buffer.insert(s[0] == '-' ? 1 : 0, "0");
+    buffer.insert(s[0] == '-' ? 1 : 0, 1, '0');
     begin = buffer.data();
     end = buffer.data() + buffer.size();
   }
@@ -145,9 +145,9 @@ std::optional<std::string> number_field_text(double value, int width, int decima
   if (decimals > 0) {
     if (digits.size() < static_cast<std::size_t>(decimals) + 1)
       digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
   }
-  if (value < 0 && scaled != 0) digits.insert(0, "-");
+  if (value < 0 && scaled != 0) digits.insert(0, 1, '-');
   if (digits.size() > static_cast<std::size_t>(width)) return std::nullopt;
   return platform::pad_left(digits, width);
 }

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/base/cp437.h"
 #include "platform/table/ntx_impl.h"
 #include "platform/table/table_error.h"
 
 namespace quillor::table {
+
+using namespace quillor::literals;
 
 namespace gen = platform::generic;
 using ntx::kPageSize;
@@ -21,14 +24,15 @@ namespace {
 constexpr int kMaxDepth = 40;
 constexpr int kMaxExpression = 255;
 
-const char* key_problem(const NtxKeyInfo& key) {
-  if (key.key_size < 1 || key.key_size > 256) return "longueur de clé hors de 1 à 256";
+std::string_view key_problem(const NtxKeyInfo& key) {
+  if (key.key_size < 1 || key.key_size > 256) return "longueur de clé hors de 1 à 256"_cp;
   if (key.key_decimals < 0 || (key.key_decimals > 0 && key.key_decimals >= key.key_size))
-    return "nombre de décimales de la clé incorrect";
-  if (key.expression.empty() || key.expression.size() > kMaxExpression) return "expression de clé vide ou trop longue";
+    return "nombre de décimales de la clé incorrect"_cp;
+  if (key.expression.empty() || key.expression.size() > kMaxExpression)
+    return "expression de clé vide ou trop longue"_cp;
   for (char c : key.expression)
-    if (static_cast<unsigned char>(c) < 0x20) return "caractère de contrôle dans l'expression de clé";
-  return nullptr;
+    if (static_cast<unsigned char>(c) < 0x20) return "caractère de contrôle dans l'expression de clé"_cp;
+  return {};
 }
 
 }  // namespace
@@ -66,11 +70,11 @@ void NtxPageCache::clear() {
 
 // --- errors -----------------------------------------------------------------
 
-bool NtxIndex::Impl::fail(const char* what) { return corrupt(operation, path, what); }
+bool NtxIndex::Impl::fail(std::string_view what) { return corrupt(operation, path, what); }
 
-bool NtxIndex::Impl::refuse(int generic, const char* what, int os_code) {
+bool NtxIndex::Impl::refuse(int generic, std::string_view what, int os_code) {
   platform::ErrorRecord r = table_error(generic, operation, path, os_code);
-  r.description = what;
+  r.description = std::string(what);
   r.can_default = true;
   platform::guarded(std::move(r), [](platform::ErrorRecord&) { return false; });
   return false;
@@ -78,13 +82,13 @@ bool NtxIndex::Impl::refuse(int generic, const char* what, int os_code) {
 
 bool NtxIndex::Impl::check_entry(const NtxEntry& entry) {
   if (entry.key.size() != static_cast<std::size_t>(header.key.key_size))
-    return refuse(gen::kArgument, "clé de longueur différente de celle de l'index");
-  if (entry.recno == 0) return refuse(gen::kArgument, "numéro d'enregistrement nul");
+    return refuse(gen::kArgument, "clé de longueur différente de celle de l'index"_cp);
+  if (entry.recno == 0) return refuse(gen::kArgument, "numéro d'enregistrement nul"_cp);
   return true;
 }
 
 bool NtxIndex::Impl::writable() {
-  if (handle == file::kNoHandle) return refuse(gen::kClose, "index fermé");
+  if (handle == file::kNoHandle) return refuse(gen::kClose, "index fermé"_cp);
   if (mode == file::Mode::kRead) return refuse(gen::kReadOnly, "index ouvert en lecture seule");
   return true;
 }
@@ -111,7 +115,7 @@ bool NtxIndex::Impl::read_raw(std::uint32_t offset, ntx::PageBytes& raw) {
         file::read(handle, raw.data(), kPageSize) == kPageSize)
       return true;
     r.os_code = file::error(handle);
-    if (r.os_code == 0) r.description = "page d'index incomplète";
+    if (r.os_code == 0) r.description = "page d'index incomplète"_cp;
     return false;
   });
   if (ok) ++page_reads;
@@ -130,11 +134,11 @@ bool NtxIndex::Impl::write_raw(std::uint32_t offset, const char* bytes, long pag
 
 bool NtxIndex::Impl::load_header() {
   file_size = file::size(handle);
-  if (file_size < kPageSize) return fail("fichier d'index plus court que son en-tête");
+  if (file_size < kPageSize) return fail("fichier d'index plus court que son en-tête"_cp);
   ntx::PageBytes raw;
   if (!read_raw(0, raw)) return false;
-  if (const char* bad = ntx::decode_header(raw, header)) return fail(bad);
-  if (!ntx::valid_page_offset(header.root, file_size)) return fail("page racine hors du fichier ou mal alignée");
+  if (const std::string_view bad = ntx::decode_header(raw, header); !bad.empty()) return fail(bad);
+  if (!ntx::valid_page_offset(header.root, file_size)) return fail("page racine hors du fichier ou mal alignée"_cp);
   return measure_depth();
 }
 
@@ -164,7 +168,8 @@ PagePtr NtxIndex::Impl::load(std::uint32_t offset) {
   ntx::PageBytes raw;
   if (!read_raw(offset, raw)) return nullptr;
   auto page = std::make_shared<ntx::Page>();
-  if (const char* bad = ntx::decode_page(raw, header, file_size, *page)) return fail(bad), nullptr;
+  if (const std::string_view bad = ntx::decode_page(raw, header, file_size, *page); !bad.empty())
+    return fail(bad), nullptr;
   page->offset = offset;
   cache.put(page);
   return page;
@@ -174,7 +179,7 @@ PagePtr NtxIndex::Impl::fetch(std::uint32_t offset, int level) {
   PagePtr page = load(offset);
   if (!page) return nullptr;
   if (level >= depth || page->leaf() != (level == depth - 1))
-    return fail("arbre de l'index en boucle ou feuilles à des profondeurs différentes"), nullptr;
+    return fail("arbre de l'index en boucle ou feuilles à des profondeurs différentes"_cp), nullptr;
   if (page->count() == 0 && (level > 0 || !page->leaf())) return fail("page d'index vide"), nullptr;
   return page;
 }
@@ -220,7 +225,7 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const NtxKey
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->operation = "CREE_NTX";
-  if (const char* bad = key_problem(key)) return impl->refuse(gen::kArgument, bad), nullptr;
+  if (const std::string_view bad = key_problem(key); !bad.empty()) return impl->refuse(gen::kArgument, bad), nullptr;
   impl->header = ntx::new_header(key);
   for (const NtxEntry& e : entries)
     if (!impl->check_entry(e)) return nullptr;
@@ -341,7 +346,7 @@ const NtxEntry& NtxIndex::current() const { return impl_->cursor.entry; }
 bool NtxIndex::flush() {
   Impl& m = *impl_;
   m.operation = "ECRIT_NTX";
-  if (m.handle == file::kNoHandle) return m.refuse(gen::kClose, "index fermé");
+  if (m.handle == file::kNoHandle) return m.refuse(gen::kClose, "index fermé"_cp);
   // Every change reached the system when it was made: what remains is to
   // have the medium hold it.
   return m.mode == file::Mode::kRead || m.file_op(gen::kWrite, [&](platform::ErrorRecord& r) {

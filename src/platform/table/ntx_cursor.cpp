@@ -1,8 +1,11 @@
 // The cursor walks the tree in key order. It keeps the pages of its path,
 // so that a step inside a page, or up to an ancestor, reads nothing.
+#include "platform/base/cp437.h"
 #include "platform/table/ntx_impl.h"
 
 namespace quillor::table {
+
+using namespace quillor::literals;
 
 void NtxIndex::Impl::turn(int direction) {
   if (cursor.direction == direction) return;
@@ -29,7 +32,7 @@ bool NtxIndex::Impl::stop(bool end) {
 NtxIndex::Impl::Descent NtxIndex::Impl::descend(std::uint32_t offset, bool rightmost, bool sweeping) {
   for (;;) {
     if (sweeping && ++cursor.entered > page_count()) {
-      fail("pages de l'index partagées ou en boucle");
+      fail("pages de l'index partagées ou en boucle"_cp);
       return Descent::kFailed;
     }
     PagePtr page = fetch(offset, static_cast<int>(cursor.path.size()));

@@ -87,8 +87,8 @@ struct NtxIndex::Impl {
   NtxCursor cursor;
 
   // Errors: each reports to the handler and answers false.
-  bool fail(const char* what);
-  bool refuse(int generic, const char* what, int os_code = 0);
+  bool fail(std::string_view what);
+  bool refuse(int generic, std::string_view what, int os_code = 0);
   bool check_entry(const NtxEntry& entry);
   bool writable();
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/cp437.h"
+
 namespace quillor::table::ntx {
+
+using namespace quillor::literals;
 
 namespace {
 
@@ -52,10 +56,10 @@ void put_offset_table(const Header& h, char* raw) {
 // At most 92 items fit a page (one-byte keys), pointer-only item included.
 using ItemOffsets = std::array<int, 96>;
 
-const char* check_item_offsets(const PageBytes& raw, const Header& h, int n, ItemOffsets& at) {
+std::string_view check_item_offsets(const PageBytes& raw, const Header& h, int n, ItemOffsets& at) {
   for (int i = 0; i <= n; ++i) {
     const int o = u16(raw.data() + 2 + 2 * i);
-    if (o < items_start(h) || o + h.item_size > kPageSize) return "table des éléments hors de la zone des éléments";
+    if (o < items_start(h) || o + h.item_size > kPageSize) return "table des éléments hors de la zone des éléments"_cp;
     at[static_cast<std::size_t>(i)] = o;
   }
   // Pages written in slot order (ours, and most others) need no sort.
@@ -64,10 +68,10 @@ const char* check_item_offsets(const PageBytes& raw, const Header& h, int n, Ite
       if (o[static_cast<std::size_t>(i)] - o[static_cast<std::size_t>(i) - 1] < h.item_size) return false;
     return true;
   };
-  if (apart(at)) return nullptr;
+  if (apart(at)) return {};
   ItemOffsets sorted = at;
   std::sort(sorted.begin(), sorted.begin() + n + 1);
-  return apart(sorted) ? nullptr : "éléments superposés dans une page";
+  return apart(sorted) ? std::string_view() : "éléments superposés dans une page"_cp;
 }
 
 }  // namespace
@@ -103,13 +107,13 @@ Header new_header(const NtxKeyInfo& key) {
   return h;
 }
 
-const char* decode_header(const PageBytes& raw, Header& out) {
+std::string_view decode_header(const PageBytes& raw, Header& out) {
   const char* r = raw.data();
   out.raw = raw;
   out.signature = u16(r);
   if (out.signature != kOlderSignature && (out.signature & kSignature) != kSignature)
     return "signature d'index inconnue";
-  if (out.signature & kCompound) return "index à plusieurs clés, d'un autre format";
+  if (out.signature & kCompound) return "index à plusieurs clés, d'un autre format"_cp;
   out.version = u16(r + kVersionAt);
   out.root = out.offset_of(u32(r + kRootAt));
   out.free_head = out.offset_of(u32(r + kFreeAt));
@@ -118,14 +122,14 @@ const char* decode_header(const PageBytes& raw, Header& out) {
   out.key.key_decimals = u16(r + kDecimalsAt);
   out.max_items = u16(r + kMaxItemsAt);
   if (out.key.key_size < 1 || out.key.key_size > kMaxKeySize || out.item_size != out.key.key_size + 8)
-    return "longueur de clé incorrecte";
+    return "longueur de clé incorrecte"_cp;
   if (out.max_items < 2 || (out.max_items + 1) * (out.key.key_size + 10) > kPageSize - 2)
-    return "nombre de clés par page incompatible avec la longueur de clé";
+    return "nombre de clés par page incompatible avec la longueur de clé"_cp;
   const char* expr = r + kExpressionAt;
   out.key.expression.assign(expr, strnlen(expr, kExpressionSize));
   out.key.unique = r[kUniqueAt] == 1;
   out.key.descending = r[kDescendingAt] == 1;
-  return nullptr;
+  return {};
 }
 
 const PageBytes& encode_header(Header& h) {
@@ -160,11 +164,11 @@ void Page::move_tail(int from, Page& to) {
   child.resize(static_cast<std::size_t>(from));
 }
 
-const char* decode_page(const PageBytes& raw, const Header& h, long file_size, Page& out) {
+std::string_view decode_page(const PageBytes& raw, const Header& h, long file_size, Page& out) {
   const int n = u16(raw.data());
   if (n > h.max_items) return "page d'index trop pleine";
   ItemOffsets at;
-  if (const char* bad = check_item_offsets(raw, h, n, at)) return bad;
+  if (const std::string_view bad = check_item_offsets(raw, h, n, at); !bad.empty()) return bad;
   out.key_size = h.key.key_size;
   out.child.resize(static_cast<std::size_t>(n) + 1);
   out.recno.resize(static_cast<std::size_t>(n));
@@ -177,15 +181,15 @@ const char* decode_page(const PageBytes& raw, const Header& h, long file_size, P
     if (address == 0) {
       ++zero_children;
     } else if (!valid_page_offset(offset, file_size)) {
-      return "page d'index hors du fichier ou mal alignée";
+      return "page d'index hors du fichier ou mal alignée"_cp;
     }
     out.child[static_cast<std::size_t>(i)] = offset;
     if (i == n) break;
     out.recno[static_cast<std::size_t>(i)] = u32(item + 4);
     std::memcpy(out.keys.data() + i * h.key.key_size, item + 8, static_cast<std::size_t>(h.key.key_size));
   }
-  if (zero_children != 0 && zero_children != n + 1) return "page d'index à la fois feuille et nœud";
-  return nullptr;
+  if (zero_children != 0 && zero_children != n + 1) return "page d'index à la fois feuille et noeud"_cp;
+  return {};
 }
 
 void encode_page(const Page& page, const Header& h, PageBytes& raw) {

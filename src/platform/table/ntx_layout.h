@@ -41,8 +41,8 @@ struct Header {
 
 // A new header for `key` (the caller checked it), version 1.
 Header new_header(const NtxKeyInfo& key);
-// Decodes the header page; nullptr when it is sound, else what is wrong.
-const char* decode_header(const PageBytes& raw, Header& out);
+// Decodes the header page; "" when it is sound, else what is wrong.
+std::string_view decode_header(const PageBytes& raw, Header& out);
 // The raw page with version, root and free head put back in.
 const PageBytes& encode_header(Header& h);
 
@@ -83,8 +83,8 @@ struct Page {
 };
 
 // Decodes a tree page at byte offset `offset` of a file of `file_size`
-// bytes; nullptr when it is sound, else what is wrong.
-const char* decode_page(const PageBytes& raw, const Header& h, long file_size, Page& out);
+// bytes; "" when it is sound, else what is wrong.
+std::string_view decode_page(const PageBytes& raw, const Header& h, long file_size, Page& out);
 void encode_page(const Page& page, const Header& h, PageBytes& raw);
 
 // A free page: an empty page whose first item slot carries the address of

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/base/cp437.h"
 #include "platform/table/ntx_impl.h"
 
 namespace quillor::table {
+
+using namespace quillor::literals;
 
 using ntx::kPageSize;
 
@@ -72,7 +75,7 @@ bool NtxIndex::Impl::load_free_list() {
   ntx::PageBytes raw;
   for (std::uint32_t offset = header.free_head; offset != 0; offset = ntx::free_page_next(raw, header)) {
     if (!ntx::valid_page_offset(offset, file_size) || offset == header.root || !seen.insert(offset).second)
-      return fail("liste des pages libres de l'index abîmée");
+      return fail("liste des pages libres de l'index abîmée"_cp);
     if (!read_raw(offset, raw)) return false;
     chain.push_back(offset);
   }

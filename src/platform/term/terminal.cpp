@@ -19,6 +19,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/console/keydecode.h"
+#include "platform/term/terminal_kind.h"
 
 // After our own headers: curses defines function-like macros (clear, move,
 // erase) that would otherwise rewrite the console's names.
@@ -230,9 +231,16 @@ struct Terminal::Impl {
   int cursor_col = 0;
   con::CursorShape shape = con::CursorShape::kNone;
   bool too_small = false;
+  // Where the grid's top left cell is: a larger terminal shows it centred.
+  int top = 0;
+  int left = 0;
+  // The colour of the blank surround, the screen's background when drawn.
+  colour::Attr surround = con::Cell{}.attr;
 
   void start_colours();
+  cchar_t styled(unsigned char ch, colour::Attr attr) const;
   void write_run(int row, int first, int last);
+  void draw_surround(int lines, int columns);
   void draw_grid();
   void draw_too_small(int columns);
   void place_cursor();
@@ -251,20 +259,39 @@ void Terminal::Impl::start_colours() {
     if (p.pair > 0) init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
 }
 
+cchar_t Terminal::Impl::styled(unsigned char ch, colour::Attr attr) const {
+  CellStyle s = style_of(attr, caps);
+  attr_t a = A_NORMAL;
+  if (s.bold) a |= A_BOLD;
+  if (s.blink) a |= A_BLINK;
+  if (s.reverse) a |= A_REVERSE;
+  wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[ch]), 0};
+  cchar_t out;
+  setcchar(&out, text, a, static_cast<short>(s.pair), nullptr);
+  return out;
+}
+
 void Terminal::Impl::write_run(int row, int first, int last) {
   cchar_t out[con::kCols];
   int n = 0;
   for (int col = first; col <= last; ++col, ++n) {
     const con::Cell& cell = wanted[row * con::kCols + col];
-    CellStyle s = style_of(cell.attr, caps);
-    attr_t a = A_NORMAL;
-    if (s.bold) a |= A_BOLD;
-    if (s.blink) a |= A_BLINK;
-    if (s.reverse) a |= A_REVERSE;
-    wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[cell.ch]), 0};
-    setcchar(&out[n], text, a, static_cast<short>(s.pair), nullptr);
+    out[n] = styled(cell.ch, cell.attr);
   }
-  mvwadd_wchnstr(stdscr, row, first, out, n);
+  mvwadd_wchnstr(stdscr, top + row, left + first, out, n);
+}
+
+// Blanks in the screen's background colour all round the grid (without
+// blinking: nothing is there to blink).
+void Terminal::Impl::draw_surround(int lines, int columns) {
+  const cchar_t blank = styled(' ', static_cast<colour::Attr>(surround & 0x7F));
+  for (int row = 0; row < lines; ++row) {
+    const bool beside = row >= top && row < top + con::kRows;
+    for (int col = 0; col < columns; ++col) {
+      if (beside && col == left) col += con::kCols;
+      if (col < columns) mvwadd_wchnstr(stdscr, row, col, &blank, 1);
+    }
+  }
 }
 
 void Terminal::Impl::draw_grid() {
@@ -294,7 +321,7 @@ void Terminal::Impl::place_cursor() {
     curs_set(0);
     return;
   }
-  wmove(stdscr, cursor_row, cursor_col);
+  wmove(stdscr, top + cursor_row, left + cursor_col);
   curs_set(shape == con::CursorShape::kUnderline ? 1 : 2);
 }
 
@@ -303,11 +330,17 @@ void Terminal::Impl::relayout() {
   int columns = 0;
   getmaxyx(stdscr, lines, columns);
   too_small = !fits(lines, columns);
+  top = too_small ? 0 : (lines - con::kRows) / 2;
+  left = too_small ? 0 : (columns - con::kCols) / 2;
   shown.clear();
   werase(stdscr);
   clearok(stdscr, TRUE);
-  if (too_small) draw_too_small(columns);
-  else draw_grid();
+  if (too_small) {
+    draw_too_small(columns);
+  } else {
+    draw_surround(lines, columns);
+    draw_grid();
+  }
   place_cursor();
   wnoutrefresh(stdscr);
   doupdate();
@@ -346,6 +379,7 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {
   if (g.active) throw std::runtime_error("Le terminal est déjà ouvert.");
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     throw std::runtime_error("Quillor doit être lancé dans un terminal.");
+  if (const std::string why = unsuitable_terminal(); !why.empty()) throw std::runtime_error(why);
   use_utf8_locale();
   open_wake_pipe();
   // Before ncurses starts, so that it leaves these signals to us.
@@ -385,6 +419,11 @@ void Terminal::present(const std::vector<con::Cell>& cells, int cursor_row, int 
   impl_->cursor_row = cursor_row;
   impl_->cursor_col = cursor_col;
   impl_->shape = shape;
+  if (con::screen_colour() != impl_->surround) {
+    impl_->surround = con::screen_colour();
+    impl_->relayout();
+    return;
+  }
   if (!impl_->too_small) impl_->draw_grid();
   impl_->place_cursor();
   wnoutrefresh(stdscr);

@@ -138,7 +138,7 @@ TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
   const std::vector<std::string> values = {"   12.50", "  -3.25 ", "    0.00", " -100.00", "  999.99", "   -0.01"};
   std::vector<std::string> fields, keys;
   for (const auto& v : values) {
-    fields.push_back(v.back() == ' ' ? " " + v.substr(0, 7) : v);
+    fields.push_back(v.back() == ' ' ? ' ' + v.substr(0, 7) : v);
     keys.push_back(table::ntx_key_of_field('N', fields.back(), 8, 2));
   }
   write_table(dir.file("T.DBF"), {"MONTANT", 'N', 8, 2}, fields);
@@ -153,22 +153,26 @@ TEST_F(NtxBuildTest, NumericKeysPassTheChecker) {
 
 TEST_F(NtxBuildTest, BadArgumentsAreRefusedWithoutAFile) {
   struct Case {
-    NtxKeyInfo key;
+    std::string expression;
+    int key_size;
     std::vector<NtxEntry> entries;
   };
   const std::vector<Case> cases = {
-      {{"NOM", 0, 0, false, false}, {}},
-      {{"NOM", -10, 0, false, false}, {}},
-      {{"NOM", 257, 0, false, false}, {}},
-      {{"", 4, 0, false, false}, {}},
-      {{std::string(256, 'N'), 4, 0, false, false}, {}},
-      {{"NOM\n", 4, 0, false, false}, {}},
-      {{"NOM", 4, 0, false, false}, {{"ABC", 1}}},
-      {{"NOM", 4, 0, false, false}, {{"ABCD", 0}}},
+      {"NOM", 0, {}},
+      {"NOM", -10, {}},
+      {"NOM", 257, {}},
+      {"", 4, {}},
+      {std::string(256, 'N'), 4, {}},
+      {"NOM\n", 4, {}},
+      {"NOM", 4, {{"ABC", 1}}},
+      {"NOM", 4, {{"ABCD", 0}}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_FALSE(NtxIndex::create(dir.file("T.NTX"), cases[i].key, cases[i].entries));
+    NtxKeyInfo key;
+    key.expression = cases[i].expression;
+    key.key_size = cases[i].key_size;
+    EXPECT_FALSE(NtxIndex::create(dir.file("T.NTX"), key, cases[i].entries));
     EXPECT_EQ(take_errors(), std::vector<int>{platform::generic::kArgument});
     EXPECT_FALSE(file::exists(dir.file("T.NTX")));
   }

@@ -51,7 +51,7 @@ class NtxDamageTest : public NtxTest, public ::testing::WithParamInterface<Damag
 
   RawIndex sound_index() {
     std::vector<std::string> keys;
-    for (int i = 0; i < 10000; ++i) keys.push_back("K" + std::to_string(1000000 + i * 7 % 10000) + "  ");
+    for (int i = 0; i < 10000; ++i) keys.push_back('K' + std::to_string(1000000 + i * 7 % 10000) + "  ");
     auto index = NtxIndex::create(path(), {"NOM", 10, 0, false, false}, entries_of(keys));
     EXPECT_EQ(index ? index->depth() : 0, 3) << "three levels, as the damages expect";
     return RawIndex{read_bytes(path())};

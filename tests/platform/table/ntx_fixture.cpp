@@ -107,6 +107,7 @@ void NtxTest::TearDown() {
 
 void NtxTest::expect_checked(int warnings) {
   const CheckResult check = check_files(dir.file("T.DBF"), dir.file("T.NTX"));
+  if (!have_checker()) return;  // the test is marked skipped
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(check.errors, 0) << check.output;
   EXPECT_EQ(check.warnings, warnings) << check.output;

@@ -94,7 +94,7 @@ TEST_P(NtxForeignTest, IsReadAndChangedInItsOwnWay) {
     const std::string& old = records[r - 1];
     ASSERT_TRUE(index->remove({old, r}));
     model.erase(std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == r; }));
-    records[r - 1] = pad("X" + std::to_string(r));
+    records[r - 1] = pad('X' + std::to_string(r));
     ASSERT_TRUE(index->insert({records[r - 1], r}));
     model.emplace(records[r - 1], r);
   }

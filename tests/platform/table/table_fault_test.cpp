@@ -203,7 +203,7 @@ TEST_F(TableFaultTest, AppendsKilledAtEveryStepLeaveEveryReportedRecord) {
   long steps = 0;
   auto appends = [](Table& t, int& reported) {
     for (int i = 1; i <= 4; ++i) {
-      if (!t.append_blank() || !t.put("NOM", Value("N" + std::to_string(i))) ||
+      if (!t.append_blank() || !t.put("NOM", Value('N' + std::to_string(i))) ||
           !t.put("TEXTE", Value("texte " + std::to_string(i))))
         return;
       reported = i;

@@ -12,27 +12,16 @@
 #include "platform/base/error.h"
 #include "platform/table/table.h"
 #include "support/temp_dir.h"
+#include "support/xbase_files.h"
 
 namespace quillor::test {
 
-struct CommandRun {
-  int status = -1;  // exit status, -1 when it did not run or end normally
-  std::string output;
-};
-CommandRun run_command(const std::string& command);
-
-// Each record as "<flag>|<value>|..." (readback.py gives the form), as
-// python3-dbfread and python3-dbf read the file: {"dbfread": [...],
-// "dbf": [...]}.
-std::map<std::string, std::vector<std::string>> python_view(const std::string& table);
 // The same through the engine (the record pointer is left on the phantom
 // record).
 std::vector<std::string> engine_view(table::Table& t);
 // Both readers see `ours` in the file `table`; a difference is reported at
 // its first line.
 void expect_readers_agree(const std::string& table, const std::vector<std::string>& ours);
-// xbcheck.py on a table and its indexes.
-CommandRun xbcheck(const std::string& table, const std::vector<std::string>& indexes = {});
 
 // A table whose fields cover every type: NOM C(12), MONTANT N(9,2),
 // QTE N(4), NE D, ACTIF L, TEXTE M.

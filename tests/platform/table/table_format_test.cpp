@@ -153,6 +153,7 @@ TEST_F(TableFormatTest, EveryReportedChangeIsInTheFileAtOnce) {
 
 TEST_F(TableFormatTest, ReadsTheTableOfAnotherWriter) {
   const std::string sample = QUILLOR_SHARED_XBASE "/refdata/SAMPLE.dbf";
+  if (!file::exists(sample)) GTEST_SKIP() << sample << " is absent";
   auto t = Table::open(sample, {false, true});
   ASSERT_TRUE(t);
   EXPECT_EQ(t->record_count(), 120u);
@@ -169,7 +170,7 @@ TEST_F(TableFormatTest, ReadsTheTableOfAnotherWriter) {
 
 TEST_F(TableFormatTest, FieldListsOutsideTheLimitsAreRefused) {
   std::vector<FieldDef> numbered;
-  for (int i = 0; i < 129; ++i) numbered.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  for (int i = 0; i < 129; ++i) numbered.push_back({'F' + std::to_string(i), 'C', 1, 0});
   const std::vector<std::vector<FieldDef>> refused = {
       {},
       numbered,

@@ -143,7 +143,9 @@ TEST_F(TableIndexTest, ReindexRebuildsAnIndexLeftBehind) {
   ASSERT_TRUE(t->go_to(1));
   ASSERT_TRUE(t->put("NOM", Value("TULIPE")));
   ASSERT_TRUE(t->flush());
-  EXPECT_NE(xbcheck(path("PLANTES.DBF"), {path("NOM.NTX")}).status, 0);
+  if (have_checker()) {
+    EXPECT_NE(xbcheck(path("PLANTES.DBF"), {path("NOM.NTX")}).status, 0);
+  }
   ASSERT_TRUE(t->open_index(path("NOM.NTX")));
   ASSERT_TRUE(t->reindex());
   EXPECT_EQ(t->recno(), 3u) << "reindex ends on the top record";

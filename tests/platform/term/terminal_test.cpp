@@ -24,6 +24,10 @@
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 
+// Last: curses macros would rewrite the console's names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
 using namespace quillor;
 using namespace quillor::literals;
 using platform::caps_for;
@@ -331,6 +335,59 @@ TEST(TerminalBackend, TooSmallTerminalAsksToBeEnlargedAndDropsKeys) {
   int status = child.finish();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(child.report(), "121 colour");
+}
+
+// The cell the terminal was told to show at (row, col) of the whole
+// terminal: its character (UTF-8) and the curses colour of its background.
+std::string terminal_cell(int row, int col) {
+  cchar_t cell;
+  if (mvwin_wch(stdscr, row, col, &cell) == ERR) return "none";
+  wchar_t text[CCHARW_MAX + 1] = {};
+  attr_t attrs = 0;
+  short pair = 0;
+  getcchar(&cell, text, &attrs, &pair, nullptr);
+  short fg = 0, bg = 0;
+  pair_content(pair, &fg, &bg);
+  // Back to the code page byte, then to UTF-8 as the tests write it.
+  const int byte = cp437::from_unicode(static_cast<char32_t>(text[0]));
+  return (byte < 0 ? std::string("?") : cp437::to_utf8(static_cast<unsigned char>(byte))) + "/" + std::to_string(bg);
+}
+
+// A larger terminal shows the grid in its middle, the surround blank in
+// the colour the screen was cleared in; a resize centres it again.
+TEST(TerminalBackend, ALargerTerminalShowsTheGridCentred) {
+  PtyChild child("xterm-256color", 43, 132, [](std::string& report) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    colour::set("W/B");
+    con::clear_screen();
+    con::say(0, 0, "ÉCRAN"_cp);
+    con::say(24, 79, "Z");
+    con::flush();
+    const auto look = [&report](int top, int left, int lines, int columns) {
+      for (auto [r, c] :
+           {std::pair{top, left}, {top + 24, left + 79}, {0, 0}, {top, left - 1}, {lines - 1, columns - 1}})
+        report += terminal_cell(r, c) + " ";
+      report += "| ";
+    };
+    con::wait_key();
+    look(9, 26, 43, 132);
+    con::say(1, 0, "VU");  // the test resizes the terminal once it sees this
+    con::flush();
+    con::wait_key();
+    look(3, 10, 31, 100);
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("CRAN")) << child.output();
+  child.send("a");
+  ASSERT_TRUE(child.wait_for("VU")) << child.output();
+  // The resize signal comes before the key: the key is read in the new size.
+  child.resize(31, 100);
+  child.send("b");
+  int status = child.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << child.report();
+  // Blue is curses colour 4.
+  EXPECT_EQ(child.report(), "É/4 Z/4  /4  /4  /4 | É/4 Z/4  /4  /4  /4 | ");
 }
 
 TEST(TerminalBackend, TimeOutsAndPolls) {
