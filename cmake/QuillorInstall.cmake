@@ -12,6 +12,8 @@
 # GNUInstallDirs. Files delivered with the program are named in
 # QUILLOR_DELIVERED_FILES (paths in the source tree); in the build tree they
 # are copied beside the executable, where the program looks for them there.
+# QUILLOR_GENERATED_FILES are delivered files the build writes (paths in the
+# build tree); their rule puts what the program needs beside the executable.
 
 foreach(delivered IN LISTS QUILLOR_DELIVERED_FILES)
   configure_file(${delivered} ${CMAKE_BINARY_DIR}/ COPYONLY)
@@ -22,7 +24,7 @@ configure_file(doc/quillor.1.in ${CMAKE_BINARY_DIR}/quillor.1 @ONLY)
 install(TARGETS quillor RUNTIME DESTINATION bin)
 # The folder is made even while empty: it tells an installed program apart.
 install(DIRECTORY DESTINATION share/quillor)
-install(FILES ${QUILLOR_DELIVERED_FILES} DESTINATION share/quillor)
+install(FILES ${QUILLOR_DELIVERED_FILES} ${QUILLOR_GENERATED_FILES} DESTINATION share/quillor)
 install(FILES ${CMAKE_BINARY_DIR}/quillor.1 DESTINATION share/man/man1)
 install(FILES README.md DESTINATION share/doc/quillor)
 

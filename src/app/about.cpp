@@ -1,6 +1,7 @@
 #include "app/about.h"
 
 #include "platform/base/cp437.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::app {
@@ -18,6 +19,8 @@ std::vector<std::string> about_lines() {
   return lines;
 }
 
-void A_PROPOS() { ui::DIALOG(ui::STYLE_NOTICE(), ui::Lines(about_lines()), " A propos "_cp, ui::kDialogOk); }
+void A_PROPOS() {
+  ui::DIALOG(ui::ctx::kAbout, ui::STYLE_NOTICE(), ui::Lines(about_lines()), " A propos "_cp, ui::kDialogOk);
+}
 
 }  // namespace quillor::app

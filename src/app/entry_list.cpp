@@ -134,7 +134,7 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
     redraw_all = false;
     show_counter(table.current(), numbers);
     const int key = con::wait_key(0);
-    if (const auto choice = run_bar_key(key, "BROWSE_ENT", position.position)) {
+    if (const auto choice = run_bar_key(key, ui::ctx::kEntryList, position.position)) {
       if (*choice == guide::action::kShow || *choice == guide::action::kLeave) {
         position.row = table.browser().row_pos();
         return leave(*choice);

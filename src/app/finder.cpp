@@ -15,6 +15,7 @@
 #include "platform/base/french.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/picklist.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/scrollbar.h"
 
@@ -177,7 +178,7 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
     redraw_all = false;
     SAY_TEXT(2, 1, finder_state().current);
     const int key = con::wait_key(0);
-    if (const auto choice = run_bar_key(key, "IMPORT_NG", position)) {
+    if (const auto choice = run_bar_key(key, ui::ctx::kFinder, position)) {
       if (*choice == guide::action::kLeave) return leave(true);
       if (*choice == guide::action::kShow) return leave(false);
       ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
@@ -228,6 +229,8 @@ void TRI_NG() {
   pick.available = {true, true, true, true};
   pick.available[static_cast<std::size_t>(std::clamp(state.sort_key, 1, 4) - 1)] = false;
   pick.colours = "N/W, W+/B,,,N+/W";
+  pick.proc = ui::ctx::kSortBox.name;
+  pick.line = ui::ctx::kSortBox.number;
   const int chosen = platform::pick_list(pick);
   if (chosen != 0) {
     const int former = state.sort_key;

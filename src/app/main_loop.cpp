@@ -15,11 +15,13 @@
 #include "calendar/calendar.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
+#include "help/help.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
+#include "platform/table/areas.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 
@@ -167,6 +169,7 @@ int MAIN() {
   guide::CLOSE_FILE();
   install_menu_hook();
   install_report_hooks();
+  help::install_help();
   std::string old_colour = set_up_console();
   int code = 0;
   try {
@@ -180,6 +183,8 @@ int MAIN() {
     code = end.code;  // after the error report
   }
   guide::CLOSE_FILE();
+  // Every table is closed here, not left to the end of the process.
+  table::close_all();
   colour::set(old_colour);
   con::clear_screen();
   return code;

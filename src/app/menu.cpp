@@ -17,6 +17,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/console/keys.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 
@@ -95,6 +96,7 @@ void CREE_MENU() {
   ui::PROMPTADDL(m);
   ui::PROMPTADD(m, item::kQuit, "~Quitter         Ctrl-Q"_cp, {}, "Quitter l'application"_cp);
   grey_missing_tools(m);
+  ui::MENUHELP(m, ui::ctx::kFileMenu);
   ui::PROMPTQUIC(s.bar, m, item::kOpen, keys::alt('O'));
   ui::PROMPTQUIC(s.bar, m, item::kPrint, keys::alt('P'));
   ui::PROMPTQUIC(s.bar, m, item::kQuit, keys::ctrl('Q'));
@@ -109,6 +111,7 @@ void MAKE_MENU(const guide::MenuList& menus, const guide::GuideHeader& header) {
     const guide::Menu& source = menus[m - 1];
     int handle = ui::MENUNEW(MAKE_HOTKE(source.empty() ? std::string_view{} : source.front().text, taken_titles));
     s.menus.push_back(handle);
+    ui::MENUHELP(handle, ui::ctx::kGuideMenu);
     std::string taken_items;
     for (std::size_t k = 1; k < source.size(); ++k) {
       int id = static_cast<int>(100 * m + k);
@@ -119,6 +122,7 @@ void MAKE_MENU(const guide::MenuList& menus, const guide::GuideHeader& header) {
   int infos = ui::MENUNEW("~Infos NG"_cp);
   ui::PROMPTADD(infos, item::kHeader, "~En-tête"_cp, {}, "Lit l'en-tête du~Guide~Norton"_cp);
   ui::PROMPTADD(infos, item::kBug, "~Bug"_cp, {}, "Corriger un bug du~Guide~Norton"_cp);
+  ui::MENUHELP(infos, ui::ctx::kInfoMenu);
   ui::MENUADD(s.bar, infos);
   s.menus.push_back(infos);
   if (header.defect.empty()) ui::PROMPTGRAY(infos, item::kBug);
@@ -171,7 +175,7 @@ int CHOIX_MENU(std::int32_t& position) {
     case item::kQuit:
       return guide::action::kLeave;
     case item::kHeader:
-      without_bar_keys([] { ui::DIALOG(ui::STYLE_NOTICE(), ui::Lines(guide::INFO_ENTET()), " En-tête "_cp, ui::kDialogOk); });
+      without_bar_keys([] { ui::DIALOG(ui::ctx::kHeaderBox, ui::STYLE_NOTICE(), ui::Lines(guide::INFO_ENTET()), " En-tête "_cp, ui::kDialogOk); });
       return id;
     case item::kBug:
       return without_bar_keys([&] { return INFO_BUG(s.menus) ? item::kBug : guide::action::kLeave; });

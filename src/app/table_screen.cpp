@@ -26,8 +26,8 @@ platform::BrowseSource array_source(int& index, std::function<int()> count) {
                                 [count] { return count() == 0; }};
 }
 
-std::optional<int> run_bar_key(int key, const std::string& proc, std::int32_t& position) {
-  if (!con::run_hot_key(key, proc, 0, "")) return std::nullopt;
+std::optional<int> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position) {
+  if (!ui::run_hot_key(key, screen)) return std::nullopt;
   if (key == keys::kF1) return kNothingChosen;
   return CHOIX_MENU(position);
 }

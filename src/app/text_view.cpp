@@ -168,7 +168,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
     if (notice) ui::LAIDE(status_line(), "W+/BG, GR+/BG");
     notice = false;
     if (key != keys::f(7)) search_open = false;
-    if (const auto choice = run_bar_key(key, "BROWSE_TXT", position.position)) {
+    if (const auto choice = run_bar_key(key, ui::ctx::kTextView, position.position)) {
       if (*choice == guide::action::kShow || *choice == guide::action::kLeave) return *choice;
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;

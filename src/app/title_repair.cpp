@@ -15,6 +15,7 @@
 #include "platform/base/file.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 
@@ -30,7 +31,7 @@ constexpr int kTop = (con::kRows - kHeight) / 2;   // 9
 constexpr int kLeft = (con::kCols - kWidth) / 2;   // 10
 
 bool wants_repair() {
-  auto answer = ui::DIALOG(ui::STYLE_NOTICE(),
+  auto answer = ui::DIALOG(ui::ctx::kTitleRepair, ui::STYLE_NOTICE(),
                            {""_cp, "Si vous chargez ce Guide Norton dans 'NG.EXE'"_cp,
                             "ce dernier ne pourra plus être retiré"_cp, "du mode résident en mémoire..."_cp, ""_cp,
                             "Ceci est du au titre trop long du guide qui"_cp,
@@ -75,10 +76,11 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   fields[0].row = kTop + 4;
   fields[0].col = kLeft + 4;
   fields[0].label = "Nouveau :";
-  fields[0].name = "cNewTitre";
+  fields[0].name = ui::ctx::kNewTitle.var;
   fields[0].text = &value;
   platform::ReadOptions options;
-  options.proc = "INFO_BUG";
+  options.proc = ui::ctx::kTitleRepair.name;
+  options.line = ui::ctx::kTitleRepair.number;
   options.colours = "N/W, W+/BG";
   do {
     if (platform::read_fields(fields, options) != keys::kEnter) continue;

@@ -8,6 +8,7 @@
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::calendar {
@@ -15,9 +16,6 @@ namespace quillor::calendar {
 using namespace quillor::literals;
 
 namespace {
-
-// The help context of the calendar screen is "CALENDRIER" at this line.
-constexpr int kHelpLine = 1;
 
 constexpr std::string_view kBoxColour = "W+/BG";
 
@@ -143,7 +141,7 @@ void CALENDRIER() {
   for (;;) {
     AFFICHEDAT(shown);
     const int key = con::wait_key(0);
-    if (con::run_hot_key(key, "CALENDRIER", kHelpLine, "")) {
+    if (ui::run_hot_key(key, ui::ctx::kCalendar)) {
       draw_window();
       continue;
     }

@@ -4,6 +4,7 @@
 #include "platform/base/french.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::diag {
@@ -61,7 +62,10 @@ int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std
   ui::DISPBUTTON(set, {}, std::nullopt, true);
   con::tone(kBeepHz, kBeepTicks);
   int choice = 0;
-  while (choice == 0) choice = choice_of(con::wait_key(0), disabled);
+  while (choice == 0) {
+    const int key = con::wait_key(0);
+    if (!ui::run_hot_key(key, ui::ctx::kErrorDialog)) choice = choice_of(key, disabled);
+  }
   ui::DISPBUTTON(set, {choice});
   con::wait_key(kChoiceShown);
   con::restore(under);

@@ -12,6 +12,7 @@
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::print {
@@ -90,7 +91,7 @@ std::vector<platform::Field> fields_of(const std::vector<Row>& rows, int r, int 
     f.row = r + row.row;
     f.col = c + row.col;
     f.label = std::string(row.label);
-    f.name = "aReponses";
+    f.name = ui::ctx::kPrintAnswers;
     f.subscript = row.element;
     f.text = row.answer;
     f.picture.accept = row.accept;
@@ -131,7 +132,8 @@ bool CHOIX_PRIN() {
       colour::set("N/W, W+/BG");
       std::vector<platform::Field> fields = fields_of(rows, r, c, guide_open);
       colour::set("N/W, W+/BG");
-      int key = platform::read_fields(fields, {"CHOIX_PRIN", 0, "N/W, W+/BG", 1});
+      int key = platform::read_fields(
+          fields, {std::string(ui::ctx::kPrintForm.name), ui::ctx::kPrintForm.number, "N/W, W+/BG", 1});
       if (key == keys::kEsc) {
         a.name = previous_name;
         break;

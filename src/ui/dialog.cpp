@@ -96,20 +96,20 @@ void draw_box(const DialogStyle& s, const Layout& box, const std::vector<std::st
     con::say(box.top + 1 + static_cast<int>(i), box.left + 1, platform::centre(lines[i], box.right - box.left - 1));
 }
 
-void wait_for_ok() {
+void wait_for_ok(const HelpContext& help) {
   while (true) {
     int key = con::wait_key(0);
-    if (key == keys::kF1) con::run_hot_key(keys::kF1, "DIALOG", 0, "");
+    if (key == keys::kF1) run_hot_key(keys::kF1, help);
     else if (key == keys::kEnter) return;
   }
 }
 
-bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::string& shadow) {
+bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::string& shadow, const HelpContext& help) {
   while (true) {
     int key = con::wait_key(0);
     switch (key) {
       case keys::kF1:
-        con::run_hot_key(keys::kF1, "DIALOG", 0, "");
+        run_hot_key(keys::kF1, help);
         break;
       case keys::kTab:
       case keys::kRight:
@@ -137,10 +137,9 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
   }
 }
 
-}  // namespace
-
-std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
-                           int mode, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
+std::optional<bool> run_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
+                               std::string_view title, int mode, std::string_view frame, std::string_view colours,
+                               std::optional<bool> beep) {
   con::CursorShape cursor = con::set_cursor_shape(con::CursorShape::kNone);
   int cursor_row = con::cursor_row(), cursor_col = con::cursor_col();
   std::string old_colour = colour::get();
@@ -158,7 +157,7 @@ std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines&
     con::say(b, x + 6, std::string(1, static_cast<char>(kLowerHalf)), s.colours[5]);
     con::say(b + 1, x + 1, std::string(6, static_cast<char>(kUpperHalf)), s.colours[5]);
     if (s.beep) con::tone(kBeepHz, kBeepTicks);
-    wait_for_ok();
+    wait_for_ok(help);
   } else {
     ChoiceButtons at = choice_columns(box);
     con::say(b, at.yes, "  Oui  ");
@@ -168,7 +167,7 @@ std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines&
     bool yes = mode == kDialogYes;
     OMBRE(yes, b, at, s.colours[5]);
     if (s.beep) con::tone(kBeepHz, kBeepTicks);
-    answer = wait_for_choice(yes, b, at, s.colours[5]);
+    answer = wait_for_choice(yes, b, at, s.colours[5], help);
   }
 
   colour::set(old_colour);
@@ -176,6 +175,18 @@ std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines&
   con::set_cursor(cursor_row, cursor_col);
   con::set_cursor_shape(cursor);
   return answer;
+}
+
+}  // namespace
+
+std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
+                           int mode, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
+  return run_dialog(ctx::kDialog, style, lines, title, mode, frame, colours, beep);
+}
+
+std::optional<bool> DIALOG(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
+                           std::string_view title, int mode) {
+  return run_dialog(help, style, lines, title, mode, {}, {}, std::nullopt);
 }
 
 void SAY_ERROR(std::string_view message) {

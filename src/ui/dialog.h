@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console/colour.h"
+#include "ui/contexts.h"
 
 namespace quillor::ui {
 
@@ -60,10 +61,13 @@ struct Lines {
 // comma-separated `colours` replace the style's colours of the same rank,
 // `beep` replaces the style's flag. Mode 1 gives nothing; modes 2 and 3
 // give true for "Oui", false for "Non". F1 runs the F1 hot key with the
-// context "DIALOG".
+// context of the dialog boxes (ctx::kDialog).
 std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
                            int mode, std::string_view frame = {}, std::string_view colours = {},
                            std::optional<bool> beep = std::nullopt);
+// The same for a box that has a help page of its own.
+std::optional<bool> DIALOG(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
+                           std::string_view title, int mode);
 
 // The guide-reading error box: " Erreur ! " with the reader's error text.
 void SAY_ERROR(std::string_view message);

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/contexts.h"
+
 namespace quillor::ui {
 
 // The bar's choice before anything was chosen.
@@ -36,6 +38,8 @@ int BARNEW(std::string_view colours = {});
 int MENUNEW(std::string_view title);
 // Puts the menu on the bar, after the others; its Alt letter opens it.
 int MENUADD(int bar, int menu);
+// The help context F1 gives while the menu is open (the bar's by default).
+int MENUHELP(int menu, const HelpContext& context);
 // An ordinary prompt. `help` is the legend shown while it is highlighted
 // (absent: "Menu du Guide Norton"). Without an action, choosing it ends
 // the interaction with its id as the bar's choice.

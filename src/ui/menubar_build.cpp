@@ -153,6 +153,11 @@ int MENUADD(int bar, int menu) {
   return bar;
 }
 
+int MENUHELP(int menu, const HelpContext& context) {
+  menu_at(menu).help = context;
+  return menu;
+}
+
 int PROMPTADD(int menu, int id, std::string_view text, PromptAction action, std::optional<std::string_view> help) {
   PromptRecord p;
   HotText h = hot_text("  " + std::string(text) + " ");

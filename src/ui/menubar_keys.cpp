@@ -66,9 +66,9 @@ KeyTable MENUKEYS(int menu) {
   };
 }
 
-bool DOKEYEVENT(const KeyTable& table, int key, const std::string& context) {
+bool DOKEYEVENT(const KeyTable& table, int key, const HelpContext& context) {
   if (key == keys::kF1) {
-    con::run_hot_key(keys::kF1, context, 0, "");
+    run_hot_key(keys::kF1, context);
     return true;
   }
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "ui/contexts.h"
 #include "ui/menubar.h"
 
 namespace quillor::ui::menubar {
@@ -91,6 +92,7 @@ struct MenuRecord {
   std::optional<int> request;       // 15
   int bar = 0;                      // 16: owning bar
   std::optional<con::Saved> saved;  // 17: the screen under the open menu and its shadow
+  HelpContext help = ctx::kMenuBar;  // given to F1 while the menu is open
 };
 
 struct MenuBarState {
@@ -135,7 +137,7 @@ bool ITEMISLINE(int menu, int i);
 int CHECKIT(int menu, int id, const ToggleCallback& on_toggle);
 int PROMPTFIND(int menu, int id);
 // Dispatches one key; `context` names the waiting operation for F1.
-bool DOKEYEVENT(const KeyTable& table, int key, const std::string& context);
+bool DOKEYEVENT(const KeyTable& table, int key, const HelpContext& context);
 int LETTERASAL(int code);
 void FORCEEXIT();
 std::vector<std::string> LISTASARRA(std::string_view text);

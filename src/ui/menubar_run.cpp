@@ -145,7 +145,7 @@ int MENUACTIVA(int menu) {
   while (bar_exists(bar) && BARLASTREQ(bar) == REQ_MENU) {
     int key = con::wait_key(0);
     KeyTable keys = menu_at(menu).keys;
-    DOKEYEVENT(keys, key, "MENUACTIVA");
+    DOKEYEVENT(keys, key, menu_at(menu).help);
   }
   MENUERASE(menu);
   con::set_cursor_shape(cursor);
@@ -184,14 +184,14 @@ int BARACTIVAT(int bar, std::optional<int> key) {
   BARLASTREQ(bar, REQ_BAR);
   if (key) {
     KeyTable outside = bar_at(bar).outside;
-    if (!DOKEYEVENT(outside, *key, "BARACTIVAT")) BARLASTREQ(bar, REQ_DONE);
+    if (!DOKEYEVENT(outside, *key, ctx::kMenuBar)) BARLASTREQ(bar, REQ_DONE);
   }
   while (bar_exists(bar) && BARLASTREQ(bar) != REQ_DONE) {
     const int req = BARLASTREQ(bar).value_or(REQ_DONE);
     if (req == REQ_BAR || req == REQ_MENU) {
       int k = con::wait_key(0);
       KeyTable table = req == REQ_BAR ? bar_at(bar).outside : bar_at(bar).inside;
-      DOKEYEVENT(table, k, "BARACTIVAT");
+      DOKEYEVENT(table, k, ctx::kMenuBar);
     } else if (req == REQ_RIGHT || req == REQ_LEFT) {
       BARLASTREQ(bar, REQ_MENU);
       if (req == REQ_RIGHT) BARRIGHT(bar);

@@ -54,6 +54,11 @@ class ErrorRuns : public AppTest {
       if (shot[r].find(text) != std::string::npos) return static_cast<int>(r);
     return -1;
   }
+  // F1 runs `handler` from the first key wait on: the program binds F1 to
+  // its help when it starts.
+  void on_f1(con::HotKeyHandler handler) {
+    screen.at_wait([handler] { con::set_hot_key(keys::kF1, handler); });
+  }
   static void make_read_only(const std::string& folder) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -120,9 +125,7 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
 }
 
 TEST_F(ErrorRuns, StoppingOutsideAnyInnerPointEndsTheProgramInOrder) {
-  con::set_hot_key(keys::kF1, [](const std::string&, int, const std::string&) {
-    throw std::runtime_error("panne de la bibliothèque");
-  });
+  on_f1([](const std::string&, int, const std::string&) { throw std::runtime_error("panne de la bibliothèque"); });
   record(5);
   screen.keys({keys::kF1});  // in the about box, before any guide or inner point
   screen.keys({'s', 0});
@@ -138,7 +141,7 @@ TEST_F(ErrorRuns, StoppingOutsideAnyInnerPointEndsTheProgramInOrder) {
 }
 
 TEST_F(ErrorRuns, QuittingWritesTheReportNamesItAndEndsWithCodeOne) {
-  con::set_hot_key(keys::kF1, [](const std::string&, int, const std::string&) {
+  on_f1([](const std::string&, int, const std::string&) {
     platform::Activation op("AIDE");
     op.line(7);
     throw std::out_of_range("indice 12");
@@ -174,7 +177,7 @@ TEST_F(ErrorRuns, ADamagedTableGivesTheDialogAndQuittingWritesTheReport) {
   write_bytes(home.file("ABIME.DBF"), std::string("\x03\x7C\x03\x09", 4) + std::string(20, '\xFF'));
   const std::string notes = home.file("NOTES.DBF"), damaged = home.file("ABIME.DBF");
   int opened = -1;
-  con::set_hot_key(keys::kF1, [&](const std::string&, int, const std::string&) {
+  on_f1([&](const std::string&, int, const std::string&) {
     table::use_table(notes);
     opened = table::use_table(damaged);
   });

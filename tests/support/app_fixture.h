@@ -18,7 +18,9 @@
 #include "app/finder.h"
 #include "app/main_loop.h"
 #include "diag/handler.h"
+#include "diag/program_dir.h"
 #include "diag/report.h"
+#include "help/help.h"
 #include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
@@ -52,6 +54,7 @@ class AppTest : public ConsoleTest {
       app::reset_finder();
       app::finder_state().program_dir = home.path();
     }
+    help::help_state().places = diag::ProgramPlaces{home.path() + "/", delivered_help};
     if (!args.empty()) app::start_with(app::parse_command_line(args));
     return app::MAIN();
   }
@@ -76,6 +79,8 @@ class AppTest : public ConsoleTest {
   bool fresh_finder = true;
   // The command line of the run, without the program's name.
   std::vector<std::string> args;
+  // Where the run finds the delivered help table ("": none is delivered).
+  std::string delivered_help;
 };
 
 }  // namespace quillor::test

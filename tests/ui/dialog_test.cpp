@@ -191,7 +191,9 @@ TEST_F(Dialog, F1RunsTheHelpHandlerWithTheDialogContextAndKeepsWaiting) {
   });
   screen.keys({keys::kF1, keys::kEnter});
   EXPECT_EQ(DIALOG(ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogYes), true);
-  EXPECT_EQ(calls, std::vector<std::string>{"DIALOG:0:"});
+  screen.keys({keys::kF1, keys::kEnter});
+  DIALOG(ui::ctx::kAbout, ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogOk);
+  EXPECT_EQ(calls, (std::vector<std::string>{"DIALOG:1:", "A_PROPOS:1:"})) << "a box with a help page of its own";
 
   con::remove_hot_key(keys::kF1);
   screen.keys({keys::kF1, keys::kEnter});

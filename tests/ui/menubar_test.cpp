@@ -260,7 +260,11 @@ TEST_F(MenuBar, F1RunsTheHelpWithTheWaitingOperationAndTheMenuStaysOpen) {
   // At bar level, before any title is open.
   screen.keys({keys::kF1, kF10, keys::kEsc});
   ui::BARACTIVAT(bar);
-  EXPECT_EQ(calls, (std::vector<std::string>{"MENUACTIVA:0:", "BARACTIVAT:0:"}));
+  // A menu given a context of its own.
+  ui::MENUHELP(file, ui::ctx::kFileMenu);
+  run(kF10, {keys::kF1, keys::kEsc});
+  EXPECT_EQ(calls, (std::vector<std::string>{"BARACTIVAT:1:", "BARACTIVAT:1:", "MENUACTIVA:1:"}))
+      << "a menu without a context of its own gives the bar's";
 }
 
 TEST_F(MenuBar, QuickKeysRunFromTheRegistryAndLateOnesWaitForTheNextInstall) {
@@ -500,16 +504,17 @@ TEST_F(MenuBar, KeyDispatchTakesTheFirstEntryThenTheDefault) {
   mb::KeyTable table = {{'A', record("first"), {}},
                         {'A', record("second"), {}},
                         {'B', record("extras"), {7, 8, 9}}};
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'a', "X"));  // lower case is upper-cased
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'B', "X"));
-  EXPECT_FALSE(mb::DOKEYEVENT(table, 0x82, "X"));  // é is not changed, and there is no default
+  EXPECT_TRUE(mb::DOKEYEVENT(table, 'a', ui::ctx::kMenuBar));  // lower case is upper-cased
+  EXPECT_TRUE(mb::DOKEYEVENT(table, 'B', ui::ctx::kMenuBar));
+  EXPECT_FALSE(mb::DOKEYEVENT(table, 0x82, ui::ctx::kMenuBar));  // é is not changed, and there is no default
   table.push_back({std::nullopt, record("default"), {}});
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'z', "X"));
+  EXPECT_TRUE(mb::DOKEYEVENT(table, 'z', ui::ctx::kMenuBar));
   EXPECT_EQ(got, (std::vector<std::string>{"first 65", "extras 7 8 9", "default 90"}));
   std::string context;
-  con::set_hot_key(keys::kF1, [&](const std::string& proc, int, const std::string&) { context = proc; });
-  EXPECT_TRUE(mb::DOKEYEVENT({}, keys::kF1, "MENUACTIVA"));
-  EXPECT_EQ(context, "MENUACTIVA");
+  con::set_hot_key(keys::kF1,
+                   [&](const std::string& proc, int line, const std::string&) { context = ui::context_key(proc, line); });
+  EXPECT_TRUE(mb::DOKEYEVENT({}, keys::kF1, ui::ctx::kFileMenu));
+  EXPECT_EQ(context, "MENUACTIVA-1");
 }
 
 TEST_F(MenuBar, AltLetterTableMatchesTheKeyboard) {

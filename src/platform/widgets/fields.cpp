@@ -365,9 +365,12 @@ int next_editable(std::vector<Field>& fields, int from, int direction) {
   return -1;
 }
 
-// Clears the active field on every way out of a read.
+// Gives back, on every way out of a read, the active field of the read it
+// runs inside (a form's hot key may open another form: the help's title),
+// or none.
 struct ActiveGuard {
-  ~ActiveGuard() { fields_state().active.reset(); }
+  std::optional<ActiveField> outer = fields_state().active;
+  ~ActiveGuard() { fields_state().active = outer; }
 };
 
 }  // namespace

@@ -175,6 +175,20 @@ class Form : public Fields {
   int run() { return platform::read_fields(fields, {.proc = "CHOIX_PRIN", .line = 40, .colours = "N/W, W+/BG"}); }
 };
 
+TEST_F(Form, AFormOpenedFromAHotKeyGivesTheActiveFieldBack) {
+  // F2 opens a form of its own (the help's title field is one), then F1
+  // still tells the field the user is on.
+  std::string other = "abc";
+  con::set_hot_key(keys::f(2), [&other](const std::string&, int, const std::string&) {
+    std::vector<Field> inner = {{.row = 20, .col = 1, .name = "cTitre", .text = &other}};
+    platform::read_fields(inner, {});
+  });
+  screen.keys({keys::f(2), keys::kEnter, keys::kF1, keys::kEsc});
+  run();
+  EXPECT_EQ(visits, std::vector<std::string>{"CHOIX_PRIN-40\\AREPONSES-1-C"});
+  EXPECT_FALSE(platform::active_field());
+}
+
 TEST_F(Form, EditableWhenSkipsFieldsAndValidityKeepsTheCursor) {
   screen.keys({keys::kF1, keys::kEnter, keys::kF1, keys::kUp, keys::kF1, keys::kRight});
   screen.keys({'O', keys::kEnter, keys::kF1, keys::kEnter, keys::kF1, 'a', 'b', keys::kEnter, keys::kF1, keys::kEnter});

@@ -1,0 +1,100 @@
+// The help table: its creation, its opening, the context key and the lookup.
+#include "help/help_impl.h"
+#include "help/store/help_files.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/base/strings.h"
+#include "platform/table/areas.h"
+#include "platform/widgets/fields.h"
+#include "ui/contexts.h"
+
+namespace quillor::help {
+
+using namespace quillor::literals;
+
+namespace {
+
+constexpr std::string_view kUsageTitle = " UTILISATION DE L'AIDE";
+constexpr std::string_view kNoPage = "Pas de page d'aide...";
+
+bool both_files() {
+  return file::exists(help_path(store::kTable)) && file::exists(help_path(store::kMemo));
+}
+
+bool write_usage_page(table::Table& t) {
+  return t.append_blank() && t.put("INDEX", platform::Value(std::string(kUsageTitle))) &&
+         t.put("STANDARD", platform::Value::memo(std::string(kNoPage)));
+}
+
+// An index the table was just created or copied without is written anew:
+// one left from an earlier table would not match it.
+bool open_index(table::Table& t, std::string_view name, std::string_view key) {
+  const std::string path = help_path(name);
+  if ((help_state().fresh || !file::exists(path)) && !t.create_index(path, key)) return false;
+  return t.open_index(path);
+}
+
+}  // namespace
+
+bool VERIF_AIDE() {
+  if (help_places().own.empty()) return false;
+  bring_delivered_help();
+  if (both_files()) return true;
+  const bool create = ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
+                                 " Problème ! "_cp, ui::kDialogNo)
+                          .value_or(false);
+  if (!create || !table::Table::create(help_path(store::kTable), store::help_fields())) return false;
+  help_state().fresh = true;
+  return true;
+}
+
+bool OUVRE_AIDE() {
+  table::UseOptions options;
+  options.alias = std::string(kAlias);
+  options.exclusive = true;
+  if (table::use_table(help_path(store::kTable), options) == 0) return false;
+  table::Table& t = help_table();
+  if (t.record_count() == 0 && !write_usage_page(t)) return false;
+  const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) && open_index(t, store::kRefIndex, store::kRefKey);
+  help_state().fresh = false;
+  return ok && t.set_order(1);
+}
+
+std::string MAKE_REF(const std::string& procedure, int line, const std::string& variable) {
+  const std::optional<platform::ActiveField> field = platform::active_field();
+  if (platform::trim_both(variable).empty() || !field) return ui::context_key(procedure, line);
+  return ui::context_key(procedure, line, variable, field->subscript_or_length, field->type);
+}
+
+void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create) {
+  HelpState& s = help_state();
+  table::Table& t = help_table();
+  t.set_order(2);
+  t.seek(platform::Value(key));
+  const bool found = t.found();
+  t.set_order(1);
+  if (!found) {
+    t.go_top();
+    const bool wanted = ui::DIALOG(ui::STYLE_NOTICE(),
+                                   {""_cp, "Pas d'aide contextuelle répertoriée..."_cp, ""_cp,
+                                    "Voulez-vous en créer une ?"_cp},
+                                   " Création "_cp, ui::kDialogNo)
+                            .value_or(false);
+    if (wanted) {
+      AFFICHE_AI(1, key);
+      create = false;
+    }
+  }
+  if (create) {
+    if (s.see_also) {
+      ui::DISPBUTTON(buttons, {std::string("V")});
+      s.see_also = false;
+    }
+    ui::DISPBUTTON(buttons, {std::string("C")});
+    AFFICHE_AI(1);
+    ui::DISPBUTTON(buttons, {std::string("C")});
+  }
+  SEE_ALSO(buttons);
+}
+
+}  // namespace quillor::help

@@ -1,0 +1,97 @@
+// F1: the help window from start to end.
+#include "help/help_impl.h"
+#include "platform/base/error.h"
+#include "platform/console/colour.h"
+#include "platform/console/keys.h"
+#include "platform/table/areas.h"
+
+namespace quillor::help {
+
+namespace {
+
+// What help changes, taken on entry and given back on every way out (a
+// break from the error dialog too), the help table closed.
+class Session {
+ public:
+  Session()
+      : cursor_row_(con::cursor_row()),
+        cursor_col_(con::cursor_col()),
+        shape_(con::set_cursor_shape(con::CursorShape::kNone)),
+        colour_(colour::set("G+/B")),
+        break_key_(con::settings().break_key),
+        ins_(con::hot_key(keys::kIns)),
+        f1_(con::hot_key(keys::kF1)),
+        soft_seek_(table::set_soft_seek(true)),
+        area_(table::current_area()),
+        alias_(table::alias_in()),
+        // The window covers rows 0-24 of columns 26-78; the lists, the key
+        // panel and the print window reach further left.
+        screen_(con::save({0, 0, con::kLastRow, con::kLastCol})) {
+    con::settings().break_key = false;
+    con::settings().scoreboard = false;
+    con::remove_hot_key(keys::kIns);
+    // F1 does nothing inside help.
+    con::remove_hot_key(keys::kF1);
+  }
+
+  ~Session() {
+    HelpState& s = help_state();
+    s.command = 0;
+    s.see_also = s.editing = false;
+    s.panel_page = 0;
+    s.panel_under.reset();
+    if (const int help = table::area_of(kAlias)) table::close_area(help);
+    colour::set(colour_);
+    con::restore(screen_);
+    con::set_hot_key(keys::kIns, ins_);
+    con::set_cursor_shape(shape_);
+    con::settings().break_key = break_key_;
+    con::set_hot_key(keys::kF1, f1_);
+    table::set_soft_seek(soft_seek_);
+    con::set_cursor(cursor_row_, cursor_col_);
+    if (!alias_.empty()) table::select_alias(alias_);
+    else table::select_area(area_);
+  }
+
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+ private:
+  int cursor_row_, cursor_col_;
+  con::CursorShape shape_;
+  std::string colour_;
+  bool break_key_;
+  con::HotKeyHandler ins_, f1_;
+  bool soft_seek_;
+  int area_;
+  std::string alias_;
+  con::Saved screen_;
+};
+
+}  // namespace
+
+void install_help() {
+  con::set_hot_key(keys::kF1, [](const std::string& procedure, int line, const std::string& variable) {
+    HELP(procedure, line, variable);
+  });
+}
+
+void HELP(const std::string& procedure, int line, const std::string& variable) {
+  platform::Activation active("HELP");
+  HelpState& s = help_state();
+  if (!VERIF_AIDE()) return;
+  Session session;
+  // "Stopper l'opération" in the error dialog ends help, not the screen
+  // F1 was pressed on.
+  platform::recover([&] {
+    s.see_also = false;
+    if (!OUVRE_AIDE()) return;
+    ui::ButtonSet buttons = help_window();
+    s.context = MAKE_REF(procedure, line, variable);
+    CHERCHE_AI(s.context, buttons, false);
+    SEE_ALSO(buttons);
+    command_loop(buttons);
+  });
+}
+
+}  // namespace quillor::help
