@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 
 namespace quillor::app {
@@ -21,7 +22,7 @@ namespace {
 
 constexpr con::Rect kBox{8, 15, 15, 64};
 constexpr int kFieldRow = 10;
-constexpr int kFieldWidth = 36;
+constexpr int kFieldWidth = ui::ctx::kFindText.size;
 constexpr int kButtonRow = 12;
 constexpr std::string_view kBoxColour = "GR+/W";
 constexpr std::string_view kFieldColours = "N/W, W+/BG";
@@ -29,7 +30,6 @@ constexpr std::string_view kFieldColours = "N/W, W+/BG";
 constexpr std::string_view kCurrentFace = "N/BG";
 constexpr std::string_view kCurrentHot = "R/BG";
 constexpr double kChoiceShown = 0.2;
-constexpr const char* kProc = "RECHERCHE";
 
 struct ButtonPlace {
   Scope scope;
@@ -127,10 +127,11 @@ bool read_text(std::string& value) {
   fields[0].row = kFieldRow;
   fields[0].col = kBox.left + 3;
   fields[0].label = "Texte :";
-  fields[0].name = "TEXTE";
+  fields[0].name = ui::ctx::kFindText.var;
   fields[0].text = &value;
   platform::ReadOptions options;
-  options.proc = kProc;
+  options.proc = ui::ctx::kFindBox.name;
+  options.line = ui::ctx::kFindBox.number;
   options.colours = kFieldColours;
   ui::LAIDE(legend(false));
   for (;;) {
@@ -149,7 +150,7 @@ std::optional<Scope> pick(Buttons& row) {
     const int key = con::wait_key(0);
     if (key == keys::kEsc) return Scope::kNone;
     if (key == keys::kUp) return std::nullopt;
-    if (key == keys::kF1) con::run_hot_key(keys::kF1, kProc, 0, "");
+    if (key == keys::kF1) ui::run_hot_key(keys::kF1, ui::ctx::kFindBox);
     else if (key == keys::kLeft || key == keys::kShiftTab) row.move(false);
     else if (key == keys::kRight || key == keys::kTab) row.move(true);
     else if (key == keys::kEnter || row.take_letter(key)) return row.choose();

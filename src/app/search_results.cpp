@@ -17,6 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/browse.h"
+#include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/gauge.h"
 #include "ui/scrollbar.h"
@@ -27,7 +28,6 @@ using namespace quillor::literals;
 
 namespace {
 
-constexpr const char* kProc = "RESULTATS";
 constexpr std::string_view kTableColours = "BG+/B, N/BG, GR+/B";
 constexpr int kTitleWidth = 20;
 constexpr int kLabelWidth = 24;
@@ -196,7 +196,7 @@ void browse_found(const std::vector<Found>& found, const guide::Needle& needle, 
     table.redraw(false);
     con::say(2, 0, platform::centre(count_text(table.current(), table.count()), con::kCols));
     const int key = con::wait_key(0);
-    if (con::run_hot_key(key, kProc, 0, "")) {
+    if (ui::run_hot_key(key, ui::ctx::kFoundList)) {
       ui::LAIDE(status_line());
     } else if (is_move_key(key)) {
       table.browser().apply_key(key);
