@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -127,12 +128,15 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
 
 // A file is written whole under a temporary name beside it, made to last,
 // and only then takes the name: an export that fails or is cut short
-// leaves the name as it was.
-std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given) {
+// leaves the name as it was. A file replaced keeps its permissions (one
+// only its owner may read stays so).
+std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
+                    std::optional<mode_t> mode = std::nullopt) {
   const std::string dir = directory_of(path);
   const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
   file::Handle h = file::create(temporary);
   if (h == file::kNoHandle) return write_failure(given);
+  if (mode && file::descriptor(h) >= 0) ::fchmod(file::descriptor(h), *mode & 07777);
   std::string failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });
   if (failure.empty() && !file::replace(temporary, path)) failure = write_failure(given);
   if (!failure.empty()) {
@@ -151,7 +155,7 @@ std::string to_path(const std::string& given, const std::string& guide_path, boo
   if (!S_ISREG(st.st_mode)) return to_device(guide_path, utf8, given);
   char resolved[PATH_MAX];
   const std::string path = ::realpath(given.c_str(), resolved) ? std::string(resolved) : given;
-  return to_file(guide_path, utf8, path, given);
+  return to_file(guide_path, utf8, path, given, st.st_mode);
 }
 
 }  // namespace

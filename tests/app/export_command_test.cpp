@@ -79,11 +79,14 @@ TEST_F(Export, TheGuideGoesToStandardOutputOrToTheFileInTheSameBytes) {
   EXPECT_NE(shown.out.find("Un \x07 caractere"), std::string::npos) << "control characters kept";
   EXPECT_NE(shown.out.find("<<< Guide Norton: EXEMPLE.NG >>>"), std::string::npos);
 
-  file("SORTIE.TXT", "ancien contenu plus long que rien");
+  const std::string former = file("SORTIE.TXT", "ancien contenu plus long que rien");
+  fs::permissions(former, fs::perms::owner_read | fs::perms::owner_write);
   const Outcome written = run_export({"--export", "EXEMPLE.NG", "-o", "SORTIE.TXT"});
   EXPECT_EQ(written.code, 0) << written.err;
   EXPECT_EQ(written.out + written.err, "");
   EXPECT_EQ(read_bytes(dir.file("SORTIE.TXT")), shown.out) << "the file replaced whole";
+  EXPECT_EQ(fs::status(former).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "a file only its owner reads stays so";
   EXPECT_EQ(names(), (std::vector<std::string>{"EXEMPLE.NG", "SORTIE.TXT"})) << "no temporary file left";
   EXPECT_FALSE(guide::IS_OPEN_NG());
 }
