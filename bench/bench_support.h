@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,26 @@ inline std::string scratch_path(const char* folder, const char* name) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::create_directories(dir);
   return (dir / name).string();
+}
+
+// A scratch folder of this run's own, created on first use: two runs at
+// once (two worktrees benchmarked side by side) would otherwise rewrite
+// each other's guides mid-read.
+inline std::string run_dir(const std::string& prefix) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+// Runs the benchmarks registered, then removes the run's scratch folder.
+inline int run_registered(int argc, char** argv, const std::string& scratch) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(scratch);
+  return 0;
 }
 
 inline double seconds_of(const std::function<void()>& f) {

@@ -10,7 +10,6 @@
 // measured too when the shared folder holds them.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+#include "large_guide.h"
 #include "guide/guide.h"
 #include "support/record_walk.h"
 #include "platform/base/file.h"
@@ -29,54 +30,15 @@ using namespace quillor;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A folder of this run's own: two runs at once (two worktrees benchmarked
-// side by side) would otherwise rewrite each other's guides mid-read.
 std::string bench_dir() {
-  static const std::string dir = [] {
-    fs::path p = fs::temp_directory_path() / ("quillor_guide_bench_" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p.string();
-  }();
+  static const std::string dir = bench::run_dir("quillor_guide_bench");
   return dir;
-}
-
-// Text lines as guides hold them: codes, runs of blanks, a coded character.
-std::string sample_line(int i) {
-  std::string line = "^bMOV^b  " + std::to_string(i) + test::GuideBuilder::run(6) +
-                     "destination, source ^C41 ^A1Fregistre^A07";
-  line += std::string(static_cast<std::size_t>(i % 30), 'x');
-  return line;
-}
-
-// 4 menus of 9 prompts, each prompt a list of 120 texts of 30 lines with
-// three see-also links: about 6 MB.
-void build_large(const std::string& path) {
-  test::GuideBuilder g;
-  g.title("Grand guide de mesure").credit_lines({"Quillor", "mesures"});
-  std::vector<test::EntryRef> texts;
-  for (int m = 1; m <= 4; ++m) {
-    int menu = g.menu("Menu " + std::to_string(m));
-    for (int p = 1; p <= 9; ++p) {
-      auto list = g.short_entry();
-      g.prompt(menu, "Liste " + std::to_string(p), list);
-      for (int i = 0; i < 120; ++i) {
-        std::vector<std::string> lines;
-        for (int l = 0; l < 30; ++l) lines.push_back(sample_line(l + i));
-        auto text = g.long_entry(std::move(lines));
-        g.item(list, "Article " + std::to_string(i), text);
-        texts.push_back(text);
-      }
-    }
-  }
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    for (std::size_t k = 1; k <= 3; ++k) g.see_also(texts[i], "Voir " + std::to_string(k), texts[(i + k * 37) % texts.size()]);
-  g.write(path);
 }
 
 const std::string& large_guide() {
   static const std::string path = [] {
     std::string p = bench_dir() + "/grand.ng";
-    build_large(p);
+    bench::build_large(p);
     return p;
   }();
   return path;
@@ -89,7 +51,7 @@ const std::vector<std::string>& probe_files() {
       test::GuideBuilder g;
       g.title("Guide " + std::to_string(i));
       auto text = g.long_entry();
-      for (int l = 0; l < 10 + i % 40; ++l) g.line(text, sample_line(l));
+      for (int l = 0; l < 10 + i % 40; ++l) g.line(text, bench::sample_line(l));
       g.prompt(g.menu("Menu"), "Texte", text);
       paths.push_back(bench_dir() + "/probe" + std::to_string(i) + ".ng");
       g.write(paths.back());
@@ -193,10 +155,5 @@ int main(int argc, char** argv) {
     std::string real = std::string(QUILLOR_SHARED_GUIDES) + "/" + name;
     if (fs::exists(real)) register_guide(name, real);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(bench_dir());
-  return 0;
+  return bench::run_registered(argc, argv, bench_dir());
 }

@@ -6,12 +6,12 @@
 //   bench_search_bench [--benchmark_filter=...]
 //
 // Largest: the largest real guide of the shared folder; All: every real
-// guide of it in turn; Built: a large built guide (always there). Each with
-// a text no line holds (every line compared to the end) and with a word
-// that many lines hold (every hit kept, as the list of entries found does).
+// guide of it in turn; Built: the benchmarks' large built guide (always
+// there; its lines hold codes, and "registre" behind one). Each with a
+// text no line holds (every line compared to the end) and with a word that
+// many lines hold (every hit kept, as the list of entries found does).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,8 +20,8 @@
 
 #include "app/search.h"
 #include "bench_support.h"
+#include "large_guide.h"
 #include "guide/guide.h"
-#include "support/guide_builder.h"
 
 namespace {
 
@@ -29,35 +29,14 @@ using namespace quillor;
 namespace fs = std::filesystem;
 
 std::string bench_dir() {
-  static const std::string dir = [] {
-    fs::path p = fs::temp_directory_path() / ("quillor_search_bench_" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p.string();
-  }();
+  static const std::string dir = bench::run_dir("quillor_search_bench");
   return dir;
 }
 
-// 4 menus of 9 lists of 120 texts of 30 lines: about 4 MB.
 std::string built_guide() {
   static const std::string path = [] {
-    test::GuideBuilder g;
-    g.title("Grand guide de recherche");
-    for (int m = 1; m <= 4; ++m) {
-      int menu = g.menu("Menu " + std::to_string(m));
-      for (int p = 1; p <= 9; ++p) {
-        auto list = g.short_entry();
-        g.prompt(menu, "Liste " + std::to_string(p), list);
-        for (int i = 0; i < 120; ++i) {
-          auto text = g.long_entry();
-          for (int l = 0; l < 30; ++l)
-            g.line(text, "^bMOV^b " + std::to_string(l) + test::GuideBuilder::run(4) +
-                             "the destination ^A1Fregistre^A07 and the source " + std::to_string(i));
-          g.item(list, "Article " + std::to_string(i), text);
-        }
-      }
-    }
     std::string p = bench_dir() + "/grand.ng";
-    g.write(p);
+    bench::build_large(p);
     return p;
   }();
   return path;
@@ -111,8 +90,9 @@ void BM_Search(benchmark::State& state, std::vector<std::string> files, std::str
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void register_search(const std::string& name, const std::vector<std::string>& files) {
-  for (const char* text : {"zq#xw", "the"})
+// `frequent`: a word that many lines hold.
+void register_search(const std::string& name, const std::vector<std::string>& files, const char* frequent) {
+  for (const char* text : {"zq#xw", frequent})
     benchmark::RegisterBenchmark(("Search/" + name + "/" + text).c_str(), BM_Search, files, std::string(text))
         ->Unit(benchmark::kMillisecond);
 }
@@ -120,16 +100,11 @@ void register_search(const std::string& name, const std::vector<std::string>& fi
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_search("Built", {built_guide()});
+  register_search("Built", {built_guide()}, "registre");
   const std::vector<std::string> real = shared_guides();
   if (!real.empty()) {
-    register_search("Largest", {largest(real)});
-    register_search("All", real);
+    register_search("Largest", {largest(real)}, "the");
+    register_search("All", real, "the");
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(bench_dir());
-  return 0;
+  return bench::run_registered(argc, argv, bench_dir());
 }

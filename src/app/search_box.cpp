@@ -123,16 +123,14 @@ class Buttons {
 
 // The field; true with a text when Enter (or Down) left it.
 bool read_text(std::string& value) {
-  std::vector<platform::Field> fields(1);
-  fields[0].row = kFieldRow;
-  fields[0].col = kBox.left + 3;
-  fields[0].label = "Texte :";
-  fields[0].name = ui::ctx::kFindText.var;
-  fields[0].text = &value;
-  platform::ReadOptions options;
-  options.proc = ui::ctx::kFindBox.name;
-  options.line = ui::ctx::kFindBox.number;
-  options.colours = kFieldColours;
+  std::vector<platform::Field> fields{{.row = kFieldRow,
+                                       .col = kBox.left + 3,
+                                       .label = "Texte :",
+                                       .name = std::string(ui::ctx::kFindText.var),
+                                       .text = &value}};
+  const platform::ReadOptions options{.proc = std::string(ui::ctx::kFindBox.name),
+                                      .line = ui::ctx::kFindBox.number,
+                                      .colours = std::string(kFieldColours)};
   ui::LAIDE(legend(false));
   for (;;) {
     const int key = platform::read_fields(fields, options);

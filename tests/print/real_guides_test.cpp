@@ -20,7 +20,22 @@
 namespace quillor::test {
 namespace {
 
-class RealGuides : public PrintTest {};
+class RealGuides : public PrintTest {
+ protected:
+  // Opens `file` as the open guide, named so by the hooks, and gives an
+  // export name of its own for it (letters only).
+  std::string open_real(const std::string& file, const std::string& stem) {
+    std::string error;
+    EXPECT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+    auto hooks = print::hooks();
+    hooks.guide_name = [file] { return file; };
+    print::set_hooks(hooks);
+    return stem + static_cast<char>('A' + runs_++);
+  }
+
+ private:
+  int runs_ = 0;
+};
 
 std::vector<std::string> shared_guides() {
   std::vector<std::string> files;
@@ -37,18 +52,11 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
   a().header = a().menu = a().whole_guide = 'O';
   a().guide_list = 'N';
   a().raw_chars = 'N';
-  int run = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(file, error)) << error;
-    auto hooks = print::hooks();
-    hooks.guide_name = [file] { return file; };
-    print::set_hooks(hooks);
+    const std::string name = open_real(file, "REEL");
+    ASSERT_TRUE(guide::IS_OPEN_NG());
     forget_seen();
-    // A name of its own for each guide: letters only.
-    std::string name = "REEL";
-    name.push_back(static_cast<char>('A' + run++));
     std::string out = export_as(name);
     EXPECT_TRUE(saw("Exportation terminée avec succés !")) << "no reading error";
     std::string title = guide::guide_header()->title;
@@ -67,18 +75,12 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
 TEST_F(RealGuides, TheCommandLineExportIsTheWholeGuideExport) {
   std::vector<std::string> files = shared_guides();
   if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
-  int run = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     a().whole_guide = a().raw_chars = 'O';
     a().header = a().menu = a().page = a().guide_list = 'N';
-    std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(file, error)) << error;
-    auto hooks = print::hooks();
-    hooks.guide_name = [file] { return file; };
-    print::set_hooks(hooks);
-    std::string name = "TOUT";
-    name.push_back(static_cast<char>('A' + run++));
+    const std::string name = open_real(file, "TOUT");
+    ASSERT_TRUE(guide::IS_OPEN_NG());
     const std::string interactive = export_as(name);
     guide::CLOSE_FILE();
     EXPECT_NE(interactive.find("<<< Guide Norton: "), std::string::npos) << "a whole export to compare with";
