@@ -125,13 +125,35 @@ void damaged_notice(const std::vector<std::string>& names) {
   notice({"", line});
 }
 
-// The line of a hit for `width` columns, without its leading blanks; a
-// match beyond them is brought in sight behind "..", as much of the line
-// before it kept as leaves a few characters after it.
+// `text` without leading blanks and with each run of blanks made one, so
+// that the narrow columns of the list show words rather than alignment;
+// `column`, a byte of the text, follows its character.
+std::string squeezed(std::string_view text, int& column) {
+  std::string out;
+  int moved = column;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && (out.empty() || out.back() == ' ')) {
+      if (static_cast<int>(i) < column) --moved;
+      continue;
+    }
+    out += text[i];
+  }
+  column = std::max(0, moved);
+  return out;
+}
+
+std::string squeezed(std::string_view text) {
+  int column = 0;
+  return squeezed(text, column);
+}
+
+// The line of a hit for `width` columns, squeezed; a match beyond them is
+// brought in sight behind "..", as much of the line before it kept as
+// leaves a few characters after it.
 std::string excerpt(const guide::Hit& hit, int length, int width) {
   constexpr int kAfter = 6;
-  const std::string line = platform::trim_left(hit.text);
-  const int column = hit.column - static_cast<int>(hit.text.size() - line.size());
+  int column = hit.column;
+  const std::string line = squeezed(hit.text, column);
   if (column + length <= width) return line;
   const int from = std::max(0, std::min(column, column + length + kAfter - (width - 2)));
   return ".." + line.substr(static_cast<std::size_t>(from));
@@ -146,7 +168,7 @@ class FoundTable {
         bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
     browser_.set_colours(kTableColours);
     add(kTitleWidth, [this] { return item().guide_title; }, {3, 2});
-    add(kLabelWidth, [this] { return platform::trim_left(item().hit.label); }, {1, 2});
+    add(kLabelWidth, [this] { return squeezed(item().hit.label); }, {1, 2});
     add(kLineWidth, [this, match_length] { return excerpt(item().hit, match_length, kLineWidth); }, {1, 2});
     browser_.set_col_pos(2);
     browser_.prime_top(1);

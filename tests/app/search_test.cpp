@@ -98,7 +98,9 @@ GuideBuilder beta() {
   GuideBuilder g;
   g.title("Beta");
   auto list = g.short_entry();
-  g.item(list, "Fiche unique", g.long_entry({"Rien ici", "Un MOT dans Beta", std::string(70, '.')}));
+  g.item(list, "Fiche      unique",
+         g.long_entry({"Rien ici", "Au bout d'une ligne   bien longue, ou les blancs comptent : un MOT",
+                       std::string(70, '.')}));
   for (int i = 0; i < 8; ++i) g.item(list, "Fiche vide " + std::to_string(i), g.long_entry({std::string(60, '-')}));
   g.prompt(g.menu("Fiches"), "Toutes", list);
   return g;
@@ -218,12 +220,14 @@ TEST_F(SearchScreens, EveryGuideIsSearchedAndADamagedOneIsNamedInOneLine) {
   EXPECT_NE(notice.rows[8].find(" Rechercher "), std::string::npos);
   const Shot& list = next("Recherche de « mot »");
   EXPECT_NE(list.rows[2].find("1/5 Entrées"), std::string::npos) << "three in Alpha, one in Beta, one in Casse";
+  // Blanks squeezed in the narrow columns, a match far in its line brought in sight.
   EXPECT_EQ(list.rows[7].substr(0, 4), "Beta");
-  EXPECT_NE(list.rows[7].find("Un MOT dans Beta"), std::string::npos);
+  EXPECT_EQ(list.rows[7].substr(21, 13), "Fiche unique ");
+  EXPECT_EQ(list.rows[7].substr(46, 33), ".. blancs comptent : un MOT      ");
   EXPECT_EQ(list.rows[8].substr(0, 5), "Casse");
   EXPECT_NE(list.rows[8].find("Saine"), std::string::npos) << "what could be read of it is searched";
   // An entry of another guide: opened with that guide, then left.
-  const Shot& other = next("Un MOT dans Beta", [](const Shot& s) { return !s.holds("Recherche de"); });
+  const Shot& other = next("comptent : un MOT", [](const Shot& s) { return !s.holds("Recherche de"); });
   EXPECT_NE(other.rows[1].find("<<< Beta >>>"), std::string::npos);
   EXPECT_NE(other.rows[0].find("Articles"), std::string::npos) << "the bar keeps the open guide's menus";
   const Shot& home = next("<<< Alpha >>>");
