@@ -12,7 +12,6 @@
 // many lines hold (every hit kept, as the list of entries found does).
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -20,7 +19,6 @@
 
 #include "app/search.h"
 #include "bench_support.h"
-#include "large_guide.h"
 #include "guide/guide.h"
 
 namespace {
@@ -28,15 +26,10 @@ namespace {
 using namespace quillor;
 namespace fs = std::filesystem;
 
-std::string bench_dir() {
-  static const std::string dir = bench::run_dir("quillor_search_bench");
-  return dir;
-}
-
 std::string built_guide() {
   static const std::string path = [] {
-    std::string p = bench_dir() + "/grand.ng";
-    bench::build_large(p);
+    std::string p = bench::bench_dir() + "/grand.ng";
+    bench::build_guide(p, 120);
     return p;
   }();
   return path;
@@ -106,5 +99,10 @@ int main(int argc, char** argv) {
     register_search("Largest", {largest(real)}, "the");
     register_search("All", real, "the");
   }
-  return bench::run_registered(argc, argv, bench_dir());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(bench::bench_dir());
+  return 0;
 }

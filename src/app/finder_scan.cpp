@@ -41,12 +41,21 @@ bool MAKE_LIST() {
 void LIT_DIR(const std::string& directory) {
   FinderState& state = finder_state();
   if (!state.list) state.list.emplace();
-  for (const file::DirEntry& found : file::list(directory, "*.NG")) {
+  // The probe's opening of each file gives its size and date: the listing
+  // need not look at the files one by one as well.
+  for (file::DirEntry found : file::list(directory, "*.NG", false)) {
     std::string path = directory;
     path.append(found.name);
     std::string reason;
     std::string title;
-    const bool usable = guide::IS_NG(path, reason, title);
+    file::FileCheck check;
+    const bool usable = guide::IS_NG(path, reason, title, check);
+    if (check.opened) {
+      found.size = check.size;
+      found.mtime = check.mtime;
+    } else {
+      file::describe(path, found);
+    }
     state.list->push_back(GuideListEntry{usable ? std::string() : std::string(1, '!'),
                                          usable ? title : platform::centre(reason, kTitleWidth), FORMAT_FIC(found),
                                          std::move(path)});

@@ -1,9 +1,13 @@
 #include "app/main_loop.h"
 
-#include <fcntl.h>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "diag/probes.h"
 #include "guide/registry.h"
 #include "help/help.h"
+#include "notes/postit.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -31,9 +36,9 @@ using namespace quillor::literals;
 
 namespace {
 
-// Where the handle count stops: far above what the program needs, and
-// quick to reach (systems allow tens of thousands of files).
-constexpr int kCountCeiling = 1024;
+// Without /proc, the descriptors open are asked of the system in one
+// call over this many numbers at most.
+constexpr int kAskedAtMost = 65536;
 
 constexpr std::string_view kContinue = "Appuyer sur la touche~Entrée pour continuer"_cp;
 constexpr std::string_view kLegendColours = "W+/BG, GR+/BG";
@@ -70,6 +75,7 @@ bool start_up() {
   ui::BARINSTALL(s.bar);
   ui::PROMPTGRAY(s.menus.front(), item::kOpen);
   TEST_MEMOR();
+  notes::POSTITTODA();
   std::int32_t position = guide::kNone;
   // A guide named on the command line is opened without the finder; the
   // folders are scanned all the same, while no guide is open.
@@ -117,20 +123,48 @@ MainState& main_state() { return platform::module_state<MainState>(reset_main); 
 
 void reset_main() { main_state() = MainState{}; }
 
-HandleCount COUNT_HDLE() {
-  std::vector<int> handles;
-  for (;;) {
-    if (static_cast<int>(handles.size()) >= kCountCeiling) break;
-    int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) break;
-    handles.push_back(fd);
+namespace {
+
+// The descriptors open now, below `limit`, sorted.
+std::vector<int> open_descriptors(int limit) {
+  std::vector<int> open;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    const int own = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+      const int fd = std::atoi(e->d_name);
+      if (fd != own && fd < limit) open.push_back(fd);
+    }
+    ::closedir(d);
+  } else {
+    // A descriptor not open answers POLLNVAL, all in one call.
+    std::vector<pollfd> all(static_cast<std::size_t>(std::min(limit, kAskedAtMost)));
+    for (std::size_t fd = 0; fd < all.size(); ++fd) all[fd] = {static_cast<int>(fd), 0, 0};
+    ::poll(all.data(), all.size(), 0);
+    for (const pollfd& p : all)
+      if (!(p.revents & POLLNVAL)) open.push_back(p.fd);
   }
-  if (handles.empty()) return {0, -2};
-  int highest = *std::max_element(handles.begin(), handles.end());
-  // Only the handles obtained here are closed: the numbers need not be
-  // consecutive, and a gap would belong to a file someone else holds.
-  for (auto it = handles.rbegin(); it != handles.rend(); ++it) ::close(*it);
-  return {static_cast<int>(handles.size()), highest};
+  std::sort(open.begin(), open.end());
+  return open;
+}
+
+}  // namespace
+
+// The limit on descriptors less those already open: no file is opened to
+// count, so the answer costs the same whatever the limit.
+HandleCount COUNT_HDLE() {
+  rlimit limits{};
+  if (::getrlimit(RLIMIT_NOFILE, &limits) != 0) return {0, -2};
+  const int limit = limits.rlim_cur == RLIM_INFINITY || limits.rlim_cur > static_cast<rlim_t>(INT_MAX)
+                        ? INT_MAX
+                        : static_cast<int>(limits.rlim_cur);
+  const std::vector<int> open = open_descriptors(limit);
+  const int free = limit - static_cast<int>(open.size());
+  if (free <= 0) return {0, -2};
+  // The highest number a new descriptor could get.
+  int highest = limit - 1;
+  for (auto it = open.rbegin(); it != open.rend() && *it == highest; ++it) --highest;
+  return {free, highest};
 }
 
 std::int64_t system_free_memory() { return diag::free_memory(); }
@@ -165,6 +199,8 @@ int MAIN() {
   // No bar and no guide open yet.
   reset_menu();
   set_side_tool(item::kCalendar, calendar::CALENDRIER);
+  // A tool a test has put in front stays.
+  if (!has_side_tool(item::kPostIt)) set_side_tool(item::kPostIt, notes::POSTIT);
   reset_visit();
   guide::CLOSE_FILE();
   install_menu_hook();

@@ -7,8 +7,9 @@
 
 namespace quillor::app {
 
-// Files that can still be opened (counted up to 1024) and the highest
-// handle obtained; {0, -2} when none can be opened.
+// Files that can still be opened (the limit on descriptors less those
+// open) and the highest handle one could get; {0, -2} when none can be
+// opened. The error report gives the same figures.
 struct HandleCount {
   int free = 0;     // 1
   int highest = 0;  // 2

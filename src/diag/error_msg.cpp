@@ -4,6 +4,7 @@
 #include "platform/base/french.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
 
@@ -63,8 +64,10 @@ int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std
   con::tone(kBeepHz, kBeepTicks);
   int choice = 0;
   while (choice == 0) {
+    // F1 only: the bar's keys must not open a menu over the error.
     const int key = con::wait_key(0);
-    if (!ui::run_hot_key(key, ui::ctx::kErrorDialog)) choice = choice_of(key, disabled);
+    if (key == keys::kF1) ui::run_hot_key(key, ui::ctx::kErrorDialog);
+    else choice = choice_of(key, disabled);
   }
   ui::DISPBUTTON(set, {choice});
   con::wait_key(kChoiceShown);

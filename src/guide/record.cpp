@@ -60,17 +60,14 @@ bool read_see_also(file::Handle handle, SeeAlsoList& links) {
   return read_ok(handle) && LIT_SEE(handle, links.labels, count);
 }
 
-bool read_record(Position position, int replace, Record& record) {
-  record.type = -1;
-  record.targets.clear();
-  record.texts.clear();
-  record.see_also.reset();
-  file::Handle handle = TAKE_HANDL();
-  if (handle == file::kNoHandle) return false;
+namespace {
+
+bool read_whole(file::Handle handle, Position position, int replace, Record& record) {
   record.type = read_type(handle, position);
   if (record.type != record::kShort && record.type != record::kLong) return false;
   if (!read_head(handle, record.type, record.head)) return false;
   const int n = record.head.count;
+  // The strings already there are written over, their room kept.
   record.texts.resize(static_cast<std::size_t>(n));
   if (record.type == record::kShort) {
     record.targets.assign(static_cast<std::size_t>(n), kNone);
@@ -83,6 +80,19 @@ bool read_record(Position position, int replace, Record& record) {
   if (!read_see_also(handle, links)) return false;
   if (!links.targets.empty()) record.see_also = std::move(links);
   return true;
+}
+
+}  // namespace
+
+bool read_record(Position position, int replace, Record& record) {
+  record.type = -1;
+  record.targets.clear();
+  record.see_also.reset();
+  file::Handle handle = TAKE_HANDL();
+  bool ok = handle != file::kNoHandle && read_whole(handle, position, replace, record);
+  // Nothing of an earlier record is left behind a failed one.
+  if (!ok) record.texts.clear();
+  return ok;
 }
 
 }  // namespace quillor::guide

@@ -54,7 +54,9 @@ struct Record {
 // Reads the record at `position` of the open guide without touching the
 // record on screen (its lists, links and paging stay as they are).
 // `replace` nonzero writes control characters as kReplacement. False when
-// there is no record there or it cannot be read; LIT_ERROR tells why.
+// there is no record there or it cannot be read; LIT_ERROR tells why. The
+// strings `record` holds are written over in place: a reader that reads
+// record after record into the same one spares their allocation.
 bool read_record(Position position, int replace, Record& record);
 
 }  // namespace quillor::guide

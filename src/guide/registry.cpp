@@ -25,6 +25,7 @@ constexpr long kTitleSize = 40;
 constexpr long kTitleEnd = 47;
 constexpr long kCreditsOffset = 48;
 constexpr long kCreditsSize = 330;
+constexpr std::string_view kNotAGuide = "Fichier 'Norton Guide' incorrecte";
 
 // Plain header bytes at `offset`; what the file does not deliver reads as 0.
 // False when the file layer failed (its code stays on the handle).
@@ -37,22 +38,38 @@ bool has_signature(const char* bytes) {
   return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
 }
 
-// The guide is opened for writing as well, for the title repair; a guide
+// The title field's bytes without their 0 bytes, trimmed of blanks.
+std::string title_of(const char* field) {
+  std::string title;
+  for (const char* c = field; c < field + kTitleSize; ++c)
+    if (*c != 0) title.push_back(*c);
+  return platform::trim_both(title);
+}
+
+// What a failed opening says: a FIFO, a device or a socket put where a
+// guide was listed is no Norton Guide, whatever the system would call it.
+std::string opening_error(const file::FileCheck& check) {
+  return check.not_a_file ? std::string(kNotAGuide) : LIT_ERROR();
+}
+
+// A guide shown is opened for writing as well, for the title repair; one
 // that may only be read (a read-only file or medium) is still browsed, and
-// only its repair will fail.
-file::Handle open_guide(const std::string& path, bool for_writing) {
+// only its repair will fail. A guide read for a search or an export is
+// opened for reading alone.
+file::Handle open_guide(const std::string& path, bool for_writing, file::FileCheck& check) {
   file::Handle handle = file::kNoHandle;
-  if (for_writing) handle = file::open(path, file::Mode::kReadWrite);
-  if (handle == file::kNoHandle && (!for_writing || opens_read_only(file::last_error())))
-    handle = file::open(path, file::Mode::kRead);
+  if (for_writing) handle = file::open_file(path, file::Mode::kReadWrite, check);
+  if (handle == file::kNoHandle && !check.not_a_file && (!for_writing || opens_read_only(file::last_error())))
+    handle = file::open_file(path, file::Mode::kRead, check);
   return handle;
 }
 
 bool open_as_guide(const std::string& file, std::string& error, bool for_writing) {
   CLOSE_FILE();
-  file::Handle handle = open_guide(file, for_writing);
+  file::FileCheck check;
+  file::Handle handle = open_guide(file, for_writing, check);
   if (handle == file::kNoHandle) {
-    error = LIT_ERROR();
+    error = opening_error(check);
     return false;
   }
   auto& reg = registry();
@@ -73,29 +90,34 @@ bool opens_read_only(int dos_error) {
 }
 
 bool IS_NG(const std::string& file, std::string& error, std::string& title) {
+  file::FileCheck check;
+  return IS_NG(file, error, title, check);
+}
+
+// The header alone is read, straight from the file: the probe looks at
+// every guide of a folder and needs nothing else.
+bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check) {
   OtherGuide aside;
   auto& reg = registry();
-  file::Handle handle = file::open(file, file::Mode::kRead);
+  file::Handle handle = file::open_file(file, file::Mode::kRead, check);
   if (handle == file::kNoHandle) {
-    error = LIT_ERROR();
+    error = opening_error(check);
     return false;
   }
   reg.handle = handle;
   bool result = false;
-  long size = file::size(handle);
-  char signature[4];
+  char header[kHeaderSize] = {};
   // A failing file says why, rather than passing for a file too short or
   // not a guide, or for a guide without a title.
-  if (size >= 0 && size < kSmallestGuide) {
+  if (check.size < kSmallestGuide) {
     error = "Taille de fichier incorrecte";
-  } else if (size < 0 || !read_plain(handle, 0, signature, 4)) {
+  } else if (file::read_through(handle, header, kHeaderSize) < 0) {
     error = LIT_ERROR();
-  } else if (!has_signature(signature)) {
-    error = "Fichier 'Norton Guide' incorrecte";
+  } else if (!has_signature(header)) {
+    error = kNotAGuide;
   } else {
-    title = LIT_TITRE();
-    result = read_ok(handle);
-    if (!result) error = LIT_ERROR();
+    title = title_of(header + kTitleOffset);
+    result = true;
   }
   CLOSE_FILE();
   return result;
@@ -122,10 +144,7 @@ OtherGuide::~OtherGuide() {
 std::string LIT_TITRE() {
   char field[kTitleSize];
   read_plain(registry().handle, kTitleOffset, field, kTitleSize);
-  std::string title;
-  for (char c : field)
-    if (c != 0) title.push_back(c);
-  return platform::trim_both(title);
+  return title_of(field);
 }
 
 // A failed read ends the header there, leaving its code on the handle.

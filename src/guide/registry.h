@@ -22,6 +22,10 @@ struct Registry;
 // reason. The probe runs aside (OtherGuide): a guide open meanwhile stays
 // open, its record on screen untouched.
 bool IS_NG(const std::string& file, std::string& error, std::string& title);
+// The same, giving also what the opening saw of the file (its size and
+// date, or that it is no file at all), so that a caller listing guides
+// needs no look of its own at each one.
+bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check);
 
 // Opens `file` as the open guide (closing one still open), reads its header
 // and menus and hands them to the menu hook. On failure `error` receives the

@@ -1,15 +1,21 @@
 // The checks around a run: the answers once the user launched, the
 // printer's readiness, the tests between steps and the printer-error
 // handler that offers a retry.
+#include <time.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "diag/error_texts.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/printer.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/base/strings.h"
@@ -31,6 +37,28 @@ bool printer_state(int port, std::string& state) {
 }
 
 bool memory_ok() { return hooks().memory_ok ? hooks().memory_ok() : true; }
+
+int port_number(const Answers& a) {
+  return a.port.size() == 1 && a.port[0] >= '1' && a.port[0] <= '3' ? a.port[0] - '0' : 0;
+}
+
+// Read before every line: the coarse clock is the cheapest, and its few
+// milliseconds of grain are nothing against the pace.
+double check_clock() {
+  const CheckPace& pace = detail::state().pace;
+  if (pace.clock) return pace.clock();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Whether the look `last` is `every` seconds old at `now` (or was never
+// taken); if so it is taken now.
+bool due(std::optional<double>& last, double every, double now) {
+  if (last && now - *last < every) return false;
+  last = now;
+  return true;
+}
 
 bool disk_nearly_full() {
   std::int64_t free = file::free_space(file::current_dir());
@@ -93,8 +121,12 @@ bool check_answers(const Answers& a, const std::string& previous_name) {
   // The export file stays open under its name until another one is
   // accepted. Should another part of the program have put its own file in
   // its place, the name is taken as new: writing on would go to that file.
+  // So is a name that no longer leads to the file open under it (renamed
+  // or deleted since): the text would go where the closing box does not
+  // say.
   const std::string& open_file = detail::state().export_path;
-  bool still_open = !open_file.empty() && platform::alternate_file() == open_file;
+  bool still_open =
+      !open_file.empty() && platform::alternate_file() == open_file && platform::alternate_still_there();
   if (a.name != previous_name || (a.to_file == "O" && !still_open)) return open_export(a);
   return true;
 }
@@ -109,7 +141,7 @@ bool OK_SAISIE(const std::string& previous_name) {
 
 bool PRINTER_OK() {
   const Answers& a = answers();
-  int port = a.port.size() == 1 && a.port[0] >= '1' && a.port[0] <= '3' ? a.port[0] - '0' : 0;
+  int port = port_number(a);
   for (;;) {
     std::string state;
     if (printer_state(port, state)) return true;
@@ -121,27 +153,71 @@ bool PRINTER_OK() {
 }
 
 bool TESTS() {
+  detail::PrintState& s = detail::state();
   // An export without a screen has nobody to ask or warn.
-  if (detail::state().sink) return true;
+  if (s.sink) return true;
+  const double now = check_clock();
+  // Most lines come before either look is due: one comparison.
+  if (s.quiet_until && now < *s.quiet_until) return true;
   Answers& a = answers();
-  if (con::poll_key() == keys::kEsc) {
-    if (!wants_to_abandon(a)) return true;
+  bool go_on = true;
+  if (due(s.keys_looked, s.pace.keys, now) && con::poll_key() == keys::kEsc && wants_to_abandon(a)) {
     a.abandoned = true;
-    return false;
+    go_on = false;
+  } else if (due(s.system_looked, s.pace.system, now)) {
+    bool memory = memory_ok();
+    bool disk = a.to_file == "O" && disk_nearly_full();
+    if (!memory || disk) {
+      if (disk) disk_warning();
+      a.abandoned = true;
+      go_on = false;
+    }
   }
-  bool memory = memory_ok();
-  bool disk = a.to_file == "O" && disk_nearly_full();
-  if (memory && !disk) return true;
-  if (disk) disk_warning();
-  a.abandoned = true;
-  return false;
+  s.quiet_until = std::min(*s.keys_looked + s.pace.keys, s.system_looked.value_or(now) + s.pace.system);
+  return go_on;
 }
+
+namespace {
+
+// The printer question after a failed output: what failed, then whether
+// to try again. A printer the probe finds not ready says its state, one it
+// finds ready is said to be in error; the failed write's DOS text follows.
+bool retry_printer(const platform::ErrorRecord& error) {
+  const Answers& a = answers();
+  std::string first = "L'imprimante en LPT" + a.port;
+  std::vector<std::string> lines{""};
+  std::string state;
+  if (error.subsystem_code == platform::kPrinterSilent) {
+    lines.push_back(first.append(" ne répond pas"_cp));
+  } else if (!printer_state(port_number(a), state)) {
+    lines.push_back(first.append(" est ").append(state));
+  } else {
+    lines.push_back(first.append(" est en erreur :"));
+  }
+  if (error.os_code != 0) lines.push_back(diag::dos_text(error.os_code));
+  lines.insert(lines.end(), {"", std::string("Voulez-vous réessayer ?"_cp)});
+  return ui::DIALOG(ui::STYLE_WARNING(), lines, " Problème ! "_cp, ui::kDialogYes).value_or(false);
+}
+
+}  // namespace
 
 platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous) {
   if (error.generic_code != platform::generic::kPrinter)
     return previous ? previous(error) : platform::default_or_break(error);
-  if (PRINTER_OK()) return platform::Answer::retry();
+  if (retry_printer(error)) return platform::Answer::retry();
   platform::raise_break(error);
 }
+
+namespace detail {
+
+void printer_waits() {
+  if (con::poll_key() != keys::kEsc) return;
+  Answers& a = answers();
+  if (!wants_to_abandon(a)) return;
+  a.abandoned = true;
+  platform::raise_break();
+}
+
+}  // namespace detail
 
 }  // namespace quillor::print

@@ -12,6 +12,7 @@
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
+#include "print/state.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
 
@@ -152,6 +153,7 @@ bool CHOIX_PRIN() {
 void IMPRIM_NG() {
   Answers& a = answers();
   a.abandoned = false;
+  detail::begin_checks();
   if (!CHOIX_PRIN()) return;
   if (a.to_file == "N" && !PRINTER_OK()) return;
   if (TESTS()) MAKE_PRINT();

@@ -77,12 +77,27 @@ bool OK_SAISIE(const std::string& previous_name);
 // True when the printer of element 10 is ready, false when the user gave up.
 bool PRINTER_OK();
 // Between steps of a run: Escape, memory and disk space. False stops the
-// run (element 11 is then true).
+// run (element 11 is then true). Asked before every line, it looks at the
+// clock once and at the system only as often as CheckPace allows.
 bool TESTS();
-// The run's error handler: a printer error (general code 25) asks
-// PRINTER_OK and retries, or breaks to the run when the user gives up;
-// every other error goes to `previous`, the handler in force before the run.
+// The run's error handler: a printer error (general code 25) puts the
+// printer question, naming what failed (the port's state, the write's
+// DOS error, or a printer that does not answer), and retries only on
+// "Oui"; "Non" breaks to the run, which stops there. Every other error
+// goes to `previous`, the handler in force before the run.
 platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous);
+
+// How often TESTS looks at the system: the keyboard at most every `keys`
+// seconds, free memory and disk space at most every `system` seconds, by
+// `clock` (seconds; the steady clock when empty). The first TESTS of a run
+// looks at everything. Tests that script a key for a given line set both
+// to 0, so that every TESTS looks.
+struct CheckPace {
+  double keys = 0.020;
+  double system = 0.100;
+  std::function<double()> clock;
+};
+void set_check_pace(CheckPace pace);
 
 // The export file: NAME.TXT in the current directory, open as the output's
 // alternate file from the moment its name was accepted. "" when none.

@@ -5,6 +5,7 @@
 
 #include "guide/record.h"
 #include "print/print.h"
+#include "print/state.h"
 
 namespace quillor::print {
 
@@ -23,14 +24,16 @@ bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
   type = -1;
   // No entry: the walk stops there, as on damaged data.
   if (offset < 0) return false;
-  guide::Record record;
+  guide::Record& record = detail::state().spare;
   bool ok = guide::read_record(offset, character_mode(), record);
   type = record.type;
   if (!ok) return false;
   parent.menu = record.head.parent_menu;
   parent.prompt = record.head.parent_prompt;
-  lines.targets = std::move(record.targets);
-  lines.texts = std::move(record.texts);
+  // A trade, not a move: the caller's previous lines come back to the
+  // reader, whose next record is written over them.
+  std::swap(lines.targets, record.targets);
+  std::swap(lines.texts, record.texts);
   see_also = std::move(record.see_also);
   return true;
 }

@@ -101,9 +101,10 @@ bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool 
 
 bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
                 bool selected_only, bool descend, bool count_steps) {
-  Parent parent;
-  EntryLines lines;
-  std::optional<guide::SeeAlsoList> see_also;
+  detail::Descent descent;
+  Parent& parent = descent.frame().parent;
+  EntryLines& lines = descent.frame().lines;
+  std::optional<guide::SeeAlsoList>& see_also = descent.frame().see_also;
   int type = -1;
   if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) return false;
   if (!TESTS()) return false;

@@ -64,11 +64,20 @@ void MAKE_PRINT() {
   bool to_file = a.to_file == "O";
   platform::ErrorHandler previous = platform::error_handler();
   platform::set_error_handler([previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
+  platform::set_printer_wait(detail::printer_waits);
   ui::LAIDE("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
+  detail::begin_checks();
+  platform::clear_output_failure();
 
   bool ok = false;
-  platform::Recovered run = platform::recover([&] { ok = write_run(a, to_file); });
-  if (run.broke) {
+  // What the output holds back goes out inside the run, so that a failed
+  // write is put to the user here, with the run's handler, and the box
+  // never says a text was written that was not.
+  platform::Recovered run = platform::recover([&] {
+    ok = write_run(a, to_file);
+    platform::flush_output();
+  });
+  if (run.broke || platform::output_failed()) {
     ok = false;
     a.abandoned = true;
   }
@@ -80,6 +89,7 @@ void MAKE_PRINT() {
     platform::release_printer();
   }
   platform::set_console(true);
+  platform::set_printer_wait({});
   platform::set_error_handler(previous);
   ui::LAIDE("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
 

@@ -181,10 +181,13 @@ TEST_F(HelpWalk, EveryFieldOfTheFormsOpensItsOwnDeliveredPage) {
 TEST_F(HelpWalk, TheErrorDialogOpensItsPage) {
   help::help_state().places = diag::ProgramPlaces{home.path() + "/", delivered_help};
   help::install_help();
+  bool bar_opened = false;
+  con::set_hot_key(keys::f(10), [&](const std::string&, int, const std::string&) { bar_opened = true; });
   watch(10);
-  screen.keys({keys::kF1, 'q', 's'});
+  screen.keys({keys::kF1, 'q', keys::f(10), 's'});
   EXPECT_EQ(diag::ERROR_MSG(" Erreur ! ", {"Une erreur"}, {false, false}), diag::kChoiceStop);
   EXPECT_EQ(contexts(), std::vector<std::string>{ui::context_key(ctx::kErrorDialog)});
+  EXPECT_FALSE(bar_opened) << "only F1 runs from the error dialog";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/main_loop.h"
@@ -71,6 +72,21 @@ TEST(CountHandles, CountsWhatCanStillBeOpened) {
     EXPECT_EQ(count.free, wanted);
     EXPECT_EQ(count.highest, highest_free(static_cast<int>(limit)));
   }
+}
+
+// A high limit (containers often allow a million files) is counted as it
+// is, and without opening a million files first.
+TEST(CountHandles, AHighLimitIsCountedWhole) {
+  rlimit hard{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &hard), 0);
+  const rlim_t high = std::min<rlim_t>(hard.rlim_max, rlim_t{1} << 20);
+  if (high <= 2048) GTEST_SKIP() << "the hard limit (" << high << ") allows no high limit";
+  FileLimit raised(high);
+  ASSERT_TRUE(raised.ok());
+  app::HandleCount count = app::COUNT_HDLE();
+  const int limit = static_cast<int>(high);
+  EXPECT_EQ(count.free, limit - open_below(limit));
+  EXPECT_EQ(count.highest, limit - 1);
 }
 
 TEST(CountHandles, ClosesOnlyWhatItOpened) {

@@ -2,6 +2,8 @@
 // the error texts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +61,35 @@ TEST_F(Probe, AFileThatCannotBeOpenedGivesTheFileError) {
   EXPECT_FALSE(guide::IS_NG(path("absent.ng"), error, title));
   EXPECT_EQ(error, "Fichier non trouvé"_cp);
   EXPECT_FALSE(guide::IS_OPEN_NG());
+}
+
+// A FIFO put where a guide was listed would hold the opening, or its first
+// read, for ever: it is no Norton Guide, said at once.
+TEST_F(Probe, AFifoIsNoGuideAndHoldsNothing) {
+  std::string fifo = path("TUBE.NG");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error, title;
+  EXPECT_FALSE(guide::IS_NG(fifo, error, title));
+  EXPECT_EQ(error, "Fichier 'Norton Guide' incorrecte");
+  error.clear();
+  EXPECT_FALSE(guide::LIT_INIT_N(fifo, error));
+  EXPECT_EQ(error, "Fichier 'Norton Guide' incorrecte");
+  EXPECT_FALSE(guide::IS_OPEN_NG());
+}
+
+TEST_F(Probe, ReadsTheHeaderAloneAndTellsSizeAndDate) {
+  GuideBuilder g;
+  g.title("Grand");
+  g.long_entry(std::vector<std::string>(1000, std::string(70, 'x')));
+  std::string p = write(g, "grand.ng");
+  std::string error, title;
+  file::FileCheck check;
+  const long before = file::os_read_bytes();
+  ASSERT_TRUE(guide::IS_NG(p, error, title, check)) << error;
+  EXPECT_EQ(file::os_read_bytes() - before, guide::kHeaderSize);
+  EXPECT_EQ(title, "Grand");
+  EXPECT_EQ(check.size, static_cast<long>(std::filesystem::file_size(p)));
+  EXPECT_TRUE(check.opened);
 }
 
 class Header : public GuideTest {};

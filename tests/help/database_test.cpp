@@ -207,7 +207,7 @@ class CleanUp : public HelpTest {
   }
   std::vector<std::string> files() {
     std::vector<file::DirEntry> found;
-    mem_.list(std::string(kDir), "*", found);
+    mem_.list(std::string(kDir), "*", false, found);
     std::vector<std::string> names;
     for (const auto& f : found) names.push_back(f.name);
     return names;

@@ -105,6 +105,18 @@ TEST_F(HelpPrint, AllPagesGoInRecordOrderEachTitleNumbered) {
   }
 }
 
+TEST_F(HelpPrint, EscapeBetweenPagesAsksAndOuiStopsThePrinting) {
+  write_pages({page("", "UTILISATION DE L'AIDE", "Usage."), page("A-1", "PAGE A", "Un."), page("B-1", "PAGE B", "Deux.")});
+  bool asked = false;
+  at_wait(5, [&] { asked = shows("Souhaitez-vous réellement abandonner") && shows(" Impression "); });
+  // All pages; the first one printed, Escape before the second, "Oui"
+  // (the keyboard is polled before each page).
+  screen.keys({'i', 'o', ' ', keys::kEsc, 'o', 'q'});
+  f1("B", 1);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(sheets().size(), 1u);
+}
+
 TEST_F(HelpPrint, APrinterThatIsNotReadyPrintsNothing) {
   write_pages({page("", "UTILISATION DE L'AIDE", "Usage."), page("X-1", "UNE PAGE", "Texte.")});
   ::setenv("QUILLOR_LPT1", "/nonexistent/lp0", 1);

@@ -47,6 +47,7 @@ TEST(HelpSource, ThePagesOfTheSourceAreReadAndTheirFaultsNamed) {
       {"@page A-1\nx\n", "a.txt:1: page sans « @titre »"},
       {"@page A-1\n@titre T\n", "a.txt:1: page sans texte"},
       {"@page A-1\n@titre T\nun ☃\n", "a.txt:3: caractère absent de la page de code 437"},
+      {"@page A-1\n@titre T\n↑ ↓ une ligne\n", "a.txt:3: caractère de commande (une flèche ?) : l'imprimante le prendrait pour un ordre"},
       {"@page ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234\n@titre T\nx\n", "a.txt:1: clé de plus de 30 caractères : ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,5 @@
 #include "print_fixture.h"
 
-#include <memory>
-
 #include "guide/guide.h"
 #include "guide/header_info.h"
 #include "platform/base/cp437.h"
@@ -55,7 +53,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-PrintTest::PrintTest() : here_(dir.path()) {}
+// Every check looks at the keys: the scripts give a key for a given line.
+PrintTest::PrintTest() : here_(dir.path()) { print::set_check_pace({0, 0, {}}); }
 
 PrintTest::~PrintTest() = default;
 
@@ -68,6 +67,16 @@ std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
   hooks.guide_name = [file] { return file; };
   print::set_hooks(hooks);
   return file;
+}
+
+void PrintTest::open_in(file::MemoryBackend& files, GuideBuilder& builder, const std::string& path) {
+  auto bytes = builder.build();
+  files.add_file(path, std::string(bytes.begin(), bytes.end()));
+  std::string error;
+  EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+  auto hooks = print::hooks();
+  hooks.guide_name = [path] { return path; };
+  print::set_hooks(hooks);
 }
 
 void PrintTest::show(guide::Position position) {
@@ -90,62 +99,10 @@ void PrintTest::listed(std::vector<print::ListedGuide> guides) {
   print::set_hooks(hooks);
 }
 
-void PrintTest::answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay) {
-  auto waits = std::make_shared<int>(-1);  // waits since the text appeared
-  std::string text = cp437::from_utf8(utf8_text);
-  auto ready = [this, text, delay, waits] {
-    if (*waits < 0 && shows_cp437(text)) {
-      *waits = 0;
-      for (int r = 0; r < con::kRows; ++r) seen_.push_back(screen.row(r));
-    }
-    return *waits >= 0 && (*waits)++ >= delay;
-  };
-  rules_.push_back({ready, std::vector<int>(keys)});
-  arm();
-}
-
-void PrintTest::step(std::function<void()> check, std::initializer_list<int> keys) {
-  auto ready = [this, check] {
-    if (screen.pending() != 0) return false;
-    if (check) check();
-    return true;
-  };
-  rules_.push_back({ready, std::vector<int>(keys)});
-  arm();
-}
-
 bool PrintTest::shows(std::string_view utf8_text) const {
   for (int r = 0; r < con::kRows; ++r)
     if (screen.row(r).find(utf8_text) != std::string::npos) return true;
   return false;
-}
-
-bool PrintTest::shows_cp437(const std::string& text) const {
-  for (int r = 0; r < con::kRows; ++r)
-    if (con::row_text(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
-bool PrintTest::saw(std::string_view utf8_text) const {
-  for (const std::string& row : seen_)
-    if (row.find(utf8_text) != std::string::npos) return true;
-  return false;
-}
-
-void PrintTest::arm() {
-  if (armed_ || rules_.empty()) return;
-  armed_ = true;
-  screen.at_wait([this] { on_wait(); });
-}
-
-void PrintTest::on_wait() {
-  armed_ = false;
-  // One rule a wait: the next one looks at what its keys led to.
-  if (!rules_.empty() && rules_.front().ready()) {
-    for (int key : rules_.front().keys) screen.key(key);
-    rules_.pop_front();
-  }
-  arm();
 }
 
 std::string PrintTest::export_as(std::string_view name) {

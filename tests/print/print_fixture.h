@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -14,10 +13,12 @@
 #include <vector>
 
 #include "guide/guide.h"
+#include "platform/base/memory_backend.h"
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
+#include "support/screen_script.h"
 
 namespace quillor::test {
 
@@ -43,6 +44,8 @@ class PrintTest : public ConsoleTest {
   // Writes `builder` as `name` in the scratch directory and opens it as the
   // open guide; the name hook then gives its path.
   std::string open(GuideBuilder& builder, std::string_view name = "AIDE.NG");
+  // The same with the guide a file `path` of `files` (its backend in use).
+  void open_in(file::MemoryBackend& files, GuideBuilder& builder, const std::string& path);
   // Makes the record at `position` the one on screen, as the visit reads it.
   void show(guide::Position position);
   // Marks item `item` (1-based) of the list on screen.
@@ -50,19 +53,16 @@ class PrintTest : public ConsoleTest {
   // The finder's list the guide list section writes.
   void listed(std::vector<print::ListedGuide> guides);
 
-  // Scripted answers, taken in order at the program's key waits. answer():
-  // once the screen shows `utf8_text`, `delay` waits later the keys are
-  // queued. step(): once the keys queued before are all read, `check` runs
-  // (the program is then waiting for the next key), then `keys` are queued.
-  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0);
-  void step(std::function<void()> check, std::initializer_list<int> keys = {});
+  // Scripted answers (support/screen_script.h).
+  void answer(std::string_view utf8_text, std::initializer_list<int> keys, int delay = 0) {
+    script.answer(utf8_text, keys, delay);
+  }
+  void step(std::function<void()> check, std::initializer_list<int> keys = {}) { script.step(check, keys); }
   // Whether some row of the screen holds `utf8_text`.
   bool shows(std::string_view utf8_text) const;
-  // The screen rows an answer() rule saw when its text appeared: the boxes
-  // are gone by the time the run returns.
-  const std::vector<std::string>& seen() const { return seen_; }
-  bool saw(std::string_view utf8_text) const;
-  void forget_seen() { seen_.clear(); }
+  const std::vector<std::string>& seen() const { return script.seen(); }
+  bool saw(std::string_view utf8_text) const { return script.saw(utf8_text); }
+  void forget_seen() { script.forget_seen(); }
 
   // An export run with the answers as they stand under the name `name`:
   // accepts the name as the form would, runs the engine, closing the
@@ -75,20 +75,10 @@ class PrintTest : public ConsoleTest {
   std::string path(std::string_view name) const { return dir.file(name); }
 
   TempDir dir;
+  ScreenScript script{screen};
 
  private:
-  struct Rule {
-    std::function<bool()> ready;
-    std::vector<int> keys;
-  };
-  void arm();
-  void on_wait();
-  bool shows_cp437(const std::string& text) const;
-
   InDirectory here_;
-  std::deque<Rule> rules_;
-  bool armed_ = false;
-  std::vector<std::string> seen_;
 };
 
 }  // namespace quillor::test

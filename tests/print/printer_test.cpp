@@ -2,7 +2,12 @@
 // export in character mode 1 with a form feed after it, the page ejected
 // after an abandon, the retry question for a printer that is not ready and
 // for one that fails while the run writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,7 @@
 
 #include "guide/guide.h"
 #include "platform/base/error.h"
+#include "platform/base/printer.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -144,7 +150,7 @@ TEST_F(Printing, AFailingPortAnsweredNoEndsTheRunWithoutFormFeed) {
 
 TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   // The port's file cannot be opened until its directory exists: the first
-  // write fails, the retry after the question succeeds.
+  // write fails, the retry the user asks for succeeds.
   std::string dir_path = path("plus-tard");
   Redirect lpt3(3, dir_path + "/lpt3.prn");
   to_printer(3);
@@ -155,8 +161,11 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
     return true;
   };
   print::set_hooks(hooks);
+  answer("Voulez-vous réessayer ?", {'o'});
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
+  EXPECT_TRUE(saw("L'imprimante en LPT3 est en erreur :"));
+  EXPECT_TRUE(saw("Fichier introuvable"));
   Lines expected = banner() + guide_title("IMPR.NG") +
                    Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};
   EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
@@ -173,6 +182,137 @@ TEST_F(Printing, TheSystemProbeAnswersWithoutAHook) {
   answer("Voulez-vous réessayer ?", {'n'});
   EXPECT_FALSE(print::PRINTER_OK());
   EXPECT_TRUE(saw("L'imprimante en LPT1 est non connectée (port abscent)"));
+}
+
+// A write to a pipe whose reader is gone fails (EPIPE) rather than ending
+// the process, as the program's terminal arranges.
+class IgnorePipeSignal {
+ public:
+  IgnorePipeSignal() : previous_(::signal(SIGPIPE, SIG_IGN)) {}
+  ~IgnorePipeSignal() { ::signal(SIGPIPE, previous_); }
+  IgnorePipeSignal(const IgnorePipeSignal&) = delete;
+  IgnorePipeSignal& operator=(const IgnorePipeSignal&) = delete;
+
+ private:
+  sighandler_t previous_;
+};
+
+// A FIFO standing for the printer, whose reading end the test holds and
+// never reads: the printer takes a few kilobytes, then nothing.
+class StalledPipe {
+ public:
+  explicit StalledPipe(const std::string& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader_, 0);
+    ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+  }
+  ~StalledPipe() { close(); }
+  StalledPipe(const StalledPipe&) = delete;
+  StalledPipe& operator=(const StalledPipe&) = delete;
+  // The reader goes away.
+  void close() {
+    if (reader_ >= 0) ::close(reader_);
+    reader_ = -1;
+  }
+
+ private:
+  int reader_ = -1;
+};
+
+// Lines enough for several blocks of output.
+class LongPrinting : public Printing {
+ protected:
+  LongPrinting() {
+    GuideBuilder g;
+    auto list = g.short_entry();
+    for (int i = 1; i <= 3; ++i)
+      g.item(list, "Texte " + std::to_string(i), g.long_entry(Lines(1000, std::string(60, 'x'))));
+    open(g, "LONG.NG");
+    to_printer(1);
+  }
+};
+
+// The printer question names what failed, asks again at every failure the
+// user chose to retry, and "Non" stops the run there.
+TEST_F(Printing, AFullDeviceIsPutToTheUserUntilHeStops) {
+  Redirect lpt1(1, "/dev/full");
+  to_printer(1);
+  answer("Voulez-vous réessayer ?", {'o'});
+  answer("Voulez-vous réessayer ?", {'n'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(script.times_saw("L'imprimante en LPT1 est en erreur :"), 2) << "asked again after the retry";
+  EXPECT_TRUE(saw("Plus de papier dans l'Imprimante"));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+  EXPECT_TRUE(a().abandoned);
+}
+
+// A small file system of its own, full after a few kilobytes.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& dir) : dir_(dir) {
+    std::filesystem::create_directory(dir_);
+    mounted_ = ::geteuid() == 0 && ::mount("quillor-test", dir_.c_str(), "tmpfs", 0, "size=16k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(LongPrinting, AFileOnAFullDiskIsPutToTheUser) {
+  SmallDisk disk(path("petit"));
+  if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs needs root (or mount failed): not tried";
+  Redirect lpt1(1, path("petit/lpt1.prn"));
+  answer("Voulez-vous réessayer ?", {'n'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_TRUE(saw("L'imprimante en LPT1 est en erreur :"));
+  EXPECT_TRUE(saw("Erreur d'écriture"));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+}
+
+// The printer stops taking data: after the patience allowed (shortened
+// here) the question says it does not answer; "Oui" waits again. Then its
+// reader goes away: the write fails and the question names the failure.
+TEST_F(LongPrinting, APrinterPipeThatStopsReadingThenClosesIsPutToTheUser) {
+  IgnorePipeSignal no_signal;
+  StalledPipe pipe(path("lpt1.fifo"));
+  Redirect lpt1(1, path("lpt1.fifo"));
+  platform::set_printer_patience(0.2);
+  answer("ne répond pas", {'o'});
+  script.answer("ne répond pas", {'o'}, 0, [&pipe] { pipe.close(); });
+  answer("Voulez-vous réessayer ?", {'n'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(script.times_saw("L'imprimante en LPT1 ne répond pas"), 2);
+  EXPECT_TRUE(saw("Erreur d'écriture"));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+}
+
+// Escape while the printer takes no data brings the abandon question at
+// once, well before the printer would be said not to answer.
+TEST_F(LongPrinting, EscapeIsSeenWhileThePrinterTakesNoData) {
+  StalledPipe pipe(path("lpt1.fifo"));
+  Redirect lpt1(1, path("lpt1.fifo"));
+  // The checks between lines look at the keys at the start only: the
+  // Escape goes to the printer's wait.
+  print::set_check_pace({1e9, 1e9, {}});
+  answer(" Impression", {keys::kEsc}, 1);
+  answer(" Abandon ? ", {'o'});
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_TRUE(saw("l'Impression ?"));
+  EXPECT_TRUE(saw("Impression non achevée..."));
+  EXPECT_FALSE(saw("ne répond pas"));
+  EXPECT_TRUE(a().abandoned);
 }
 
 }  // namespace

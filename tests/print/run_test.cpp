@@ -127,13 +127,7 @@ TEST_F(Runs, AReadFaultShowsItsOwnText) {
   file::UseBackend use(mem);
   mem.add_directory("/mem");
   mem.set_current_dir("/mem");
-  auto bytes = g.build();
-  mem.add_file("/mem/PANNE.NG", std::string(bytes.begin(), bytes.end()));
-  std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N("/mem/PANNE.NG", error)) << error;
-  auto hooks = print::hooks();
-  hooks.guide_name = [] { return std::string("/mem/PANNE.NG"); };
-  print::set_hooks(hooks);
+  open_in(mem, g, "/mem/PANNE.NG");
 
   a().whole_guide = "O";
   a().to_file = "O";

@@ -21,6 +21,7 @@
 #include "diag/program_dir.h"
 #include "diag/report.h"
 #include "help/help.h"
+#include "notes/postit.h"
 #include "platform/base/file.h"
 #include "support/console_fixture.h"
 #include "support/guide_builder.h"
@@ -50,6 +51,7 @@ class AppTest : public ConsoleTest {
     diag::reset_report();
     diag::ERRORSYS();
     diag::report_state().directory = home.path() + "/";
+    notes::state().directory = home.path() + "/";
     if (fresh_finder) {
       app::reset_finder();
       app::finder_state().program_dir = home.path();

@@ -45,6 +45,10 @@ class Reader {
     if (!utf8.empty() && utf8.back() == '\r') utf8.remove_suffix(1);
     const std::optional<std::string> text = converted(utf8);
     if (!text) return error("caractère absent de la page de code 437"_cp);
+    // The arrows and other glyphs below 32 are orders to a printer (24
+    // cancels the line), and 26 ends a memo.
+    if (std::any_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+      return error("caractère de commande (une flèche ?) : l'imprimante le prendrait pour un ordre"_cp);
     const std::string line = platform::trim_right(*text);
     if (starts_with(line, kComment)) return;
     if (auto key = directive(line, kPage)) return start(platform::trim_both(*key));

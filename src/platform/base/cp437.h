@@ -61,14 +61,6 @@ constexpr int from_unicode(char32_t cp) {
 }
 
 template <std::size_t N>
-struct Utf8Literal {
-  char chars[N]{};
-  consteval Utf8Literal(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
-  }
-};
-
-template <std::size_t N>
 struct Bytes {
   char data[N]{};
   std::size_t size = 0;
@@ -76,10 +68,10 @@ struct Bytes {
 
 // Decodes UTF-8 and maps each code point; throwing here stops the build.
 template <std::size_t N>
-consteval Bytes<N> convert(const char (&s)[N]) {
-  Bytes<N> out{};
+consteval Bytes<N + 1> convert(const char (&s)[N + 1]) {
+  Bytes<N + 1> out{};
   std::size_t i = 0;
-  const std::size_t end = N - 1;  // the literal's own terminator is dropped
+  const std::size_t end = N;
   while (i < end) {
     auto b = static_cast<unsigned char>(s[i]);
     char32_t cp = 0;
@@ -110,8 +102,18 @@ consteval Bytes<N> convert(const char (&s)[N]) {
   return out;
 }
 
-template <Utf8Literal S>
-inline constexpr auto kConverted = convert(S.chars);
+// The literal's characters as a pack rather than as a class-type template
+// argument: clang 14 crashes when it prints such an argument in the notes
+// of a failed constant evaluation (any local std::string made from a _cp
+// literal asks for one).
+template <char... C>
+consteval Bytes<sizeof...(C) + 1> convert_pack() {
+  const char s[] = {C..., 0};
+  return convert<sizeof...(C)>(s);
+}
+
+template <char... C>
+inline constexpr auto kConverted = convert_pack<C...>();
 
 // Runtime conversions, for the terminal backend and the tests.
 std::string to_utf8(std::string_view cp437_text);
@@ -122,8 +124,19 @@ std::string from_utf8(std::string_view utf8_text);
 }  // namespace quillor::cp437
 
 namespace quillor::literals {
-template <quillor::cp437::Utf8Literal S>
+#if defined(__clang__)
+#pragma clang diagnostic push
+// A string literal operator template: GCC and clang both take it; clang
+// names it an extension.
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... C>
 constexpr std::string_view operator""_cp() {
-  return {quillor::cp437::kConverted<S>.data, quillor::cp437::kConverted<S>.size};
+  static_assert(sizeof(Char) == 1, "_cp takes narrow (UTF-8) literals");
+  return {quillor::cp437::kConverted<static_cast<char>(C)...>.data,
+          quillor::cp437::kConverted<static_cast<char>(C)...>.size};
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 }  // namespace quillor::literals

@@ -32,6 +32,7 @@ struct FileLayer {
   std::vector<std::unique_ptr<OpenFile>> open;  // index = handle
   int last_error = 0;
   long os_reads = 0;
+  long os_read_bytes = 0;
 };
 
 // Initialised before anything runs, so that reaching it costs no check on
@@ -79,11 +80,17 @@ Handle install(BackendFile file, Mode mode, bool stream) {
   return static_cast<Handle>(free_slot - open.begin());
 }
 
-Handle open_with(const std::string& path, const OpenSpec& how, Mode mode) {
+Handle open_with(const std::string& path, const OpenSpec& how, Mode mode, Opened& opened) {
   BackendFile file = -1;
-  bool stream = false;
-  if (note(backend().open(path, how, file, stream)) != 0) return kNoHandle;
-  return install(file, mode, stream);
+  if (note(backend().open(path, how, file, opened)) != 0) return kNoHandle;
+  return install(file, mode, opened.stream);
+}
+
+OpenSpec opening_for(Mode mode) {
+  OpenSpec how;
+  how.write = mode != Mode::kRead;
+  how.lock = mode == Mode::kExclusive;
+  return how;
 }
 
 // Bytes from the backend at the handle's `at` (in order for a stream);
@@ -92,6 +99,7 @@ long os_read(OpenFile& f, char* into, long count, long at) {
   ++layer().os_reads;
   long got = 0;
   if (note(f, backend().read(f.file, into, count, f.seekable ? at : -1, got)) != 0) return -1;
+  layer().os_read_bytes += got;
   return got;
 }
 
@@ -176,16 +184,24 @@ bool glob(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 Handle open(const std::string& path, Mode mode) {
-  OpenSpec how;
-  how.write = mode != Mode::kRead;
-  how.lock = mode == Mode::kExclusive;
-  return open_with(path, how, mode);
+  Opened opened;
+  return open_with(path, opening_for(mode), mode, opened);
 }
 
 Handle create(const std::string& path) {
   OpenSpec how;
   how.write = how.create = true;
-  return open_with(path, how, Mode::kReadWrite);
+  Opened opened;
+  return open_with(path, how, Mode::kReadWrite, opened);
+}
+
+Handle open_file(const std::string& path, Mode mode, FileCheck& check) {
+  OpenSpec how = opening_for(mode);
+  how.file_only = true;
+  Opened opened;
+  const Handle h = open_with(path, how, mode, opened);
+  check = FileCheck{h != kNoHandle, opened.size, opened.mtime, opened.refused_special};
+  return h;
 }
 
 long read(Handle h, void* buffer, long count) {
@@ -196,6 +212,15 @@ long read(Handle h, void* buffer, long count) {
   if (count == 0) return 0;
   char* out = static_cast<char*>(buffer);
   return f->seekable ? read_buffered(*f, out, count) : read_unbuffered(*f, out, count);
+}
+
+long read_through(Handle h, void* buffer, long count) {
+  OpenFile* f = slot(h);
+  if (!f) return -1;
+  if (count < 0) return note(*f, kInvalidParameter), -1;
+  note(*f, 0);
+  // A block buffered before stays valid: writes keep it equal to the file.
+  return read_unbuffered(*f, static_cast<char*>(buffer), count);
 }
 
 const char* peek(Handle h, long& available) {
@@ -299,6 +324,21 @@ bool exists(const std::string& path) {
   return code == 0;
 }
 
+bool same_file(Handle h, const std::string& path) {
+  OpenFile* f = slot(h);
+  if (!f) return false;
+  bool same = false;
+  return note(*f, backend().same_file(f->file, path, same)) == 0 && same;
+}
+
+bool describe(const std::string& path, DirEntry& entry) {
+  PathInfo info;
+  if (note(backend().stat(path, info)) != 0 || !info.regular) return false;
+  entry.size = info.size;
+  entry.mtime = info.mtime;
+  return true;
+}
+
 bool matches(const std::string& name, const std::string& pattern) {
   // DOS lets "X.*" match a name without an extension, and "*.*" anything.
   const std::string_view p(pattern);
@@ -307,9 +347,9 @@ bool matches(const std::string& name, const std::string& pattern) {
   return glob(name, p);
 }
 
-std::vector<DirEntry> list(const std::string& dir, const std::string& pattern) {
+std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, bool details) {
   std::vector<DirEntry> found;
-  if (note(backend().list(dir, pattern, found)) != 0) return {};
+  if (note(backend().list(dir, pattern, details, found)) != 0) return {};
   std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return found;
 }
@@ -336,6 +376,8 @@ int descriptor(Handle h) {
 }
 
 long os_reads() { return layer().os_reads; }
+
+long os_read_bytes() { return layer().os_read_bytes; }
 
 void reset() {
   auto& state = layer();

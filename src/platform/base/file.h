@@ -35,8 +35,26 @@ enum class Whence { kStart, kCurrent, kEnd };
 Handle open(const std::string& path, Mode mode);
 // Creates (or truncates) a file for reading and writing.
 Handle create(const std::string& path);
+
+// What open_file saw of the file it opened (or refused).
+struct FileCheck {
+  bool opened = false;       // the size and date are the file's
+  long size = 0;
+  std::int64_t mtime = 0;    // seconds since 1970 (UTC)
+  bool not_a_file = false;   // refused: a FIFO, a device or a socket
+};
+// Opens a file the program reads as a file (a guide): the opening never
+// waits, and anything but a regular file is refused (5, with `not_a_file`)
+// before a byte is read from it, so that a FIFO put in a guide's place
+// cannot hold the program. The size and date come from the same one look
+// at the open file.
+Handle open_file(const std::string& path, Mode mode, FileCheck& check);
 // Bytes delivered; a short read is not an error by itself. -1 on failure.
 long read(Handle h, void* buffer, long count);
+// The same, straight from the file without filling the read buffer: for a
+// reader that wants one small piece of a file it then closes (a look at a
+// header), which a whole block read around it would only slow down.
+long read_through(Handle h, void* buffer, long count);
 // A look at the buffered bytes from the current position on, for readers
 // that scan many small pieces: gives a pointer to `available` bytes (at
 // least one) and consumes nothing; move on with seek. The buffer is refilled
@@ -65,6 +83,9 @@ bool rename(const std::string& from, const std::string& to);
 // written whole under a temporary name, then put in place).
 bool replace(const std::string& from, const std::string& to);
 bool exists(const std::string& path);
+// Whether `path` still leads to the file open as `h`, rather than to
+// nothing or to another file put under that name since it was opened.
+bool same_file(Handle h, const std::string& path);
 
 struct DirEntry {
   std::string name;    // file name without the directory
@@ -72,8 +93,13 @@ struct DirEntry {
   std::int64_t mtime = 0;  // modification time, seconds since 1970 (UTC)
 };
 // Regular files of `dir` whose names match the DOS wildcard `pattern`
-// ("*.NG", "?" and "*"), without regard to case, sorted by name.
-std::vector<DirEntry> list(const std::string& dir, const std::string& pattern);
+// ("*.NG", "?" and "*"), without regard to case, sorted by name. Without
+// `details`, sizes and dates are 0 and no file is looked at one by one:
+// for a caller that opens each file anyway and learns them there.
+std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, bool details = true);
+// The size and date of the file at `path` (its name stays as given);
+// false when there is none.
+bool describe(const std::string& path, DirEntry& entry);
 bool matches(const std::string& name, const std::string& pattern);
 
 // The current directory, absolute, without a trailing "/".
@@ -112,8 +138,10 @@ int dos_error(int errno_value, bool writing = false);
 // device queries; files in memory have none).
 int descriptor(Handle h);
 // Read system calls made since the last reset (for tests and benchmarks:
-// a reader that stays inside the buffer must not move it).
+// a reader that stays inside the buffer must not move it), and the bytes
+// they delivered.
 long os_reads();
+long os_read_bytes();
 
 // Closes every handle still open and clears the error (for tests).
 void reset();

@@ -22,6 +22,18 @@ struct OpenSpec {
   bool write = false;   // for reading and writing
   bool create = false;  // created, or emptied when it exists (implies write)
   bool lock = false;    // an advisory lock: a second locked opening fails with 33
+  // Only a regular file: the opening never waits (a FIFO put in a file's
+  // place), and anything else is refused (5) before a byte is read.
+  bool file_only = false;
+};
+
+// What an opening saw of the file, in the one look it takes at it.
+struct Opened {
+  bool stream = false;   // cannot seek (a pipe, a device): read and written in order
+  bool regular = false;  // a regular file
+  bool refused_special = false;  // not a regular file, and the opening asked for one
+  long size = 0;         // of a regular file
+  std::int64_t mtime = 0;
 };
 
 struct PathInfo {
@@ -35,9 +47,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // A directory is refused (5). `stream` tells a file that cannot seek (a
-  // pipe, a device): it is read and written in order and `at` means nothing.
-  virtual int open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) = 0;
+  // A directory is refused (5). `opened.stream` tells a file that cannot
+  // seek: it is read and written in order and `at` means nothing.
+  virtual int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) = 0;
   // Up to `count` bytes from `at`; fewer only at the end of the file.
   virtual int read(BackendFile file, char* into, long count, long at, long& got) = 0;
   // `put` may fall short of `count`, 0 when the medium is full.
@@ -59,8 +71,13 @@ class Backend {
   // 2 (no file) or 3 (no such directory on the way) when nothing is there.
   virtual int stat(const std::string& path, PathInfo& info) = 0;
   // The regular files of `dir` ("" is the current directory) whose names
-  // match the DOS wildcard `pattern` (file::matches), in any order.
-  virtual int list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) = 0;
+  // match the DOS wildcard `pattern` (file::matches), in any order; without
+  // `details`, sizes and dates may be left at 0.
+  virtual int list(const std::string& dir, const std::string& pattern, bool details,
+                   std::vector<DirEntry>& files) = 0;
+  // Whether `path` leads to the open `file` itself (not to another file
+  // put under its name since); 2 or 3 when nothing is there.
+  virtual int same_file(BackendFile file, const std::string& path, bool& same) = 0;
   // Absolute, without a trailing "/".
   virtual int current_dir(std::string& path) = 0;
   virtual int free_space(const std::string& dir, std::int64_t& bytes) = 0;

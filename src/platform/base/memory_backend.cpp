@@ -38,6 +38,11 @@ void MemoryBackend::add_directory(const std::string& path) {
   while (!dir.empty() && dir != "/" && directories_.insert(dir).second) dir = directory_of(dir);
 }
 
+void MemoryBackend::add_special(const std::string& path) {
+  add_file(path, {});
+  files_[path]->special = true;
+}
+
 bool MemoryBackend::has_file(const std::string& path) const { return files_.count(path) != 0; }
 
 std::string MemoryBackend::bytes(const std::string& path) const {
@@ -111,7 +116,7 @@ bool MemoryBackend::locked(const std::shared_ptr<Data>& data) const {
   return std::any_of(open_.begin(), open_.end(), [&](const auto& f) { return f && f->lock && f->data == data; });
 }
 
-int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) {
+int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) {
   if (int code = begin(path)) return code;
   if (directory_exists(path)) return kAccessDenied;
   auto it = files_.find(path);
@@ -123,8 +128,12 @@ int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFil
   } else if (!directory_exists(directory_of(path))) {
     return kPathNotFound;
   }
+  if (data && data->special && how.file_only) {
+    opened.refused_special = true;
+    return kAccessDenied;
+  }
   if (how.lock && data && locked(data)) return kLockViolation;
-  if (how.create) {
+  if (how.create && !(data && data->special)) {
     if (!data) data = files_[path] = std::make_shared<Data>();
     free_space_ += static_cast<std::int64_t>(data->bytes.size());
     data->bytes.clear();
@@ -138,7 +147,11 @@ int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFil
   if (slot == open_.end()) slot = open_.insert(open_.end(), nullptr);
   *slot = std::move(entry);
   file = static_cast<BackendFile>(slot - open_.begin());
-  stream = false;
+  const Data& seen = *(*slot)->data;
+  opened.stream = seen.special;
+  opened.regular = !seen.special;
+  opened.size = static_cast<long>(seen.bytes.size());
+  opened.mtime = seen.mtime;
   return 0;
 }
 
@@ -162,6 +175,10 @@ int MemoryBackend::write(BackendFile file, const char* from, long count, long at
   Open* f = find(file);
   if (!f) return kInvalidHandle;
   if (!f->write) return kAccessDenied;
+  if (f->data->special) {  // a device that takes everything
+    put = count;
+    return 0;
+  }
   auto& bytes = f->data->bytes;
   const auto end = static_cast<std::int64_t>(bytes.size());
   const std::int64_t growth = std::max<std::int64_t>(0, at + count - end);
@@ -247,16 +264,27 @@ int MemoryBackend::stat(const std::string& path, PathInfo& info) {
   return missing(path);
 }
 
-int MemoryBackend::list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) {
+int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool /*details*/,
+                        std::vector<DirEntry>& files) {
   if (int code = begin(dir)) return code;
   const std::string wanted = without_trailing_slash(dir);
   if (!directory_exists(wanted)) return kPathNotFound;
   for (const auto& [path, data] : files_) {
-    if (directory_of(path) != wanted) continue;
+    if (directory_of(path) != wanted || data->special) continue;
     const auto slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (matches(name, pattern)) files.push_back({name, static_cast<long>(data->bytes.size()), data->mtime});
   }
+  return 0;
+}
+
+int MemoryBackend::same_file(BackendFile file, const std::string& path, bool& same) {
+  if (int code = begin(path)) return code;
+  const Open* f = find(file);
+  if (!f) return kInvalidHandle;
+  auto it = files_.find(path);
+  if (it == files_.end()) return missing(path);
+  same = it->second == f->data;
   return 0;
 }
 

@@ -32,6 +32,10 @@ class MemoryBackend final : public Backend {
 
   void add_file(const std::string& path, std::string_view bytes, std::int64_t mtime = 0);
   void add_directory(const std::string& path);
+  // Something at `path` that is not a regular file (a FIFO, a device): an
+  // opening that asks for a file refuses it, any other opening gets a
+  // stream with nothing to read that takes whatever is written.
+  void add_special(const std::string& path);
   bool has_file(const std::string& path) const;
   // The bytes of a file ("" when there is none).
   std::string bytes(const std::string& path) const;
@@ -64,7 +68,7 @@ class MemoryBackend final : public Backend {
   // Files open now.
   int open_files() const;
 
-  int open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) override;
+  int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) override;
   int read(BackendFile file, char* into, long count, long at, long& got) override;
   int write(BackendFile file, const char* from, long count, long at, long& put) override;
   int size(BackendFile file, long& bytes) override;
@@ -74,7 +78,8 @@ class MemoryBackend final : public Backend {
   int rename(const std::string& from, const std::string& to) override;
   int replace(const std::string& from, const std::string& to) override;
   int stat(const std::string& path, PathInfo& info) override;
-  int list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) override;
+  int list(const std::string& dir, const std::string& pattern, bool details, std::vector<DirEntry>& files) override;
+  int same_file(BackendFile file, const std::string& path, bool& same) override;
   int current_dir(std::string& path) override;
   int free_space(const std::string& dir, std::int64_t& bytes) override;
 
@@ -82,6 +87,7 @@ class MemoryBackend final : public Backend {
   struct Data {
     std::string bytes;
     std::int64_t mtime = 0;
+    bool special = false;  // not a regular file: see add_special
   };
   struct Open {
     std::shared_ptr<Data> data;  // an erased file stays readable while open

@@ -25,7 +25,7 @@ struct ErrnoCode {
   int on_read;
   int on_write;
 };
-constexpr std::array<ErrnoCode, 28> kErrnoTable{{
+constexpr std::array<ErrnoCode, 29> kErrnoTable{{
     {ENOENT, 2, 2},         // file not found
     {ENOTDIR, 3, 3},        // path not found
     {ENAMETOOLONG, 3, 3},   //
@@ -46,6 +46,7 @@ constexpr std::array<ErrnoCode, 28> kErrnoTable{{
     {ENOSPC, 29, 29},       // disk full shows as a write fault
     {EDQUOT, 29, 29},       //
     {EFBIG, 29, 29},        //
+    {EPIPE, 29, 29},        // the reader of a pipe went away
     {ESPIPE, 25, 25},       // seek error
     {EBUSY, 32, 32},        // sharing violation
     {ETXTBSY, 32, 32},      //
@@ -81,29 +82,40 @@ int path_error(const std::string& path, bool writing) {
   return dos_error(saved, writing);
 }
 
-// A directory is not a file for this program, as it was not under DOS.
-bool is_directory(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+// A regular file seeks; so does a disk. Anything else is asked.
+bool cannot_seek(int fd, const struct stat& st) {
+  return !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode) && ::lseek(fd, 0, SEEK_CUR) < 0;
+}
+
+// Closes what an opening got before it failed; gives the failure's code.
+int give_up(int fd, int code) {
+  ::close(fd);
+  return code;
 }
 
 class PosixBackend final : public Backend {
  public:
-  int open(const std::string& path, const OpenSpec& how, BackendFile& file, bool& stream) override {
+  int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) override {
     int flags = how.write || how.create ? O_RDWR : O_RDONLY;
     if (how.create) flags |= O_CREAT | O_TRUNC;
+    // A FIFO would hold the opening until someone writes to it.
+    if (how.file_only) flags |= O_NONBLOCK;
     const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
     if (fd < 0) return path_error(path, how.create);
-    if (is_directory(fd)) {
-      ::close(fd);
-      return kAccessDenied;
+    // The one look at the file: its kind, size and date, on the descriptor.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return give_up(fd, code_of(false));
+    // A directory is not a file for this program, as it was not under DOS.
+    if (S_ISDIR(st.st_mode)) return give_up(fd, kAccessDenied);
+    opened.regular = S_ISREG(st.st_mode);
+    if (how.file_only && !opened.regular) {
+      opened.refused_special = true;
+      return give_up(fd, kAccessDenied);
     }
-    if (how.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int code = code_of(false);
-      ::close(fd);
-      return code;
-    }
-    stream = ::lseek(fd, 0, SEEK_CUR) < 0;
+    if (how.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(fd, code_of(false));
+    opened.stream = cannot_seek(fd, st);
+    opened.size = static_cast<long>(st.st_size);
+    opened.mtime = static_cast<std::int64_t>(st.st_mtime);
     file = fd;
     return 0;
   }
@@ -178,16 +190,30 @@ class PosixBackend final : public Backend {
     return 0;
   }
 
-  int list(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& files) override {
+  int list(const std::string& dir, const std::string& pattern, bool details,
+           std::vector<DirEntry>& files) override {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return errno == ENOENT ? kPathNotFound : code_of(false);
     while (const dirent* e = ::readdir(d)) {
       if (!matches(e->d_name, pattern)) continue;
+      // The directory tells a plain file from the rest; a link, or a file
+      // system that does not say, is looked at.
+      const bool plain = e->d_type == DT_REG;
+      if (!details && !plain && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
       struct stat st {};
-      if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      if ((details || !plain) && (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
       files.push_back({e->d_name, static_cast<long>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
     }
     ::closedir(d);
+    return 0;
+  }
+
+  int same_file(BackendFile fd, const std::string& path, bool& same) override {
+    struct stat open_file {};
+    struct stat named {};
+    if (::fstat(fd, &open_file) != 0) return code_of(false);
+    if (::stat(path.c_str(), &named) != 0) return errno == ENOENT ? path_error(path, false) : code_of(false);
+    same = open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
     return 0;
   }
 

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/base/error.h"
 #include "platform/base/file.h"
@@ -18,10 +22,17 @@ namespace quillor::platform {
 namespace {
 
 constexpr int kOutOfPaper = 28;  // the DOS code the lp driver's ENOSPC stands for
+constexpr std::size_t kBlock = 64 * 1024;
+// One turn of waiting for a device that takes no data: short enough for
+// the keyboard to be looked at often.
+constexpr double kWaitTurn = 0.05;
 
 struct PrinterState {
   std::string name = "LPT1";
   int fd = -1;
+  std::string pending;  // written, not sent yet
+  double patience = kPrinterPatience;
+  std::function<void()> wait_turn;
 };
 
 PrinterState& state() { return module_state<PrinterState>(reset_printer); }
@@ -60,7 +71,9 @@ std::optional<int> character_device_status(const std::string& path) {
 }
 
 int open_device(const std::string& path) {
-  int flags = O_WRONLY | O_CLOEXEC;
+  // Non-blocking: a device or a pipe that takes no data is waited for in
+  // turns (send), never inside a write.
+  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
   // Never create a file in /dev for a port without a device.
   if (!is_device_path(path)) flags |= O_CREAT | O_APPEND;
   int fd;
@@ -75,8 +88,59 @@ int open_device(const std::string& path) {
   return fd;
 }
 
-int printer_dos_error(int errno_value) {
-  return errno_value == ENOSPC ? kOutOfPaper : file::dos_error(errno_value, true);
+// A printer that says it is full has no paper left; a file or a pipe
+// standing for the printer fails as the file layer says.
+int printer_dos_error(int errno_value, int fd) {
+  struct stat st {};
+  if (errno_value == ENOSPC && fd >= 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode)) return kOutOfPaper;
+  return file::dos_error(errno_value, true);
+}
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One turn of waiting for a device that takes no data, at most `left`
+// seconds; gives the time the program's turn spent (a question put to the
+// user is no silence of the printer).
+double wait_a_turn(int fd, double left) {
+  PrinterState& s = state();
+  double asked = 0;
+  if (s.wait_turn) {
+    const double start = seconds_now();
+    s.wait_turn();
+    asked = seconds_now() - start;
+  }
+  pollfd ready{fd, POLLOUT, 0};
+  ::poll(&ready, 1, static_cast<int>(std::min(kWaitTurn, left) * 1000) + 1);
+  return asked;
+}
+
+// Sends bytes[sent...] to `fd`, moving `sent` on; false with the failure
+// in `e` when the device fails or takes nothing for the patience allowed.
+bool send(int fd, std::string_view bytes, std::size_t& sent, ErrorRecord& e) {
+  const double patience = state().patience;
+  double progress = seconds_now();
+  while (sent < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      progress = seconds_now();
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const double waited = seconds_now() - progress;
+      if (waited >= patience) {
+        e.subsystem_code = kPrinterSilent;
+        e.os_code = 0;
+        return false;
+      }
+      progress += wait_a_turn(fd, patience - waited);
+    } else if (n == 0 || errno != EINTR) {
+      e.subsystem_code = 0;
+      e.os_code = printer_dos_error(n == 0 ? ENOSPC : errno, fd);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -123,42 +187,60 @@ void select_printer(std::string_view name) {
 const std::string& selected_printer() { return state().name; }
 
 void release_printer() {
+  printer_flush();
   if (state().fd >= 0) ::close(state().fd);
   state().fd = -1;
 }
 
 bool printer_write(std::string_view bytes) {
+  std::string& pending = state().pending;
+  pending.append(bytes);
+  return pending.size() < kBlock || printer_flush();
+}
+
+bool printer_flush() {
+  PrinterState& s = state();
+  if (s.pending.empty()) return true;
+  // Sent or given up, what is held back is gone afterwards: a break from
+  // the handler (the user stopped) must not leave it to go out later.
+  std::string bytes;
+  std::swap(bytes, s.pending);
   std::size_t sent = 0;
   ErrorRecord record;
   record.generic_code = generic::kPrinter;
   record.subsystem = "PRINTER";
   record.description = "Printer error";
   record.operation = "PRINT";
-  record.file_name = printer_device_path(state().name);
+  record.file_name = printer_device_path(s.name);
   record.can_retry = true;
   record.can_default = true;
   auto attempt = [&](ErrorRecord& e) {
-    PrinterState& s = state();
-    if (s.fd < 0) s.fd = open_device(e.file_name);
-    if (s.fd < 0) {
-      e.os_code = printer_dos_error(errno);
+    PrinterState& now = state();
+    if (now.fd < 0) now.fd = open_device(e.file_name);
+    if (now.fd < 0) {
+      e.subsystem_code = 0;
+      e.os_code = printer_dos_error(errno, -1);
       return false;
     }
-    while (sent < bytes.size()) {
-      const ssize_t n = ::write(s.fd, bytes.data() + sent, bytes.size() - sent);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        e.os_code = printer_dos_error(n == 0 ? ENOSPC : errno);
-        // A device that failed is opened afresh on the retry.
-        release_printer();
-        return false;
-      }
-      sent += static_cast<std::size_t>(n);
+    if (send(now.fd, bytes, sent, e)) return true;
+    // A device that failed is opened afresh on the retry; one that only
+    // stopped taking data is kept, with what it has not taken yet.
+    if (e.subsystem_code != kPrinterSilent) {
+      ::close(now.fd);
+      now.fd = -1;
     }
-    return true;
+    return false;
   };
-  return guarded(record, attempt).ok;
+  const bool ok = guarded(record, attempt).ok;
+  // The emptied buffer goes back, its room kept for the next block.
+  bytes.clear();
+  if (state().pending.empty()) std::swap(bytes, state().pending);
+  return ok;
 }
+
+void set_printer_patience(double seconds) { state().patience = seconds > 0 ? seconds : kPrinterPatience; }
+
+void set_printer_wait(std::function<void()> turn) { state().wait_turn = std::move(turn); }
 
 void reset_printer() {
   release_printer();

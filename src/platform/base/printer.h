@@ -4,6 +4,7 @@
 // a parallel port print).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,13 +38,30 @@ void select_printer(std::string_view name);
 const std::string& selected_printer();
 void release_printer();
 
-// Sends bytes to the selected printer. A failure (no device, no paper, a
-// fault) asks the run-time error handler with generic code 25, so that the
+// Sends bytes to the selected printer, in blocks of 64 KB: what is held
+// back goes out when a block is full, with printer_flush, and when the
+// device is released or another one selected. A failure (no device, no
+// paper, a fault, a device that took nothing for kPrinterPatience seconds)
+// asks the run-time error handler with generic code 25, so that the
 // caller can retry; true when every byte went out, false when the handler
-// let the output fail softly. A break from the handler passes through.
+// let the output fail softly (what was held back is then dropped). A
+// break from the handler passes through, dropping it too.
 bool printer_write(std::string_view bytes);
+bool printer_flush();
 
-// Releases the device and selects LPT1 (for tests).
+// Writes never block: a device that takes no data is waited for in short
+// turns, and after this long without progress the write fails with the
+// subsystem code kPrinterSilent (no DOS code).
+inline constexpr double kPrinterPatience = 30.0;
+inline constexpr int kPrinterSilent = 1;
+// A shorter patience for tests; 0 or less puts kPrinterPatience back.
+void set_printer_patience(double seconds);
+// Runs between two turns of waiting for a device that takes no data, so
+// that the program can look at the keyboard (it may break).
+void set_printer_wait(std::function<void()> turn);
+
+// Releases the device (sending what is held back) and selects LPT1, with
+// the waits as they are at start (for tests).
 void reset_printer();
 
 }  // namespace quillor::platform

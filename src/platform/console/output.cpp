@@ -1,5 +1,7 @@
 #include "platform/console/output.h"
 
+#include <utility>
+
 #include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/base/error.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFormFeed = "\f";
+constexpr std::size_t kBlock = 64 * 1024;
 
 struct OutputState {
   bool console = true;
@@ -19,6 +22,8 @@ struct OutputState {
   bool alternate = false;
   file::Handle alternate_handle = file::kNoHandle;
   std::string alternate_name;
+  std::string alternate_pending;  // written, not sent to the file yet
+  bool failed = false;            // a write was let fail since clear_output_failure
   int printer_row = 0;
   int printer_col = 0;
 };
@@ -48,8 +53,13 @@ void screen_text(std::string_view text) {
   if (!text.empty()) con::say(con::cursor_row(), con::cursor_col(), text);
 }
 
-void alternate_write(std::string_view bytes) {
+// Sends the bytes held back for the alternate file; they are gone
+// afterwards whichever way the handler answered a failure.
+void alternate_flush() {
   OutputState& s = state();
+  if (s.alternate_pending.empty() || s.alternate_handle == file::kNoHandle) return;
+  std::string bytes;
+  std::swap(bytes, s.alternate_pending);
   ErrorRecord record;
   record.generic_code = generic::kWrite;
   record.subsystem = "TERM";
@@ -59,24 +69,38 @@ void alternate_write(std::string_view bytes) {
   record.can_retry = true;
   record.can_default = true;
   long sent = 0;
-  guarded(record, [&](ErrorRecord& e) {
+  const bool ok = guarded(record, [&](ErrorRecord& e) {
     const long start = file::tell(s.alternate_handle);
     const long n =
         file::write(s.alternate_handle, bytes.data() + sent, static_cast<long>(bytes.size()) - sent);
     if (n >= 0) return true;
-    e.os_code = file::last_error();
+    e.os_code = file::error(s.alternate_handle);
     // What went out before the fault is not written twice by a retry.
     sent += file::tell(s.alternate_handle) - start;
     file::set_last_error(e.os_code);
     return false;
-  });
+  }).ok;
+  if (!ok) s.failed = true;
+  // The emptied buffer goes back, its room kept for the next block.
+  bytes.clear();
+  if (s.alternate_pending.empty()) std::swap(bytes, s.alternate_pending);
 }
 
-// Bytes to the printer and the alternate file, when they are on.
-void to_files(std::string_view bytes) {
-  OutputState& s = state();
-  if (s.printer) printer_write(bytes);
-  if (s.alternate && s.alternate_handle != file::kNoHandle) alternate_write(bytes);
+void to_printer(std::string_view bytes) {
+  if (!printer_write(bytes)) state().failed = true;
+}
+
+// Bytes to the printer and the alternate file, when they are on (`more`
+// after `bytes`); each holds them back until it has a block to send.
+void to_files(OutputState& s, std::string_view bytes, std::string_view more = {}) {
+  if (s.printer) {
+    to_printer(bytes);
+    if (!more.empty()) to_printer(more);
+  }
+  if (s.alternate && s.alternate_handle != file::kNoHandle) {
+    s.alternate_pending.append(bytes).append(more);
+    if (s.alternate_pending.size() >= kBlock) alternate_flush();
+  }
 }
 
 }  // namespace
@@ -114,6 +138,7 @@ bool set_alternate_file(const std::string& path) {
 
 void close_alternate() {
   OutputState& s = state();
+  alternate_flush();
   if (s.alternate_handle != file::kNoHandle) file::close(s.alternate_handle);
   s.alternate_handle = file::kNoHandle;
   s.alternate_name.clear();
@@ -121,15 +146,27 @@ void close_alternate() {
 
 const std::string& alternate_file() { return state().alternate_name; }
 
+bool alternate_still_there() {
+  const OutputState& s = state();
+  return s.alternate_handle != file::kNoHandle && file::same_file(s.alternate_handle, s.alternate_name);
+}
+
+void flush_output() {
+  alternate_flush();
+  if (!printer_flush()) state().failed = true;
+}
+
+bool output_failed() { return state().failed; }
+
+void clear_output_failure() { state().failed = false; }
+
 void new_line(std::string_view text) {
   OutputState& s = state();
   if (s.console) {
     screen_line_end();
     screen_text(text);
   }
-  std::string bytes(kLineEnd);
-  bytes += text;
-  to_files(bytes);
+  to_files(s, kLineEnd, text);
   if (s.printer) {
     ++s.printer_row;
     s.printer_col = static_cast<int>(text.size());
@@ -139,14 +176,17 @@ void new_line(std::string_view text) {
 void append(std::string_view text) {
   OutputState& s = state();
   if (s.console) screen_text(text);
-  to_files(text);
+  to_files(s, text);
   if (s.printer) s.printer_col += static_cast<int>(text.size());
 }
 
+// A page goes out whole at its eject, so that a printout still comes out
+// page by page.
 void form_feed() {
   OutputState& s = state();
   s.printer_row = s.printer_col = 0;
-  printer_write(kFormFeed);
+  to_printer(kFormFeed);
+  if (!printer_flush()) s.failed = true;
 }
 
 void print_at(int row, int col, std::string_view text) {
@@ -167,7 +207,7 @@ void print_at(int row, int col, std::string_view text) {
   if (col > s.printer_col) bytes.append(static_cast<std::size_t>(col - s.printer_col), ' ');
   bytes += text;
   s.printer_col = col + static_cast<int>(text.size());
-  printer_write(bytes);
+  to_printer(bytes);
 }
 
 int printer_row() { return state().printer_row; }

@@ -22,6 +22,19 @@ bool set_alternate(bool on);
 bool set_alternate_file(const std::string& path);
 void close_alternate();
 const std::string& alternate_file();
+// Whether the alternate file's name still leads to the file open under it
+// (not renamed, deleted or replaced since).
+bool alternate_still_there();
+
+// The printer and the alternate file get their bytes in blocks of 64 KB,
+// and the printer a whole page at each form feed; this sends what they
+// hold back (closing the alternate file or releasing the printer does
+// too). A failed write goes to the run-time error handler as it happens
+// (generic code 24 for the file, 25 for the printer); when the handler
+// lets it fail, output_failed() says so until clear_output_failure().
+void flush_output();
+bool output_failed();
+void clear_output_failure();
 
 void new_line(std::string_view text = {});
 void append(std::string_view text);

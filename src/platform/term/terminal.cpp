@@ -122,8 +122,13 @@ std::vector<std::pair<int, int>> changed_runs(const con::Cell* before, const con
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// Every signal whose default action ends the process: the terminal is
+// given back first, then the signal ends the process as it would have.
+// SIGPIPE is ignored instead, so that a write to a printer pipe whose
+// reader went away fails (EPIPE) and is put to the user.
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTERM, SIGINT,
+                                  SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // What the signal handlers and restore_terminal() reach: one terminal at most.
 struct TerminalGlobals {
@@ -131,14 +136,21 @@ struct TerminalGlobals {
   volatile std::sig_atomic_t resized = 0;
   int wake_read = -1;
   int wake_write = -1;
-  struct sigaction saved_fatal[kFatalCount]{};
-  struct sigaction saved_winch{};
+  struct sigaction saved[NSIG]{};  // by signal number, for the signals taken over
   bool atexit_done = false;
 };
 
 TerminalGlobals& globals() {
   static TerminalGlobals g;
   return g;
+}
+
+// The ending signals, the real-time ones included (their default ends the
+// process too).
+template <class Each>
+void for_each_ending_signal(Each each) {
+  for (int sig : kEndingSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
 }
 
 extern "C" void on_fatal_signal(int sig) {
@@ -167,18 +179,23 @@ void install_handlers() {
   fatal.sa_handler = on_fatal_signal;
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &fatal, &g.saved_fatal[i]);
+  for_each_ending_signal([&](int sig) { sigaction(sig, &fatal, &g.saved[sig]); });
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &g.saved[SIGPIPE]);
   struct sigaction winch{};
   winch.sa_handler = on_resize_signal;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &winch, &g.saved_winch);
+  sigaction(SIGWINCH, &winch, &g.saved[SIGWINCH]);
 }
 
 void remove_handlers() {
   TerminalGlobals& g = globals();
-  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &g.saved_fatal[i], nullptr);
-  sigaction(SIGWINCH, &g.saved_winch, nullptr);
+  for_each_ending_signal([&](int sig) { sigaction(sig, &g.saved[sig], nullptr); });
+  sigaction(SIGPIPE, &g.saved[SIGPIPE], nullptr);
+  sigaction(SIGWINCH, &g.saved[SIGWINCH], nullptr);
 }
 
 void open_wake_pipe() {

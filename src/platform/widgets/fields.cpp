@@ -30,31 +30,12 @@ std::string blank_date(const std::string& format) {
   return out;
 }
 
-// The number made of the digits of `text` where `format` has `letter`; -1
-// when one of them is not a digit.
-int date_part(const std::string& text, const std::string& format, char letter) {
-  int value = 0;
-  bool any = false;
-  for (std::size_t i = 0; i < format.size() && i < text.size(); ++i) {
-    if (format[i] != letter) continue;
-    if (!is_digit(static_cast<unsigned char>(text[i]))) return -1;
-    value = value * 10 + (text[i] - '0');
-    any = true;
-  }
-  return any ? value : -1;
-}
-
+// Every position the format gives a digit holds one, and the date exists;
+// a two-digit year is placed by the console's epoch, as reading it will.
 bool real_date(const std::string& text, const std::string& format) {
-  int day = date_part(text, format, 'd');
-  int month = date_part(text, format, 'm');
-  int year = date_part(text, format, 'y');
-  if (day < 1 || month < 1 || month > 12 || year < 0) return false;
-  // A two-digit year is of the 1900s, as the console's century setting off gives it.
-  if (std::count(format.begin(), format.end(), 'y') <= 2) year += 1900;
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return day <= last;
+  for (std::size_t i = 0; i < format.size() && i < text.size(); ++i)
+    if (!is_date_literal(format, static_cast<int>(i)) && !is_digit(static_cast<unsigned char>(text[i]))) return false;
+  return !from_text(text, format).empty();
 }
 
 // ---- The edit buffer of one field -------------------------------------------------

@@ -55,6 +55,16 @@ class FileLayer : public ::testing::Test {
     return path(name);
   }
 
+  // A FIFO (a special file in memory) at `name`.
+  std::string make_special(const std::string& name) {
+    if (in_memory_) {
+      mem_.add_special(path(name));
+    } else {
+      EXPECT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
+    }
+    return path(name);
+  }
+
   void make_dir(const std::string& name) {
     if (in_memory_) {
       mem_.add_directory(path(name));
@@ -422,6 +432,81 @@ TEST_P(AnyBackend, ListingGivesMatchingRegularFilesSorted) {
 
   EXPECT_TRUE(file::list(path("nowhere"), "*.NG").empty());
   EXPECT_EQ(file::last_error(), 3);
+}
+
+// A FIFO put where a guide was would hold an ordinary opening (or its
+// first read) for ever; opening it as a file refuses it at once.
+TEST_P(AnyBackend, OpeningAFileRefusesAnythingElseAtOnce) {
+  const std::string fifo = make_special("TUBE.NG");
+  file::FileCheck check;
+  for (file::Mode mode : {file::Mode::kRead, file::Mode::kReadWrite}) {
+    EXPECT_EQ(file::open_file(fifo, mode, check), file::kNoHandle);
+    EXPECT_EQ(file::last_error(), 5);
+    EXPECT_TRUE(check.not_a_file);
+    EXPECT_FALSE(check.opened);
+  }
+  const std::string guide = make("AIDE.NG", std::string(700, 'g'), 1600000000);
+  const file::Handle h = file::open_file(guide, file::Mode::kRead, check);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_TRUE(check.opened);
+  EXPECT_FALSE(check.not_a_file);
+  EXPECT_EQ(check.size, 700);
+  EXPECT_EQ(check.mtime, 1600000000);
+  file::close(h);
+  EXPECT_EQ(file::open_file(path("absent.ng"), file::Mode::kRead, check), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 2);
+  EXPECT_FALSE(check.not_a_file);
+}
+
+TEST_F(FileTest, ADeviceIsNoFileEither) {
+  file::FileCheck check;
+  EXPECT_EQ(file::open_file("/dev/null", file::Mode::kRead, check), file::kNoHandle);
+  EXPECT_TRUE(check.not_a_file);
+}
+
+TEST_P(AnyBackend, AReadThroughTakesOnlyWhatItAsks) {
+  const std::string guide = make("GRAND.NG", pattern(100000));
+  file::FileCheck check;
+  const file::Handle h = file::open_file(guide, file::Mode::kRead, check);
+  ASSERT_NE(h, file::kNoHandle);
+  char header[378];
+  const long before = file::os_read_bytes();
+  ASSERT_EQ(file::read_through(h, header, sizeof header), 378);
+  EXPECT_EQ(file::os_read_bytes() - before, 378) << "no block read around the header";
+  EXPECT_EQ(std::string(header, sizeof header), pattern(378));
+  EXPECT_EQ(file::tell(h), 378);
+  file::close(h);
+}
+
+TEST_P(AnyBackend, AListingWithoutDetailsLooksAtNoFile) {
+  make("b.ng", std::string(600, 'x'));
+  make("A.NG", std::string(700, 'y'));
+  make_dir("dir.ng");
+  make_special("tube.ng");
+  const auto found = file::list(dir_, "*.NG", false);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "A.NG");
+  EXPECT_EQ(found[1].name, "b.ng");
+  file::DirEntry entry = found[0];
+  ASSERT_TRUE(file::describe(path(entry.name), entry));
+  EXPECT_EQ(entry.size, 700);
+  EXPECT_EQ(entry.mtime, 1700000000);
+  EXPECT_FALSE(file::describe(path("absent.ng"), entry));
+}
+
+// The export file stays open under its name; a rename or a deletion since
+// must be seen before the next export is added to it.
+TEST_P(AnyBackend, SameFileTellsWhetherTheNameStillLeadsToTheOpenFile) {
+  const std::string name = make("SORTIE.TXT", "un");
+  const file::Handle h = file::open(name, file::Mode::kReadWrite);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_TRUE(file::same_file(h, name));
+  ASSERT_TRUE(file::rename(name, path("GARDE.TXT")));
+  EXPECT_FALSE(file::same_file(h, name)) << "renamed away";
+  EXPECT_TRUE(file::same_file(h, path("GARDE.TXT")));
+  make("SORTIE.TXT", "autre");
+  EXPECT_FALSE(file::same_file(h, name)) << "another file under the name";
+  file::close(h);
 }
 
 TEST_F(FileTest, CurrentDirectoryAndFreeSpace) {

@@ -157,7 +157,8 @@ TEST_F(PrinterTest, FailedWriteAsksTheHandlerAndARetrySucceeds) {
 
 TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndFailsSoftlyWithoutAHandler) {
   ::setenv("QUILLOR_LPT1", "/dev/full", 1);
-  EXPECT_FALSE(platform::printer_write("x")) << "without a handler the default is taken";
+  EXPECT_TRUE(platform::printer_write("x")) << "held back until a block is full or flushed";
+  EXPECT_FALSE(platform::printer_flush()) << "without a handler the default is taken";
 
   int os_code = 0;
   platform::set_error_handler([&](ErrorRecord& e) {
@@ -165,7 +166,10 @@ TEST_F(PrinterTest, FullDeviceIsOutOfPaperAndFailsSoftlyWithoutAHandler) {
     platform::raise_break(e);
     return Answer::use_default();
   });
-  const platform::Recovered run = platform::recover([] { platform::printer_write("x"); });
+  const platform::Recovered run = platform::recover([] {
+    platform::printer_write("x");
+    platform::printer_flush();
+  });
   EXPECT_TRUE(run.broke) << "the handler's break passes through the printer";
   EXPECT_EQ(os_code, 28);
 }

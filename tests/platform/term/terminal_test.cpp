@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -235,6 +236,7 @@ class PtyChild {
 
   const std::string& output() const { return output_; }
   const std::string& report() const { return report_text_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool read_some(double seconds) {
@@ -270,6 +272,18 @@ bool sets_rendition(const std::string& output, int param) {
 }
 
 bool cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
+
+// Whether the last of `on` in the output is followed by `off` (xterm's
+// sequences: the alternate screen, the cursor's visibility).
+bool switched_back(const std::string& output, std::string_view on, std::string_view off) {
+  std::size_t last_on = output.rfind(on);
+  return last_on != std::string::npos && output.find(off, last_on) != std::string::npos;
+}
+
+constexpr std::string_view kAlternateOn = "\x1b[?1049h";
+constexpr std::string_view kAlternateOff = "\x1b[?1049l";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
 
 // Shows a ready line and reports the keys read until Esc.
 void ready_then_keys(std::string& report) {
@@ -441,6 +455,35 @@ TEST(TerminalBackend, TerminalIsGivenBackAfterAnExceptionAndAFatalSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig;
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_TRUE(cooked(child.modes())) << "signal " << sig;
+  }
+}
+
+// A signal sent from outside while the program waits for a key: every one
+// whose default action ends the process gives the terminal back (its
+// modes, the normal screen, the cursor) and then ends it as the signal
+// would have; SIGPIPE is ignored, and the program goes on.
+TEST(TerminalBackend, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                  SIGPIPE}) {
+    SCOPED_TRACE(std::string("signal ") + strsignal(sig));
+    PtyChild child("xterm-256color", 25, 80, ready_then_keys);
+    ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
+    ASSERT_EQ(::kill(child.pid(), sig), 0);
+    if (sig == SIGPIPE) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      child.send("\x1b");
+    }
+    int status = child.finish();
+    if (sig == SIGPIPE) {
+      ASSERT_TRUE(WIFEXITED(status)) << "the program went on";
+      EXPECT_EQ(child.report(), "colour");
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), sig);
+    }
+    EXPECT_TRUE(cooked(child.modes()));
+    EXPECT_TRUE(switched_back(child.output(), kAlternateOn, kAlternateOff)) << "the normal screen is back";
+    EXPECT_TRUE(switched_back(child.output(), kCursorHidden, kCursorShown)) << "the cursor is shown";
   }
 }
 

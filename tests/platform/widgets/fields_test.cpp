@@ -90,6 +90,12 @@ TEST_F(Fields, NumbersAndDates) {
   screen.keys({keys::kEnter, keys::kHome, '3', '0', keys::kEnter});
   platform::read_fields(d, {});
   EXPECT_EQ(date, "30/04/95");
+  // A two-digit year lies where the epoch puts it: 00 is 2000, a leap year.
+  screen.keys({keys::kHome});
+  screen.type("290200");
+  screen.keys({keys::kEnter});
+  platform::read_fields(d, {});
+  EXPECT_EQ(date, "29/02/00");
   screen.keys({keys::ctrl('y'), keys::kEnter});
   platform::read_fields(d, {});
   EXPECT_EQ(date, "");

@@ -1,0 +1,55 @@
+#include "notes/input_box.h"
+
+#include <vector>
+
+#include "platform/base/date.h"
+#include "platform/console/colour.h"
+#include "platform/console/keys.h"
+#include "ui/dialog.h"
+
+namespace quillor::notes {
+
+namespace {
+constexpr std::string_view kFrameColour = "B+/BG";
+}  // namespace
+
+InputBox::InputBox(const con::Rect& frame)
+    : frame_(frame), under_(con::save({frame.top, frame.left, frame.bottom + 1, frame.right + 2})) {}
+
+InputBox::~InputBox() { con::restore(under_); }
+
+void InputBox::draw(std::string_view title) const {
+  const std::string old = colour::set(kFrameColour);
+  con::box(frame_, ui::kFrameSingleFill);
+  ui::SHADOW(frame_.top + 1, frame_.left + 2, frame_.bottom + 1, frame_.right + 2);
+  con::say(frame_.top, frame_.left + 1, title);
+  colour::set(old);
+}
+
+void InputBox::say(int row, int col, std::string_view text) const { con::say(row, col, text, kInputColours); }
+
+int read_one(platform::Field field, const ui::FieldContext& context, std::string_view colours) {
+  field.name = context.var;
+  std::vector<platform::Field> fields{std::move(field)};
+  platform::ReadOptions options;
+  options.proc = context.form.name;
+  options.line = context.form.number;
+  options.colours = colours;
+  return platform::read_fields(fields, options);
+}
+
+bool read_date(int row, int col, const ui::FieldContext& context, platform::Date& date) {
+  std::string text = platform::to_text(platform::Date::today());
+  platform::Field field;
+  field.row = row;
+  field.col = col;
+  field.type = platform::FieldType::kDate;
+  field.text = &text;
+  const int key = read_one(std::move(field), context);
+  con::set_cursor_shape(con::CursorShape::kNone);
+  if (key == keys::kEsc) return false;
+  date = platform::from_text(text);
+  return true;
+}
+
+}  // namespace quillor::notes

@@ -1,0 +1,102 @@
+// A note written and edited: title, date and text on the card, the
+// " Abandon " question, Escape in one step only, and what is stored.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "notes_fixture.h"
+#include "platform/console/keys.h"
+#include "platform/table/table.h"
+
+namespace quillor::test {
+namespace {
+
+class Editor : public NotesTest {};
+
+TEST_F(Editor, ANewNoteIsTypedOnItsCardAndStored) {
+  std::vector<std::string> title_cells, status;
+  // The waits: the menu, the title field...
+  screen.at_wait([] {});
+  screen.at_wait([&] {
+    title_cells.push_back(screen.attr_run(3, 31, 50));
+    status.push_back(screen.row(24));
+  });
+  screen.keys({keys::kEnter});
+  screen.type("courses");
+  screen.keys({keys::kEnter, keys::kEnter});
+  screen.type("Acheter du pain");
+  screen.keys({keys::kCtrlEnd, keys::kEsc});
+  notes::POSTIT();
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"COURSES|20260314|Acheter du pain"});
+  ASSERT_EQ(title_cells.size(), 1u);
+  EXPECT_EQ(title_cells[0], "W+/G") << "the title is edited in place";
+  EXPECT_NE(status[0].find("Taper votre titre     Valider : Enter     Abandon : Esc     Aide : F1"), std::string::npos)
+      << status[0];
+  auto t = table::Table::open(file("POSTIT.DBF"), {false, true});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->get("TITRE").text(), "      COURSES       ") << "stored centred in 20";
+}
+
+TEST_F(Editor, EscapeAfterChangesAsksAndNoKeepsTheEditorOpen) {
+  write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
+  std::vector<std::string> text_row;
+  record(10, [&] { text_row.push_back(screen.row(4, 26, 8)); });
+  // Ouvrir with one note: "1" is typed ahead, Enter opens it. Title and
+  // date kept with Enter; "X" typed (over the "a": the number input and
+  // the editor each flipped the insert mode), Escape, "Non" to the
+  // question (the eighth wait), Ctrl+W then saves.
+  screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
+  screen.type("X");
+  screen.keys({keys::kEsc, 'N', keys::kCtrlEnd, keys::kEsc});
+  notes::POSTIT();
+  const int number = first_seen("N° du Post-It ?");
+  ASSERT_GE(number, 0);
+  const std::string& field = snapshots[static_cast<std::size_t>(number)][20];
+  EXPECT_NE(field.find("< 1  >"), std::string::npos) << "the one note's number typed ahead: " << field;
+  const int question = first_seen("Voulez-vous quitter l'édition");
+  ASSERT_GE(question, 0);
+  EXPECT_TRUE(seen("du champ sans sauvegarder ?"));
+  EXPECT_TRUE(seen(" Abandon "));
+  ASSERT_EQ(question, 7);
+  ASSERT_EQ(text_row.size(), 10u);
+  EXPECT_EQ(text_row[8], "Xbc     ") << "the text as typed, still in the editor";
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|Xbc"});
+}
+
+TEST_F(Editor, EscapeAfterChangesAndYesLeavesTheTextAsItWas) {
+  write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
+  screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
+  screen.type("X");
+  screen.keys({keys::kEsc, 'O', keys::kEsc});
+  notes::POSTIT();
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|abc"});
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
+TEST_F(Editor, EscapeInTheTitleStillLeadsToTheDateAndTheText) {
+  write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
+  // Title: "AUTRE" typed, then Escape; date: 01/01/26 typed (the last
+  // digit ends it); text: Escape without a change, no question.
+  screen.keys({keys::kDown, keys::kEnter, keys::kEnter});
+  screen.type("AUTRE");
+  screen.keys({keys::kEsc});
+  screen.type("010126");
+  screen.keys({keys::kEsc, keys::kEsc});
+  notes::POSTIT();
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260101|abc"});
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
+TEST_F(Editor, TheMemoEndByteIsStoredAsABlank) {
+  write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
+  {
+    Session session;
+    ASSERT_TRUE(notes::set_text(1, std::string("avant\x1A"
+                                               "apr\x8As")));
+  }
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|avant après"});
+}
+
+}  // namespace
+}  // namespace quillor::test

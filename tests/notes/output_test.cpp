@@ -1,0 +1,160 @@
+// A note written out: the export file byte for byte, the question before
+// overwriting, a failed write, and the printout with its notice.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "notes_fixture.h"
+#include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
+#include "platform/console/keys.h"
+#include "support/temp_dir.h"
+
+namespace quillor::test {
+namespace {
+
+// Note 12 as exported: the 37-column heading (number in 2, title centred
+// in 27, date), an empty line, the text cut at 37 columns.
+const std::string kNoteTwelve =
+    "12     LISTE DES COURSES     05/03/95\r\n"
+    "                                     \r\n"
+    "Du pain, du beurre et des oeufs pour \r\n"
+    "la semaine prochaine.                \r\n";
+
+class Output : public NotesTest {
+ protected:
+  // Twelve notes, the twelfth dated 5 March 1995.
+  std::vector<NoteSpec> twelve() {
+    std::vector<NoteSpec> notes;
+    for (int n = 1; n <= 11; ++n) notes.push_back({"NOTE " + std::to_string(n), day(n, 1, 2026), "texte"});
+    notes.push_back(
+        {"LISTE DES COURSES", day(5, 3, 1995), "Du pain, du beurre et des oeufs pour la semaine prochaine."});
+    return notes;
+  }
+  // "Exporter" (E twice), the note offered (the current one, 12), the
+  // name typed.
+  void export_as(std::string_view name) {
+    screen.keys({'E', 'E', keys::kEnter, keys::kEnter});
+    screen.type(name);
+    screen.keys({keys::kEnter});
+  }
+};
+
+TEST_F(Output, NoteTwelveIsExportedByteForByte) {
+  write_notes(twelve());
+  export_as("courses");
+  screen.keys({keys::kEnter, keys::kEsc});
+  record_all();
+  notes::POSTIT();
+  EXPECT_EQ(read_bytes(file("COURSES.TXT")), kNoteTwelve);
+  EXPECT_FALSE(file::exists(file("COURSES.TXT.part")));
+  EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
+  EXPECT_TRUE(seen("'" + file("COURSES.TXT") + "'"));
+  EXPECT_EQ(stored_notes().size(), 12u) << "the table as it was";
+}
+
+TEST_F(Output, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  write_notes(twelve());
+  write_bytes(file("COURSES.TXT"), "ancien");
+  // "Non": the name is refused and Escape leaves; then "Oui".
+  export_as("COURSES");
+  screen.keys({keys::kEnter, keys::kEsc});
+  export_as("COURSES");
+  screen.keys({'O', keys::kEnter, keys::kEsc});
+  std::vector<std::string> contents;
+  record_all([&] { contents.push_back(read_bytes(file("COURSES.TXT"))); });
+  notes::POSTIT();
+  EXPECT_TRUE(seen("Le Fichier 'COURSES.TXT' existe."));
+  EXPECT_TRUE(seen("Voulez-vous l'écraser ?"));
+  ASSERT_EQ(contents.size(), 29u);
+  EXPECT_EQ(contents[14], "ancien") << "kept after Non and Escape";
+  EXPECT_EQ(read_bytes(file("COURSES.TXT")), kNoteTwelve);
+}
+
+TEST_F(Output, ABlankNameIsRefused) {
+  write_notes(twelve());
+  screen.keys({'E', 'E', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEsc, keys::kEsc});
+  notes::POSTIT();
+  EXPECT_EQ(screen.pending(), 0u) << "Enter on a blank name stays in the field";
+  EXPECT_TRUE(file::list(notes::notes_dir(), "*.TXT").empty());
+}
+
+TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/notes");
+  notes::state().directory = "/notes/";
+  write_notes(twelve());
+  mem.add_file("/notes/COURSES.TXT", "ancien");
+  int failures = 0;
+  // Each operation on the new file fails in turn, until the export goes
+  // through: every failure shows the box, and no half file stands.
+  for (long n = 1; n < 20; ++n) {
+    SCOPED_TRACE("operation " + std::to_string(n) + " on the new file fails");
+    snapshots.clear();
+    Session session;
+    mem.fail_at(n, file::dos::kWriteFault, "/notes/COURSES.TXT.part");
+    screen.type("COURSES");
+    screen.keys({keys::kEnter, 'O', keys::kEnter});
+    record_all();
+    notes::EXPORT(12);
+    mem.clear_faults();
+    EXPECT_FALSE(mem.has_file("/notes/COURSES.TXT.part"));
+    if (seen("Le Post-It n°12 a été exporté dans le fichier")) {
+      EXPECT_EQ(mem.bytes("/notes/COURSES.TXT"), kNoteTwelve);
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(seen(" Problème! "));
+    EXPECT_TRUE(seen("Le Post-It n° 12"));
+    EXPECT_TRUE(seen("n'a pas pu être exporté..."));
+    // The old file goes only once the new one is whole: after a failed
+    // rename, the user's "Oui" has let it go with nothing in its place.
+    EXPECT_TRUE(!mem.has_file("/notes/COURSES.TXT") || mem.bytes("/notes/COURSES.TXT") == "ancien");
+  }
+  EXPECT_GE(failures, 3) << "create, write, sync, close and rename of the new file";
+}
+
+class Printing : public Output {
+ protected:
+  Printing() { ::setenv("QUILLOR_LPT1", printed.file("LPT1.PRN").c_str(), 1); }
+  ~Printing() override { ::unsetenv("QUILLOR_LPT1"); }
+  TempDir printed;
+};
+
+TEST_F(Printing, NoteEightIsPrintedWithItsNoticeOnItsCard) {
+  std::vector<NoteSpec> notes = twelve();
+  notes[7] = {"IMPRIMER", day(8, 1, 2026), "Une ligne."};
+  write_notes(notes);
+  Session session;
+  screen.type("8");
+  screen.keys({keys::kEnter});
+  notes::OUVRIR(notes::op::kPrint);
+  // Note 8 is in slot 2 (offset 4): the notice lies on its bottom edge.
+  EXPECT_EQ(screen.row(13, 34, 20), " Impression en cours");
+  EXPECT_EQ(screen.attr_run(13, 34, 53), "G+/W");
+  EXPECT_EQ(screen.row(13, 54, 4), "... ");
+  EXPECT_EQ(screen.attr_run(13, 54, 57), "G+*/W");
+  EXPECT_EQ(read_bytes(printed.file("LPT1.PRN")), "\r\n 8" + std::string(9, ' ') + "IMPRIMER" + std::string(10, ' ') +
+                                                      "08/01/26" + "\r\n" + std::string(37, ' ') + "\r\nUne ligne." +
+                                                      std::string(27, ' ') + "\f");
+  EXPECT_GE(screen.elapsed(), 1.0) << "a second's pause";
+}
+
+TEST_F(Printing, APrinterThatIsNotReadyIsSaidSo) {
+  ::setenv("QUILLOR_LPT1", (printed.path() + "/absent/LPT1.PRN").c_str(), 1);
+  write_notes(twelve());
+  Session session;
+  screen.type("8");
+  screen.keys({keys::kEnter, keys::kEnter});
+  record_all();
+  notes::OUVRIR(notes::op::kPrint);
+  EXPECT_TRUE(seen("Vérifiez votre imprimante"));
+  EXPECT_TRUE(seen("avant de relancer l'impression..."));
+  EXPECT_TRUE(seen(" Problème ! "));
+}
+
+}  // namespace
+}  // namespace quillor::test

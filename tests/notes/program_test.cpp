@@ -1,0 +1,64 @@
+// The Post-It manager in the whole program: the reminder at start-up,
+// before the finder, and item 14 of "Fichier" run from inside a guide
+// with the bar's keys off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "notes_fixture.h"
+#include "platform/base/date.h"
+#include "platform/console/keys.h"
+#include "ui/menubar.h"
+
+namespace quillor::test {
+namespace {
+
+class PostItProgram : public NotesTest {
+ protected:
+  PostItProgram() {
+    GuideBuilder g;
+    g.title("Alpha");
+    auto list = g.short_entry();
+    for (int i = 1; i <= 3; ++i) g.item(list, "Article " + std::to_string(i), g.long_entry({"texte"}));
+    g.prompt(g.menu("Articles"), "Tous", list);
+    guide("ALPHA.NG", g);
+  }
+};
+
+TEST_F(PostItProgram, TheNotesOfTodayAreAnnouncedBeforeTheFinder) {
+  write_notes({{"RENDEZ-VOUS", platform::Date::today(), ""}, {"HIER", platform::Date::today() - 1, ""}});
+  record(4);
+  // The about box, the reminder, the finder (Ctrl-Q).
+  for (int k : {keys::kEnter, keys::kEnter, keys::ctrl('Q')}) screen.key(k);
+  EXPECT_EQ(run(), 0);
+  const int reminder = first_seen("1 Post-it a la date d'aujourd'hui");
+  ASSERT_EQ(reminder, 1) << "right after the about box";
+  EXPECT_GT(first_seen(" Ouvrir... "), reminder);
+}
+
+TEST_F(PostItProgram, ItemFourteenRunsTheManagerWithoutTheBarKeys) {
+  std::vector<bool> bar_keys;
+  record(40, [&] { bar_keys.push_back(ui::BARISINSTA()); });
+  // The about box, the guide chosen in the finder; F10, Down three times:
+  // "Post-It". "Nouveau": a title, the date kept, a text saved with
+  // Ctrl+W; Escape leaves the manager, Ctrl-Q the program.
+  for (int k :
+       {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEnter})
+    screen.key(k);
+  screen.type("essai");
+  screen.keys({keys::kEnter, keys::kEnter});
+  screen.type("bonjour");
+  screen.keys({keys::kCtrlEnd, keys::kEsc, keys::ctrl('Q')});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"ESSAI|20260314|bonjour"});
+  const int menu = first_seen("Permet de créer un nouveau Post-It");
+  ASSERT_GE(menu, 0);
+  EXPECT_FALSE(bar_keys[static_cast<std::size_t>(menu)]) << "no bar keys inside the manager";
+  const auto& after = snapshots.at(snapshots.size() - 1);
+  EXPECT_NE(after[24].find("F10/Alt+Lettre Menu"), std::string::npos) << "back to the list: " << after[24];
+  EXPECT_TRUE(bar_keys.back());
+}
+
+}  // namespace
+}  // namespace quillor::test

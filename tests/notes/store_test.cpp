@@ -1,0 +1,142 @@
+// The notes' table outside the manager's screens: the start-up reminder,
+// and the sort by date stopped at any point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "notes_fixture.h"
+#include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
+#include "platform/base/strings.h"
+#include "platform/console/keys.h"
+#include "platform/table/areas.h"
+#include "platform/table/table.h"
+
+namespace quillor::test {
+namespace {
+
+class Reminder : public NotesTest {
+ protected:
+  // The rows of the screen at the reminder's wait that hold `text`.
+  int row_of(std::string_view text) const {
+    if (snapshots.empty()) return -1;
+    for (std::size_t r = 0; r < snapshots[0].size(); ++r)
+      if (snapshots[0][r].find(text) != std::string::npos) return static_cast<int>(r);
+    return -1;
+  }
+};
+
+TEST_F(Reminder, ThreeNotesTodayAndOneTomorrowMakeFourLines) {
+  const platform::Date today = platform::Date::today();
+  write_notes({{"A", today, ""},
+               {"B", today + 1, ""},
+               {"C", today - 1, ""},
+               {"D", today, ""},
+               {"E", today, ""},
+               {"F", today + 2, ""}});
+  table::select_area(4);
+  screen.keys({keys::kEnter});
+  record_all();
+  notes::POSTITTODA();
+  const int first = row_of("3 Post-it ont la date d'aujourd'hui");
+  const int second = row_of("1 Post-it a la date de demain");
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(second, first + 2) << "an empty line before each sentence";
+  EXPECT_EQ(row_of(" Post-It "), first - 2) << "the title on the frame above the first empty line";
+  EXPECT_EQ(screen.pending(), 0u);
+  EXPECT_TRUE(table::areas_in_use().empty()) << "the table is closed";
+  EXPECT_EQ(table::current_area(), 4);
+}
+
+TEST_F(Reminder, OneNoteTodayAlone) {
+  write_notes({{"A", platform::Date::today(), ""}, {"B", platform::Date::today() - 3, ""}});
+  screen.keys({keys::kEnter});
+  record_all();
+  notes::POSTITTODA();
+  EXPECT_GE(row_of("1 Post-it a la date d'aujourd'hui"), 0);
+  EXPECT_LT(row_of("date de demain"), 0);
+}
+
+TEST_F(Reminder, NothingIsShownWithoutNotesOfTodayOrTomorrow) {
+  write_notes({{"A", platform::Date::today() - 1, ""}});
+  screen.keys({keys::kEnter});
+  notes::POSTITTODA();
+  EXPECT_EQ(screen.pending(), 1u) << "no box waited for a key";
+}
+
+TEST_F(Reminder, MissingFilesAreLeftMissing) {
+  screen.keys({keys::kEnter});
+  notes::POSTITTODA();
+  EXPECT_EQ(screen.pending(), 1u);
+  EXPECT_FALSE(file::exists(file("POSTIT.DBF")));
+  EXPECT_FALSE(file::exists(file("POSTIT.DBT")));
+  write_notes({{"A", platform::Date::today(), ""}});
+  ASSERT_TRUE(file::erase(file("POSTIT.DBT")));
+  notes::POSTITTODA();
+  EXPECT_EQ(screen.pending(), 1u) << "half a pair is nothing to say";
+  EXPECT_FALSE(file::exists(file("POSTIT.DBT")));
+}
+
+class SortKilled : public NotesTest {};
+
+// Sorted, the notes are in the order of `dates`' sort; stopped anywhere,
+// the next opening (the manager's, which makes a table when its files are
+// missing) finds every note, in one order or the other.
+TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
+  const std::vector<NoteSpec> notes = {{"C", day(3, 3, 2026), "trois"},
+                                       {"A", day(1, 3, 2026), "un"},
+                                       {"D", day(4, 3, 2026), "quatre"},
+                                       {"B", day(2, 3, 2026), "deux"}};
+  const std::vector<std::string> before = {"C", "A", "D", "B"};
+  const std::vector<std::string> after = {"A", "B", "C", "D"};
+  auto titles_now = [] {
+    std::vector<std::string> out;
+    for (int n = 1; n <= notes::note_count(); ++n) out.push_back(platform::trim_both(notes::title_of(n)));
+    return out;
+  };
+  long steps = 0;
+  {
+    file::MemoryBackend mem;
+    file::UseBackend use(mem);
+    mem.add_directory("/notes");
+    notes::state().directory = "/notes/";
+    write_notes(notes);
+    Session session;
+    const long start = mem.operations();
+    notes::SORTPOST();
+    steps = mem.operations() - start;
+    ASSERT_EQ(titles_now(), after);
+  }
+  ASSERT_GT(steps, 10);
+  int old_order = 0, new_order = 0;
+  for (long n = 1; n <= steps; ++n) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(n) + " of " + std::to_string(steps));
+    file::MemoryBackend mem;
+    file::UseBackend use(mem);
+    mem.add_directory("/notes");
+    write_notes(notes);
+    {
+      Session session;
+      mem.kill_at(n);
+      notes::SORTPOST();
+    }
+    table::reset_tables();
+    file::reset();
+    mem.restart();
+    errors.clear();
+    Session session;
+    ASSERT_TRUE(session.store.ok());
+    const std::vector<std::string> found = titles_now();
+    EXPECT_TRUE(found == before || found == after) << found.size() << " notes";
+    old_order += found == before;
+    new_order += found == after;
+    EXPECT_TRUE(errors.empty());
+  }
+  EXPECT_GT(old_order, 0);
+  EXPECT_GT(new_order, 0);
+}
+
+}  // namespace
+}  // namespace quillor::test
