@@ -42,17 +42,6 @@ struct Option {
   void (*take)(Request& request, Args& rest);
 };
 
-constexpr Option kOptions[] = {
-    {"--help", "-h", true, [](Request& r, Args&) { r.action = Request::Action::kHelp; }},
-    {"--version", "", true, [](Request& r, Args&) { r.action = Request::Action::kVersion; }},
-};
-
-const Option* find_option(std::string_view arg) {
-  for (const Option& option : kOptions)
-    if (arg == option.name || (!option.alias.empty() && arg == option.alias)) return &option;
-  return nullptr;
-}
-
 Request refused(std::string error) {
   Request request;
   request.action = Request::Action::kRefuse;
@@ -60,14 +49,35 @@ Request refused(std::string error) {
   return request;
 }
 
-std::string quoted(std::string_view path) {
-  std::string text = "« ";
-  text.append(path).append(" »");
-  return text;
+// The value an option takes from the next argument; a refusal when there
+// is none.
+void take_value(Request& r, Args& rest, std::string_view option, std::string_view what, std::string& value) {
+  if (rest.done()) {
+    r = refused(std::string(option).append(" demande ").append(what).append(kSeeHelp));
+    return;
+  }
+  value = rest.next();
+  if (value.empty()) r = refused(std::string(option).append(" demande ").append(what).append(kSeeHelp));
 }
 
-// The guide reader's French text for a DOS error code, on the terminal.
-std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
+constexpr Option kOptions[] = {
+    {"--help", "-h", true, [](Request& r, Args&) { r.action = Request::Action::kHelp; }},
+    {"--version", "", true, [](Request& r, Args&) { r.action = Request::Action::kVersion; }},
+    {"--export", "", false,
+     [](Request& r, Args& rest) {
+       r.action = Request::Action::kExport;
+       take_value(r, rest, "--export", "le guide à exporter", r.guide);
+     }},
+    {"--utf8", "", false, [](Request& r, Args&) { r.utf8 = true; }},
+    {"--output", "-o", false,
+     [](Request& r, Args& rest) { take_value(r, rest, "-o", "le fichier à écrire", r.output); }},
+};
+
+const Option* find_option(std::string_view arg) {
+  for (const Option& option : kOptions)
+    if (arg == option.name || (!option.alias.empty() && arg == option.alias)) return &option;
+  return nullptr;
+}
 
 std::string with_slash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -115,6 +125,20 @@ void take_path(const std::string& given, Request& request) {
 
 std::string or_unknown(const std::string& dir) { return dir.empty() ? "(inconnu)" : dir; }
 
+// The guide of --export, checked as a guide named alone is; a folder is
+// refused.
+void take_export(Request& request, const std::vector<std::string>& paths) {
+  if (!paths.empty()) {
+    request = refused(std::string("--export prend un seul guide").append(kSeeHelp));
+    return;
+  }
+  const std::string given = request.guide;
+  request.guide.clear();
+  take_path(given, request);
+  if (request.action == Request::Action::kRefuse || !request.guide.empty()) return;
+  request = refused(quoted(given) + " est un dossier : --export demande un guide.");
+}
+
 }  // namespace
 
 Request parse_command_line(const std::vector<std::string>& args) {
@@ -130,21 +154,36 @@ Request parse_command_line(const std::vector<std::string>& args) {
       paths.push_back(arg);
     } else if (const Option* option = find_option(arg)) {
       option->take(request, rest);
-      if (option->answers_at_once) return request;
+      if (option->answers_at_once || request.action == Request::Action::kRefuse) return request;
     } else {
       return refused(std::string("option inconnue ").append(quoted(arg)).append(kSeeHelp));
     }
   }
+  if (request.action == Request::Action::kExport) {
+    take_export(request, paths);
+    return request;
+  }
+  if (request.utf8 || !request.output.empty())
+    return refused(std::string("--utf8 et -o ne servent qu'avec --export").append(kSeeHelp));
   if (paths.size() > 1) return refused(std::string("un seul dossier ou guide à la fois").append(kSeeHelp));
   if (paths.size() == 1) take_path(paths.front(), request);
   return request;
 }
+
+std::string quoted(std::string_view path) {
+  std::string text = "« ";
+  text.append(path).append(" »");
+  return text;
+}
+
+std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
 
 std::optional<int> answer_without_screen(const Request& request, std::ostream& out, std::ostream& err) {
   switch (request.action) {
     case Request::Action::kHelp: out << usage_text() << std::flush; return 0;
     case Request::Action::kVersion: out << "quillor " << kProgramVersion << std::endl; return 0;
     case Request::Action::kRefuse: err << "quillor : " << request.error << std::endl; return kExitRefused;
+    case Request::Action::kExport: return export_guide(request, out, err);
     case Request::Action::kRun: break;
   }
   return std::nullopt;
@@ -159,16 +198,24 @@ void start_with(const Request& request) {
 std::string usage_text() {
   std::string text =
       "Usage : quillor [DOSSIER | GUIDE.NG]\n"
+      "        quillor --export GUIDE.NG [--utf8] [-o FICHIER]\n"
       "Lecteur plein écran des fichiers d'aide Norton Guide (.NG).\n"
       "\n"
       "  DOSSIER      liste les guides de ce dossier au lieu du dossier courant\n"
       "  GUIDE.NG     ouvre ce guide dès le démarrage (Alt-O ouvre ensuite les autres)\n"
+      "  --export GUIDE.NG\n"
+      "               écrit tout le guide en texte, comme l'export du guide entier\n"
+      "               (page de code 437, lignes CR LF), sur la sortie standard,\n"
+      "               sans prendre l'écran\n"
+      "  --utf8       avec --export : le texte en UTF-8, lignes LF (pour grep, less...)\n"
+      "  -o FICHIER   avec --export : écrit dans FICHIER, remplacé une fois complet\n"
       "  -h, --help   affiche cette aide\n"
       "  --version    affiche la version\n"
       "\n"
       "Touches : F1 à F10, aussi par Alt-1 … Alt-0 quand le terminal garde les\n"
       "touches de fonction ; F10 ou Alt + lettre ouvre la barre de menus, Alt-O\n"
-      "ouvre un autre guide, Alt-P imprime ou exporte, Ctrl-Q quitte.\n"
+      "ouvre un autre guide, Alt-P imprime ou exporte, Ctrl-Q quitte. F7 cherche\n"
+      "un texte dans le texte affiché, dans le guide ou dans tous les guides.\n"
       "\n"
       "Imprimantes : LPT1, LPT2 et LPT3 sont /dev/lp0, /dev/lp1 et /dev/lp2 ; les\n"
       "variables QUILLOR_LPT1, QUILLOR_LPT2 et QUILLOR_LPT3 les dirigent vers un\n"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/menu.h"
+#include "app/search.h"
 #include "app/table_screen.h"
 #include "platform/base/strings.h"
 #include "platform/widgets/browse.h"
@@ -149,6 +150,8 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
       redraw_all = true;
     } else if (key == ' ') {
       table.toggle_mark();
+    } else if (key == keys::f(7)) {
+      search_from_list();
     } else if (key == keys::kEnter) {
       const guide::Position target = table.target();
       if (target == guide::kContinuation) {

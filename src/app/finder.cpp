@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/search.h"
 #include "app/table_screen.h"
 #include "guide/types.h"
 #include "platform/base/strings.h"
@@ -186,6 +187,8 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
       table.browser().apply_key(key);
     } else if (key >= '!' && key <= '~') {
       if (table.count() > 1) table.search(key);
+    } else if (key == keys::f(7)) {
+      search_from_list();
     } else if (key == keys::f(3)) {
       if (table.count() > 1) {
         TRI_NG();

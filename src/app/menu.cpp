@@ -40,14 +40,9 @@ int menu_at(int menu) {
   return menus[static_cast<std::size_t>(menu - 1)];
 }
 
-// Runs `tool` with the bar's activation keys off, so that F10, the Alt
-// letters and the quick keys cannot reopen the bar inside it.
 template <typename F>
 auto without_bar_keys(F&& tool) {
-  NOHOTKEY(true);
-  struct Reinstall {
-    ~Reinstall() { NOHOTKEY(false); }
-  } reinstall;
+  BarKeysOff off;
   return tool();
 }
 
@@ -57,6 +52,14 @@ void grey_missing_tools(int menu) {
 }
 
 }  // namespace
+
+BarKeysOff::BarKeysOff() : were_on_(ui::BARISINSTA()) {
+  if (were_on_) NOHOTKEY(true);
+}
+
+BarKeysOff::~BarKeysOff() {
+  if (were_on_) NOHOTKEY(false);
+}
 
 MenuState& menu_state() { return platform::module_state<MenuState>(reset_menu_state); }
 

@@ -82,4 +82,18 @@ void CHECK_MENU(int menu, int item, bool first);
 // The bar's last chosen id.
 int MENUCHOICE();
 
+// The bar's activation keys off for the life of a scope (a side tool, the
+// search), so that F10, the Alt letters and the quick keys cannot reopen
+// the bar inside it; on again afterwards when they were on before.
+class BarKeysOff {
+ public:
+  BarKeysOff();
+  ~BarKeysOff();
+  BarKeysOff(const BarKeysOff&) = delete;
+  BarKeysOff& operator=(const BarKeysOff&) = delete;
+
+ private:
+  bool were_on_;
+};
+
 }  // namespace quillor::app

@@ -87,15 +87,19 @@ VisitState& visit_state() { return platform::module_state<VisitState>(reset_visi
 
 void reset_visit() { visit_state() = VisitState{}; }
 
+void draw_guide_frame() {
+  SAY_TITRE();
+  const std::string line(con::kCols, kLine);
+  con::say(3, 0, line, "W+/B");
+  con::say(con::kLastRow - 1, 0, line, "W+/B");
+}
+
 bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Activation active("GERE_NG");
   reset_visit();
   con::Saved screen = con::save(body());
-  SAY_TITRE();
+  draw_guide_frame();
   std::string old = colour::set("W+/B");
-  std::string line(con::kCols, kLine);
-  con::say(3, 0, line);
-  con::say(con::kLastRow - 1, 0, line);
   bool ok = false;
   platform::Recovered end = platform::recover([&] { ok = visit_loop(); });
   // A break was answered already (the user chose to stop): no message.

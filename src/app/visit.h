@@ -18,6 +18,10 @@ bool GERE_NG(const std::vector<int>& menus, std::string& message);
 // installs it, and clears rows 1-23.
 void CLOSE_NG();
 
+// The guide screen around the browsers: the title on row 1, a line on
+// rows 3 and 23.
+void draw_guide_frame();
+
 // The place in the list one level up, kept between records.
 struct VisitState {
   int saved_line = 1;

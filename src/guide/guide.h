@@ -6,4 +6,5 @@
 #include "guide/marks.h"
 #include "guide/record.h"
 #include "guide/registry.h"
+#include "guide/search.h"
 #include "guide/types.h"

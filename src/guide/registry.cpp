@@ -52,14 +52,35 @@ std::string opening_error(const file::FileCheck& check) {
   return check.not_a_file ? std::string(kNotAGuide) : LIT_ERROR();
 }
 
-// The guide is opened for writing as well, for the title repair; a guide
+// A guide shown is opened for writing as well, for the title repair; one
 // that may only be read (a read-only file or medium) is still browsed, and
-// only its repair will fail.
-file::Handle open_guide(const std::string& path, file::FileCheck& check) {
-  file::Handle handle = file::open_file(path, file::Mode::kReadWrite, check);
-  if (handle == file::kNoHandle && !check.not_a_file && opens_read_only(file::last_error()))
+// only its repair will fail. A guide read for a search or an export is
+// opened for reading alone.
+file::Handle open_guide(const std::string& path, bool for_writing, file::FileCheck& check) {
+  file::Handle handle = file::kNoHandle;
+  if (for_writing) handle = file::open_file(path, file::Mode::kReadWrite, check);
+  if (handle == file::kNoHandle && !check.not_a_file && (!for_writing || opens_read_only(file::last_error())))
     handle = file::open_file(path, file::Mode::kRead, check);
   return handle;
+}
+
+bool open_as_guide(const std::string& file, std::string& error, bool for_writing) {
+  CLOSE_FILE();
+  file::FileCheck check;
+  file::Handle handle = open_guide(file, for_writing, check);
+  if (handle == file::kNoHandle) {
+    error = opening_error(check);
+    return false;
+  }
+  auto& reg = registry();
+  reg.handle = handle;
+  LIT_ENTETE(file);
+  if (!read_ok(handle) || !LIT_MENUS()) {
+    error = LIT_ERROR();  // before closing, which clears the error code
+    CLOSE_FILE();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,6 +97,7 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title) {
 // The header alone is read, straight from the file: the probe looks at
 // every guide of a folder and needs nothing else.
 bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check) {
+  OtherGuide aside;
   auto& reg = registry();
   file::Handle handle = file::open_file(file, file::Mode::kRead, check);
   if (handle == file::kNoHandle) {
@@ -102,23 +124,21 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title, file
 }
 
 bool LIT_INIT_N(const std::string& file, std::string& error) {
-  CLOSE_FILE();
-  file::FileCheck check;
-  file::Handle handle = open_guide(file, check);
-  if (handle == file::kNoHandle) {
-    error = opening_error(check);
-    return false;
-  }
+  if (!open_as_guide(file, error, true)) return false;
   auto& reg = registry();
-  reg.handle = handle;
-  LIT_ENTETE(file);
-  if (!read_ok(handle) || !LIT_MENUS()) {
-    error = LIT_ERROR();  // before closing, which clears the error code
-    CLOSE_FILE();
-    return false;
-  }
   if (reg.menu_hook) reg.menu_hook(reg.menus, *reg.header);
   return true;
+}
+
+bool open_to_read(const std::string& file, std::string& error) { return open_as_guide(file, error, false); }
+
+OtherGuide::OtherGuide() : saved_(std::make_unique<detail::Registry>(std::move(registry()))) {
+  registry() = detail::Registry{};
+}
+
+OtherGuide::~OtherGuide() {
+  CLOSE_FILE();
+  registry() = std::move(*saved_);
 }
 
 std::string LIT_TITRE() {

@@ -5,6 +5,7 @@
 // into the French text shown to the user.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "guide/types.h"
@@ -12,10 +13,14 @@
 
 namespace quillor::guide {
 
+namespace detail {
+struct Registry;
+}
+
 // Whether `file` is a guide (size above 512 bytes, one of the two
 // signatures); on success `title` receives its title, otherwise `error` the
-// reason. The probe uses the registry's handle and empties the registry, so
-// it must not run while a guide is open.
+// reason. The probe runs aside (OtherGuide): a guide open meanwhile stays
+// open, its record on screen untouched.
 bool IS_NG(const std::string& file, std::string& error, std::string& title);
 // The same, giving also what the opening saw of the file (its size and
 // date, or that it is no file at all), so that a caller listing guides
@@ -30,6 +35,25 @@ bool LIT_INIT_N(const std::string& file, std::string& error);
 // Whether a guide that could not be opened for writing with this DOS error
 // is opened for reading instead: a read-only file (5) or medium (19).
 bool opens_read_only(int dos_error);
+// LIT_INIT_N for reading only and without the menu hook: a guide read for
+// a search or an export, whose menus do not go on the bar.
+bool open_to_read(const std::string& file, std::string& error);
+
+// While it lives, the guide module works on another guide: the open one
+// (its handle, record on screen, menus, visit and menu hook) is put aside
+// untouched and an empty registry takes its place, in which the openings,
+// the probe, the readers and CLOSE_FILE act on the other guide. The
+// destructor closes that one and gives the open guide back as it was.
+class OtherGuide {
+ public:
+  OtherGuide();
+  ~OtherGuide();
+  OtherGuide(const OtherGuide&) = delete;
+  OtherGuide& operator=(const OtherGuide&) = delete;
+
+ private:
+  std::unique_ptr<detail::Registry> saved_;
+};
 
 // The title of the guide in the handle slot: the 40 title bytes without
 // their 0 bytes, trimmed of blanks.

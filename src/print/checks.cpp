@@ -154,6 +154,8 @@ bool PRINTER_OK() {
 
 bool TESTS() {
   detail::PrintState& s = detail::state();
+  // An export without a screen has nobody to ask or warn.
+  if (s.sink) return true;
   const double now = check_clock();
   // Most lines come before either look is due: one comparison.
   if (s.quiet_until && now < *s.quiet_until) return true;

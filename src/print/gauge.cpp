@@ -5,14 +5,10 @@
 #include "guide/entry.h"
 #include "guide/marks.h"
 #include "guide/registry.h"
-#include "platform/base/strings.h"
-#include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "print/print.h"
 #include "print/state.h"
-#include "ui/dialog.h"
 #include "ui/gauge.h"
-#include "ui/text_util.h"
 
 namespace quillor::print {
 
@@ -23,41 +19,23 @@ using detail::state;
 
 void open_window(std::string_view text) {
   GaugeWindow w;
-  w.top = (con::kLastRow - 6) / 2;
-  w.left = (con::kLastCol - 64) / 2;
-  w.bottom = w.top + 6;
-  w.right = w.left + 64;
-  w.under = con::save({w.top, w.left, w.bottom, w.right});
-  std::string old_colour = colour::set("GR+/W");
-  con::box({w.top, w.left, w.bottom - 1, w.right - 2}, ui::kFrameSingleFill);
-  ui::SHADOW(w.top + 1, w.left + 2, w.bottom, w.right);
-  w.gauge = ui::GAUGENEW(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
-  int length = ui::text::length(text);
-  int k = (62 - length + 5) / 2;
-  con::say(w.top, w.left + k - 4, ' ' + std::string(text), "W+/W");
-  con::say(w.top, w.left + k + length - 3, "... ", "W+*/W");
-  ui::GAUGEDISPL(w.gauge);
+  w.box = ui::open_progress(text);
   w.done = 0;
   w.expected = MAX_JAUGE();
-  colour::set(old_colour);
   state().window = std::move(w);
-}
-
-void show_task(GaugeWindow& w, std::string_view text) {
-  con::say(w.top + 1, w.left + 1, platform::centre(text, 60), "W+/W");
 }
 
 // A count of zero expected steps leaves the bar empty until the end.
 void step(GaugeWindow& w) {
   ++w.done;
-  if (w.expected > 0) ui::GAUGEUPDAT(w.gauge, std::min(1.0, static_cast<double>(w.done) / w.expected));
+  if (w.expected > 0) ui::GAUGEUPDAT(w.box.gauge, std::min(1.0, static_cast<double>(w.done) / w.expected));
 }
 
 void close_window() {
   auto& window = state().window;
   if (!window) return;
   con::wait_key(0.5);
-  con::restore(window->under);
+  ui::close_progress(window->box);
   window.reset();
 }
 
@@ -67,18 +45,18 @@ void GERE_JAUGE(int action, std::optional<std::string_view> text) {
   auto& window = state().window;
   switch (action) {
     case gauge::kOpen:
-      if (window) con::restore(window->under);
+      if (window) ui::close_progress(window->box);
       open_window(text.value_or(std::string_view{}));
       break;
     case gauge::kStep:
       if (!window) break;
       if (text)
-        show_task(*window, *text);
+        ui::progress_task(window->box, *text);
       else
         step(*window);
       break;
     case gauge::kFinish:
-      if (window) ui::GAUGEUPDAT(window->gauge, 1.0);
+      if (window) ui::GAUGEUPDAT(window->box.gauge, 1.0);
       close_window();
       break;
     case gauge::kClose:

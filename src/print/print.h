@@ -142,6 +142,25 @@ void GERE_JAUGE(int action, std::optional<std::string_view> text = std::nullopt)
 // Steps expected for the current answers.
 int MAX_JAUGE();
 
+// ---- Export without a screen -------------------------------------------------------
+// Where the lines of such an export go: `new_line` starts a line (the CR
+// LF the export file has before every line) and writes its text, `append`
+// writes text at the end of the current line. A sink that cannot write
+// stops the run by raising a break.
+struct LineSink {
+  std::function<void(std::string_view text)> new_line;
+  std::function<void(std::string_view text)> append;
+};
+
+// The open guide written whole, as the export of the whole guide writes
+// it with control characters kept (the banner, then the guide section),
+// line by line to `sink`, with no window, no question and no disk check:
+// nobody is there to answer, and a full disk shows as the sink's failed
+// write. `guide_name` is the name its title line gives. True when every
+// record was written; false when one could not be read (LIT_ERROR says
+// why) or a break ended the run. The answers and hooks in force are kept.
+bool EXPORT_NG(const std::string& guide_name, const LineSink& sink);
+
 // ---- Output layout -----------------------------------------------------------------------
 inline constexpr std::string_view kVersion = "1.8";
 inline constexpr std::size_t kPaperWidth = 80;

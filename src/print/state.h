@@ -18,12 +18,7 @@ namespace quillor::print::detail {
 
 // The progress window while a run shows it.
 struct GaugeWindow {
-  con::Saved under;       // the screen it covers
-  ui::GaugeRecord gauge;
-  int top = 0;            // 1
-  int left = 0;           // 2
-  int bottom = 0;         // 3
-  int right = 0;          // 4
+  ui::ProgressBox box;    // 1-4: the rectangle, what it covers, the gauge
   int done = 0;           // 5: steps done
   int expected = 0;       // 6: steps expected
 };
@@ -48,6 +43,9 @@ struct PrintState {
   // refer) would otherwise be written again down every path that reaches
   // them, without end round a loop and exponentially often across links.
   std::set<guide::Position> lists_walked;
+  // The lines of an export without a screen go here instead of to the
+  // console's streams; its run asks nothing between steps.
+  const LineSink* sink = nullptr;
   std::vector<std::unique_ptr<WalkFrame>> frames;  // by depth
   std::size_t depth = 0;                            // of the entry being written
   guide::Record spare;  // LIT_FOR_PR reads into it, then trades buffers with its caller

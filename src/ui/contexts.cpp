@@ -25,13 +25,13 @@ const std::vector<std::string>& declared_keys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> all;
     for (const HelpContext& c : {kFinder, kSortBox, kEntryList, kTextView, kHeaderBox, kTitleRepair, kAbout,
-                                 kMenuBar, kFileMenu, kGuideMenu, kInfoMenu, kPrintForm, kDialog, kErrorDialog,
+                                 kFindBox, kFoundList, kMenuBar, kFileMenu, kGuideMenu, kInfoMenu, kPrintForm, kDialog, kErrorDialog,
                                  kCalendar, kPostIt, kNoteEdit, kNoteText, kNoteChoice, kNoteDelete, kNoteBrowse,
                                  kNoteSearch, kNoteErase, kNoteExport})
       all.push_back(context_key(c));
     for (int element = 1; element <= 10; ++element) all.push_back(context_key(print_answer(element)));
     for (const FieldContext& f :
-         {kNewTitle, kNoteTitle, kNoteDate, kNoteNumber, kSearchText, kSearchDate, kEraseDate, kExportName})
+         {kNewTitle, kFindText, kNoteTitle, kNoteDate, kNoteNumber, kSearchText, kSearchDate, kEraseDate, kExportName})
       all.push_back(context_key(f));
     return all;
   }();

@@ -41,6 +41,11 @@ inline constexpr HelpContext kHeaderBox{"INFO_ENTET", 1};
 inline constexpr HelpContext kTitleRepair{"INFO_BUG", 1};
 inline constexpr FieldContext kNewTitle{kTitleRepair, "CNEWTITRE", 39, 'C'};
 inline constexpr HelpContext kAbout{"A_PROPOS", 1};
+// F7: the box " Rechercher " (its buttons), its text, and the list of the
+// entries found.
+inline constexpr HelpContext kFindBox{"RECHERCHE", 1};
+inline constexpr FieldContext kFindText{kFindBox, "TEXTE", 36, 'C'};
+inline constexpr HelpContext kFoundList{"RESULTATS", 1};
 
 // ---- Menus -------------------------------------------------------------------
 // The bar itself, and any menu that names no context of its own.

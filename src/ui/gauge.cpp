@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/strings.h"
+#include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "ui/dialog.h"
+#include "ui/text_util.h"
 
 namespace quillor::ui {
 
@@ -49,5 +52,31 @@ void GAUGEUPDAT(GaugeRecord& g, double fraction) {
   }
   colour::set(old_colour);
 }
+
+ProgressBox open_progress(std::string_view title) {
+  ProgressBox w;
+  w.top = (con::kLastRow - 6) / 2;
+  w.left = (con::kLastCol - 64) / 2;
+  w.bottom = w.top + 6;
+  w.right = w.left + 64;
+  w.under = con::save({w.top, w.left, w.bottom, w.right});
+  const std::string old_colour = colour::set("GR+/W");
+  con::box({w.top, w.left, w.bottom - 1, w.right - 2}, kFrameSingleFill);
+  SHADOW(w.top + 1, w.left + 2, w.bottom, w.right);
+  w.gauge = GAUGENEW(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
+  const int length = text::length(title);
+  const int k = (62 - length + 5) / 2;
+  con::say(w.top, w.left + k - 4, ' ' + std::string(title), "W+/W");
+  con::say(w.top, w.left + k + length - 3, "... ", "W+*/W");
+  GAUGEDISPL(w.gauge);
+  colour::set(old_colour);
+  return w;
+}
+
+void progress_task(const ProgressBox& box, std::string_view text) {
+  con::say(box.top + 1, box.left + 1, platform::centre(text, 60), "W+/W");
+}
+
+void close_progress(const ProgressBox& box) { con::restore(box.under); }
 
 }  // namespace quillor::ui

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/console.h"
+
 namespace quillor::ui {
 
 struct GaugeRecord {
@@ -27,5 +29,23 @@ GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view 
 void GAUGEDISPL(const GaugeRecord& gauge);
 // Shows `fraction` (0 .. 1, more counts as 1) done; draws only the new bar cells.
 void GAUGEUPDAT(GaugeRecord& gauge, double fraction);
+
+// The window of long work (a print run, a search): a framed white box with
+// its shadow in the middle of the screen, the title on its top line
+// followed by blinking dots, a line for the task under way and the gauge.
+struct ProgressBox {
+  con::Saved under;  // the screen it covers
+  GaugeRecord gauge;
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+// Draws the box with the gauge at 0 %; the colour in force is kept.
+ProgressBox open_progress(std::string_view title);
+// The task line, centred.
+void progress_task(const ProgressBox& box, std::string_view text);
+// Gives back what the box covered.
+void close_progress(const ProgressBox& box);
 
 }  // namespace quillor::ui

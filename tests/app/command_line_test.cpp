@@ -125,6 +125,15 @@ TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
       {{"-x", "--help"}, "option inconnue « -x » ; quillor --help donne l'usage."},
       {{"-tiret.ng"}, "option inconnue « -tiret.ng » ; quillor --help donne l'usage."},
       {{guide_path, dir.path()}, "un seul dossier ou guide à la fois ; quillor --help donne l'usage."},
+      {{"--export"}, "--export demande le guide à exporter ; quillor --help donne l'usage."},
+      {{"--export", ""}, "--export demande le guide à exporter ; quillor --help donne l'usage."},
+      {{"--export", guide_path, "-o"}, "-o demande le fichier à écrire ; quillor --help donne l'usage."},
+      {{"--export", guide_path, guide_path}, "--export prend un seul guide ; quillor --help donne l'usage."},
+      {{"--export", dir.path()}, "« " + dir.path() + " » est un dossier : --export demande un guide."},
+      {{"--export", text}, "« " + text + " » n'est pas un Norton Guide (Fichier 'Norton Guide' incorrecte)."},
+      {{"--export", "absent.ng", "--utf8"}, "« absent.ng » : fichier ou dossier introuvable."},
+      {{"--utf8", guide_path}, "--utf8 et -o ne servent qu'avec --export ; quillor --help donne l'usage."},
+      {{"-o", "x.txt"}, "--utf8 et -o ne servent qu'avec --export ; quillor --help donne l'usage."},
   };
   // Root reads every file and folder, so the unreadable cases hold for others only.
   if (::geteuid() != 0) {
@@ -144,6 +153,32 @@ TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
     EXPECT_EQ(a.err, "quillor : " + c.message + "\n") << shown(c.args);
     EXPECT_EQ(a.out, "") << shown(c.args);
   }
+}
+
+TEST_F(CommandLine, ExportTakesItsGuideTheUtf8FormAndTheFileInAnyOrder) {
+  auto alpha = two_items("Alpha");
+  guide("ALPHA.NG", alpha);
+  const std::string d = real(dir.path()) + "/";
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"--export", "ALPHA.NG"}, false, ""},
+      {{"--export", "ALPHA.NG", "--utf8"}, true, ""},
+      {{"-o", "sortie.txt", "--utf8", "--export", "ALPHA.NG"}, true, "sortie.txt"},
+      {{"--export", "ALPHA.NG", "--output", "sortie.txt"}, false, "sortie.txt"},
+  };
+  InDirectory here(dir.path());
+  for (const Case& c : cases) {
+    const app::Request r = app::parse_command_line(c.args);
+    EXPECT_EQ(r.action, Action::kExport) << shown(c.args) << r.error;
+    EXPECT_EQ(r.guide, d + "ALPHA.NG") << shown(c.args);
+    EXPECT_EQ(r.utf8, c.utf8) << shown(c.args);
+    EXPECT_EQ(r.output, c.output) << shown(c.args);
+  }
+  EXPECT_FALSE(guide::IS_OPEN_NG());
 }
 
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputWithCodeZero) {

@@ -129,6 +129,11 @@ TEST_F(HelpWalk, EveryScreenOpensItsOwnDeliveredPage) {
        keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter}, kHelp, {'n', kQuit}}),
        ctx::kTitleRepair},
       {"calendar", keys_of({kGuide, {keys::f(10), 'c'}, kHelp, {keys::kEsc, kQuit}}), ctx::kCalendar},
+      {"search box", keys_of({kGuide, {keys::f(7), 'p', keys::kEnter}, kHelp, {keys::kEsc, kQuit}}), ctx::kFindBox},
+      // The search looks at the keyboard once it has read the guide: 0 is nothing typed.
+      {"entries found", keys_of({kGuide, {keys::f(7), 't', 'e', 'x', 't', 'e', keys::kEnter, 'g', 0}, kHelp,
+                                 {keys::kEsc, kQuit}}),
+       ctx::kFoundList},
       {"a question box (an export over an existing file)",
        keys_of({kGuide,
                 {keys::alt('P'), 'o', keys::kEnter, 's', 'o', 'r', 't', 'i', 'e', keys::kEnter, keys::kEnter,
@@ -167,6 +172,10 @@ TEST_F(HelpWalk, EveryFieldOfTheFormsOpensItsOwnDeliveredPage) {
   run_walk(keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}, kHelp,
                     {keys::kEsc, kQuit}}));
   EXPECT_EQ(contexts(), std::vector<std::string>{ui::context_key(ctx::kNewTitle)});
+
+  // The text of the search.
+  run_walk(keys_of({kGuide, {keys::f(7)}, kHelp, {keys::kEsc, kQuit}}));
+  EXPECT_EQ(contexts(), std::vector<std::string>{ui::context_key(ctx::kFindText)});
 }
 
 TEST_F(HelpWalk, TheErrorDialogOpensItsPage) {

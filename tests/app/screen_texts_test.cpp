@@ -185,6 +185,7 @@ TEST(ScreenTexts, TheScannerFindsEveryUnconvertedLiteralAndNothingElse) {
 const std::set<std::string> kTerminalStreamFiles = {
     "main.cpp",
     "app/command_line.cpp",
+    "app/export_command.cpp",
     "platform/term/terminal.cpp",
     "platform/term/terminal_kind.cpp",
 };

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "app/command_line.h"
 #include "guide/guide.h"
+#include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -16,7 +20,22 @@
 namespace quillor::test {
 namespace {
 
-class RealGuides : public PrintTest {};
+class RealGuides : public PrintTest {
+ protected:
+  // Opens `file` as the open guide, named so by the hooks, and gives an
+  // export name of its own for it (letters only).
+  std::string open_real(const std::string& file, const std::string& stem) {
+    std::string error;
+    EXPECT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+    auto hooks = print::hooks();
+    hooks.guide_name = [file] { return file; };
+    print::set_hooks(hooks);
+    return stem + static_cast<char>('A' + runs_++);
+  }
+
+ private:
+  int runs_ = 0;
+};
 
 std::vector<std::string> shared_guides() {
   std::vector<std::string> files;
@@ -33,18 +52,11 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
   a().header = a().menu = a().whole_guide = 'O';
   a().guide_list = 'N';
   a().raw_chars = 'N';
-  int run = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(file, error)) << error;
-    auto hooks = print::hooks();
-    hooks.guide_name = [file] { return file; };
-    print::set_hooks(hooks);
+    const std::string name = open_real(file, "REEL");
+    ASSERT_TRUE(guide::IS_OPEN_NG());
     forget_seen();
-    // A name of its own for each guide: letters only.
-    std::string name = "REEL";
-    name.push_back(static_cast<char>('A' + run++));
     std::string out = export_as(name);
     EXPECT_TRUE(saw("Exportation terminée avec succés !")) << "no reading error";
     std::string title = guide::guide_header()->title;
@@ -55,6 +67,36 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
             << menu[k].text;
     }
     guide::CLOSE_FILE();
+  }
+}
+
+// quillor --export writes what the export of the whole guide writes, byte
+// for byte, and its UTF-8 form reads back to the same text.
+TEST_F(RealGuides, TheCommandLineExportIsTheWholeGuideExport) {
+  std::vector<std::string> files = shared_guides();
+  if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    a().whole_guide = a().raw_chars = 'O';
+    a().header = a().menu = a().page = a().guide_list = 'N';
+    const std::string name = open_real(file, "TOUT");
+    ASSERT_TRUE(guide::IS_OPEN_NG());
+    const std::string interactive = export_as(name);
+    guide::CLOSE_FILE();
+    EXPECT_NE(interactive.find("<<< Guide Norton: "), std::string::npos) << "a whole export to compare with";
+
+    app::Request request;
+    request.action = app::Request::Action::kExport;
+    request.guide = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::export_guide(request, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), interactive);
+    request.utf8 = true;
+    std::ostringstream utf8;
+    EXPECT_EQ(app::export_guide(request, utf8, err), 0) << err.str();
+    std::string back;
+    for (char c : utf8.str()) back += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(cp437::from_utf8(back), interactive);
   }
 }
 

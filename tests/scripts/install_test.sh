@@ -58,6 +58,26 @@ $tmp/texte.ng|« $tmp/texte.ng » n'est pas un Norton Guide (Fichier 'Norton Gui
 --inconnue|option inconnue « --inconnue » ; quillor --help donne l'usage.
 LIST
 
+# The export of a whole guide from the command line, on a demo guide:
+# read in a pipe, written to a file, refused in one line when it cannot be
+# written; never a terminal sequence.
+mkdir -p "$tmp/demo" && "$build/make_demo" "$tmp/demo" >/dev/null
+guide=$tmp/demo/nombres.ng
+env XDG_DATA_HOME="$tmp/xdg" HOME="$tmp/home" "$program" --export "$guide" --utf8 </dev/null 2>"$tmp/err" |
+  grep -q "deux cent cinquante" || fail "--export --utf8 | grep ne trouve pas le texte du guide"
+[ ! -s "$tmp/err" ] || fail "--export écrit sur la sortie d'erreur : $(cat "$tmp/err")"
+run --export "$guide" -o "$tmp/nombres.txt"
+[ "$code" = 0 ] || fail "--export -o : code $code ($(cat "$tmp/err"))"
+run --export "$guide"
+cmp -s "$tmp/out" "$tmp/nombres.txt" || fail "--export -o n'écrit pas ce que --export écrit sur la sortie standard"
+head -c 2 "$tmp/out" | od -An -c | grep -q '\\r  *\\n' || fail "--export ne commence pas par CR LF"
+if grep -q $'\e' "$tmp/out" "$tmp/err"; then fail "--export a écrit des séquences de terminal"; fi
+env XDG_DATA_HOME="$tmp/xdg" HOME="$tmp/home" "$program" --export "$guide" </dev/null >/dev/full 2>"$tmp/err"
+code=$?
+[ "$code" = 2 ] || fail "--export vers /dev/full : code $code au lieu de 2"
+[ "$(cat "$tmp/err")" = "quillor : écriture impossible sur la sortie standard (Erreur d'écriture)." ] ||
+  fail "--export vers /dev/full : « $(cat "$tmp/err") »"
+
 # The man page renders, with whichever of man and groff is there.
 page=$P/share/man/man1/quillor.1
 if command -v man >/dev/null 2>&1; then

@@ -314,6 +314,8 @@ bool erase(const std::string& path) { return note(backend().erase(path)) == 0; }
 // so a failed erase never lets a rename overwrite data silently.
 bool rename(const std::string& from, const std::string& to) { return note(backend().rename(from, to)) == 0; }
 
+bool replace(const std::string& from, const std::string& to) { return note(backend().replace(from, to)) == 0; }
+
 bool exists(const std::string& path) {
   PathInfo info;
   const int code = backend().stat(path, info);

@@ -78,6 +78,10 @@ bool sync_dir(const std::string& dir);
 bool close(Handle h);
 bool erase(const std::string& path);
 bool rename(const std::string& from, const std::string& to);
+// Renames `from` to `to`, replacing a file of that name in one step: the
+// name leads to the old file or to the new one, never to none (a file
+// written whole under a temporary name, then put in place).
+bool replace(const std::string& from, const std::string& to);
 bool exists(const std::string& path);
 // Whether `path` still leads to the file open as `h`, rather than to
 // nothing or to another file put under that name since it was opened.

@@ -66,6 +66,8 @@ class Backend {
   virtual int erase(const std::string& path) = 0;
   // An existing target is refused (80), never overwritten.
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // A rename that replaces an existing target in one step.
+  virtual int replace(const std::string& from, const std::string& to) = 0;
   // 2 (no file) or 3 (no such directory on the way) when nothing is there.
   virtual int stat(const std::string& path, PathInfo& info) = 0;
   // The regular files of `dir` ("" is the current directory) whose names

@@ -235,6 +235,19 @@ int MemoryBackend::rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int MemoryBackend::replace(const std::string& from, const std::string& to) {
+  if (int code = begin(from)) return code;
+  auto it = files_.find(from);
+  if (it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
+  if (directory_exists(to)) return kAccessDenied;
+  if (!directory_exists(directory_of(to))) return kPathNotFound;
+  auto data = std::move(it->second);
+  files_.erase(it);
+  if (auto old = files_.find(to); old != files_.end()) free_space_ += static_cast<std::int64_t>(old->second->bytes.size());
+  files_[to] = std::move(data);
+  return 0;
+}
+
 int MemoryBackend::stat(const std::string& path, PathInfo& info) {
   if (int code = begin(path)) return code;
   info = PathInfo{};

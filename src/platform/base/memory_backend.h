@@ -76,6 +76,7 @@ class MemoryBackend final : public Backend {
   int close(BackendFile file) override;
   int erase(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int replace(const std::string& from, const std::string& to) override;
   int stat(const std::string& path, PathInfo& info) override;
   int list(const std::string& dir, const std::string& pattern, bool details, std::vector<DirEntry>& files) override;
   int same_file(BackendFile file, const std::string& path, bool& same) override;

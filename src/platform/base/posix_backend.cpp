@@ -176,6 +176,10 @@ class PosixBackend final : public Backend {
     return ::rename(from.c_str(), to.c_str()) != 0 ? code_of(true) : 0;
   }
 
+  int replace(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) != 0 ? path_error(errno == ENOENT ? from : to, true) : 0;
+  }
+
   int stat(const std::string& path, PathInfo& info) override {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? path_error(path, false) : code_of(false);

@@ -1,0 +1,100 @@
+// One entry found, shown on a guide screen of its own: its guide opened
+// aside (the guide on screen, even the same one, keeps its record, its
+// lists and its place), the text scrolled to the match and the match
+// highlighted, or the list with the item under the cursor. Items and
+// links lead on; Escape goes back the way the user came, then to the list
+// of entries found.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/entry_list.h"
+#include "app/search.h"
+#include "app/text_view.h"
+#include "app/visit.h"
+#include "guide/entry.h"
+#include "guide/registry.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "ui/dialog.h"
+
+namespace quillor::app {
+
+namespace {
+
+// Where a record was left, to come back to it.
+struct Place {
+  guide::Position position = guide::kNone;
+  int line = 1;
+  int row = 1;
+};
+
+// A long list is read a page at a time: the page holding the item found.
+bool read_page_of(int item, int& type) {
+  for (const guide::PagingState* pages = guide::paging_state(); pages && pages->shown < item && pages->shown < pages->total;
+       pages = guide::paging_state())
+    if (!guide::LIT_TXT_EN(type, guide::action::kNextPage)) return false;
+  return true;
+}
+
+// The small visit from the entry found; false when a record could not be read.
+bool visit_from(const Found& found, const guide::Needle& needle) {
+  guide::VisitPosition& at = guide::begin_visit();
+  at.position = found.hit.position;
+  std::vector<Place> way_back;
+  std::optional<Place> then = Place{found.hit.position, found.hit.line, 1};
+  int action = guide::action::kShow;
+  for (;;) {
+    int type = -1;
+    if (!guide::LIT_TXT_EN(type, action)) return false;
+    if (type == guide::record::kShort && at.position == found.hit.position && !read_page_of(found.hit.line, type))
+      return false;
+    if (then) {
+      at.line = then->line;
+      at.row = then->row;
+      then.reset();
+    }
+    // Escape always answers here: it goes back along the way taken.
+    at.parent = at.position;
+    const guide::Position shown = at.position;
+    int code = guide::action::kLeave;
+    if (type == guide::record::kLong) {
+      const TextMatch match{found.hit.line, found.hit.column, static_cast<int>(needle.size())};
+      const bool is_found = at.position == found.hit.position;
+      if (const guide::TextLines* lines = guide::text_lines())
+        code = BROWSE_TXT(*lines, guide::see_also_list(), at, is_found ? &match : nullptr);
+    } else if (guide::EntryList* list = guide::entry_list()) {
+      code = BROWSE_ENT(*list, at, guide::paging_state());
+    }
+    if (code == guide::action::kBack) {
+      if (way_back.empty()) return true;
+      then = way_back.back();
+      at.position = then->position;
+      way_back.pop_back();
+    } else if (code == guide::action::kItem || code == guide::action::kLink) {
+      way_back.push_back({shown, at.line, at.row});
+      then = Place{at.position, 1, 1};
+    } else if (code != guide::action::kNextPage) {
+      return true;  // the bar's keys are off: nothing else leaves
+    }
+    action = code;
+  }
+}
+
+}  // namespace
+
+void SHOW_FOUND(const Found& found, const guide::Needle& needle) {
+  guide::OtherGuide aside;
+  std::string error;
+  if (!guide::open_to_read(found.guide_path, error)) {
+    ui::SAY_ERROR(error);
+    return;
+  }
+  const std::string old_colour = colour::set("W+/B");
+  con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
+  draw_guide_frame();
+  if (!visit_from(found, needle)) ui::SAY_ERROR(guide::LIT_ERROR());
+  colour::set(old_colour);
+}
+
+}  // namespace quillor::app
