@@ -60,7 +60,7 @@ class Progress {
 
   void caption() {
     table::Table& t = help_table();
-    std::string text = "'" + platform::trim_both(t.get("INDEX").text()) + "'";
+    std::string text = '\'' + platform::trim_both(t.get("INDEX").text()) + '\'';
     if (all_) text += " (" + std::to_string(t.recno()) + "/" + std::to_string(t.record_count()) + ")";
     con::say(10, 18, platform::centre(text, 56));
   }
