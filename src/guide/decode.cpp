@@ -32,6 +32,10 @@ long fill(file::Handle handle, unsigned char* buffer, long n) {
   return got;
 }
 
+// How far past a string's terminator its reader may look: the line decoder
+// tests sixteen bytes at once.
+constexpr int kLookPast = 16;
+
 // What the readers see past the end of the file: zeros, as scrambled.
 constexpr std::array<unsigned char, 64> kZeros = [] {
   std::array<unsigned char, 64> t{};
@@ -50,23 +54,37 @@ class Source {
  public:
   explicit Source(file::Handle handle) : handle_(handle) { look(); }
 
-  // Scrambled bytes not yet taken; never empty.
-  const unsigned char* cur = nullptr;
-  const unsigned char* end = nullptr;
-
-  unsigned char next() {
-    if (cur == end) refill();
-    return static_cast<unsigned char>(*cur++ ^ kScramble);
-  }
-
-  // Called once every byte of the view is taken.
-  void refill() {
-    if (begin_) {
-      file::seek(handle_, end - begin_, file::Whence::kCurrent);
-      look();
-    } else {
-      cur = kZeros.data();
+  // The next zero-terminated string, its terminator taken: `bytes` points
+  // to its `n` bytes, still scrambled and none of them 0, followed by at
+  // least kLookPast bytes that may be read (and mean nothing), for as long
+  // as nothing more is taken. False when no terminator comes within
+  // kOverrun bytes; those are taken then, and nothing is given.
+  bool take_string(const unsigned char*& bytes, int& n) {
+    // Most strings end inside the bytes at hand, and are read there.
+    const auto at_hand = static_cast<std::size_t>(std::min<long>(end_ - cur_, kOverrun));
+    const auto* zero = static_cast<const unsigned char*>(std::memchr(cur_, kScramble, at_hand));
+    if (zero && end_ - zero >= kLookPast) {
+      bytes = cur_;
+      n = static_cast<int>(zero - cur_);
+      cur_ = zero + 1;
+      return true;
     }
+    if (!zero && at_hand == static_cast<std::size_t>(kOverrun)) {
+      cur_ += kOverrun;
+      return false;
+    }
+    // The others run on to the end of the bytes at hand or past them: they
+    // are gathered byte by byte.
+    for (n = 0; n < kOverrun; ++n) {
+      if (cur_ == end_) refill();
+      const unsigned char byte = *cur_++;
+      if (byte == kScramble) {
+        bytes = gathered_.data();
+        return true;
+      }
+      gathered_[static_cast<std::size_t>(n)] = byte;
+    }
+    return false;
   }
 
   // Leaves the position after the last byte taken; false when the file
@@ -74,59 +92,53 @@ class Source {
   // (nothing more is asked of the file after it), so its code stays on the
   // handle for LIT_ERROR.
   bool finish() {
-    if (begin_) file::seek(handle_, cur - begin_, file::Whence::kCurrent);
+    if (begin_) file::seek(handle_, cur_ - begin_, file::Whence::kCurrent);
     begin_ = nullptr;
-    cur = end = nullptr;
+    cur_ = end_ = nullptr;
     return file::error(handle_) == 0;
   }
 
  private:
+  // Called once every byte of the view is taken.
+  void refill() {
+    if (begin_) {
+      file::seek(handle_, end_ - begin_, file::Whence::kCurrent);
+      look();
+    } else {
+      cur_ = kZeros.data();
+    }
+  }
+
   void look() {
     long n = 0;
     const char* bytes = file::peek(handle_, n);
     if (n > 0) {
-      begin_ = cur = reinterpret_cast<const unsigned char*>(bytes);
-      end = begin_ + n;
+      begin_ = cur_ = reinterpret_cast<const unsigned char*>(bytes);
+      end_ = begin_ + n;
       return;
     }
     // The end of the file, or a failure: zeros from here on.
     begin_ = nullptr;
-    cur = kZeros.data();
-    end = kZeros.data() + kZeros.size();
+    cur_ = kZeros.data();
+    end_ = kZeros.data() + kZeros.size();
   }
 
   file::Handle handle_;
   const unsigned char* begin_ = nullptr;  // start of the view; nullptr past the end
+  const unsigned char* cur_ = nullptr;    // scrambled bytes not yet taken
+  const unsigned char* end_ = nullptr;
+  std::array<unsigned char, kOverrun + kLookPast> gathered_{};  // a string that runs past the view
 };
 
 // One plain string up to its terminator, cut to the line width; false when
 // no terminator comes within the overrun limit (nothing is stored then).
 bool read_plain(Source& source, std::string& out) {
-  // Most strings end inside the bytes at hand: their terminator is found
-  // at once and the text unscrambled in one go.
-  auto at_hand = static_cast<std::size_t>(std::min<long>(source.end - source.cur, kOverrun));
-  if (const void* zero = std::memchr(source.cur, kScramble, at_hand)) {
-    auto count = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - source.cur);
-    auto length = std::min<std::size_t>(count, kLineWidth);
-    out.resize(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(source.cur[i] ^ kScramble);
-    source.cur += count + 1;
-    return true;
-  }
-  char line[kLineWidth];
-  int length = 0;
-  int count = 0;
-  for (;;) {
-    unsigned char byte = source.next();
-    if (byte == 0) break;
-    ++count;
-    if (count <= kLineWidth) {
-      line[length++] = static_cast<char>(byte);
-    } else if (count >= kOverrun) {
-      return false;
-    }
-  }
-  out.assign(line, static_cast<std::size_t>(length));
+  const unsigned char* bytes = nullptr;
+  int n = 0;
+  if (!source.take_string(bytes, n)) return false;
+  const auto length = static_cast<std::size_t>(std::min(n, kLineWidth));
+  out.resize(length);
+  for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(bytes[i] ^ kScramble);
   return true;
 }
 
@@ -155,47 +167,49 @@ constexpr std::array<unsigned char, 256> kReplaced = [] {
   return t;
 }();
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kEight = kOnes * kScramble;
-
-// The high bit of each byte of `v` that is 0. Only the lowest one is sure:
-// a borrow may mark bytes above a true 0, never below one.
-constexpr std::uint64_t zero_bytes(std::uint64_t v) { return (v - kOnes) & ~v & (kOnes * 0x80); }
-
 // Copies the plain bytes of `from` (scrambled) to `to`, unscrambled, up to
-// the first byte that ends a stretch or `n` bytes; gives how many. Eight
-// bytes are tested at once: a stretch is most of a guide's text.
+// the first byte that ends a stretch or `n` bytes; gives how many. The
+// bytes are taken sixteen (or eight) at a time, a stretch being most of a
+// guide's text: it reads and writes up to kLookPast - 1 bytes past `n`,
+// which both sides have room for, and the bytes written past the stretch
+// are written over later.
 int copy_plain(const unsigned char* from, int n, char* to) {
-  int k = 0;
 #if defined(__SSE2__)
-  // Sixteen at a time where the processor has the instructions for it.
   const __m128i scramble = _mm_set1_epi8(static_cast<char>(kScramble));
-  for (; k + 16 <= n; k += 16) {
+  for (int k = 0; k < n; k += 16) {
     __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)), scramble);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), bytes);
     __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xFF))),
                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('^'))));
     auto found = static_cast<unsigned>(_mm_movemask_epi8(special));
-    if (found != 0) return k + std::countr_zero(found);
+    if (found != 0) return std::min(n, k + std::countr_zero(found));
   }
-#endif
+  return n;
+#else
   if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= n; k += 8) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    // The high bit of each byte of `v` that is 0. Only the lowest one is
+    // sure: a borrow may mark bytes above a true 0, never below one.
+    auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & (kOnes * 0x80); };
+    for (int k = 0; k < n; k += 8) {
       std::uint64_t word;
       std::memcpy(&word, from + k, 8);
-      word ^= kEight;
-      std::memcpy(to + k, &word, 8);  // the bytes past a special one are overwritten later
+      word ^= kOnes * kScramble;
+      std::memcpy(to + k, &word, 8);
       std::uint64_t special = zero_bytes(word) | zero_bytes(~word) | zero_bytes(word ^ (kOnes * '^'));
-      if (special != 0) return k + std::countr_zero(special) / 8;
+      if (special != 0) return std::min(n, k + std::countr_zero(special) / 8);
     }
+    return n;
   }
+  int k = 0;
   for (; k < n; ++k) {
     auto byte = static_cast<unsigned char>(from[k] ^ kScramble);
     if (kSpecial[byte]) break;
     to[k] = static_cast<char>(byte);
   }
   return k;
+#endif
 }
 
 // The same with control characters replaced.
@@ -216,143 +230,66 @@ constexpr std::array<char, kLineWidth> kBlankLine = [] {
 }();
 
 // Decodes the text lines of a record, one at a time, from a shared source.
+// A line is every byte up to the first 0, the operands of its codes
+// included (a code whose operand would be the terminator ends the line
+// there), so each line is found first and then decoded whole.
 class LineDecoder {
  public:
   LineDecoder(Source& source, bool replace) : source_(source), replace_(replace) {}
 
   // One line into `out`; false on overrun (nothing is stored then).
   bool read(std::string& out) {
-    Line line;
-    for (;;) {
-      int byte = plain_run(line);
-      if (byte == kEnd || !decode(byte, line)) break;
-    }
-    if (line.overrun) return false;
-    // Appending to the emptied string skips the overlap checks of assign;
-    // the reused strings already have the room.
+    const unsigned char* bytes = nullptr;
+    int n = 0;
+    if (!source_.take_string(bytes, n)) return false;
+    // Blanks are written a line's width at a time, plain bytes up to
+    // kLookPast - 1 past the width.
+    char text[2 * kLineWidth];
+    const auto length = static_cast<std::size_t>(decode(bytes, bytes + n, text));
+    // A reused string gets room for the widest line at once rather than
+    // growing line after line; appending to the emptied string skips the
+    // overlap checks of assign.
+    if (out.capacity() < length) out.reserve(kLineWidth);
     out.clear();
-    out.append(line.text, static_cast<std::size_t>(line.length));
+    out.append(text, length);
     return true;
   }
 
  private:
-  static constexpr int kEnd = -1;
-
-  struct Line {
-    char text[2 * kLineWidth];  // blanks are written a line's width at a time
-    int length = 0;
+  // The characters the scrambled line [at, end) shows, into `text`; gives
+  // how many. Each stored character is a column: once the columns reach
+  // the line width nothing more shows, and a run of blanks that would pass
+  // it is dropped whole. A code cut short by the end of the line shows
+  // nothing.
+  int decode(const unsigned char* at, const unsigned char* end, char* text) const {
     int column = 0;
-    int read = 0;  // bytes read for this line, its terminator aside
-    bool overrun = false;
-
-    void append(int byte) {
-      if (length < kLineWidth) text[length++] = static_cast<char>(byte);
-    }
-    void append_spaces(int n) {
-      int room = std::min(n, kLineWidth - length);
-      // A whole line of blanks in one fixed-size copy, cheaper than a loop.
-      std::memcpy(text + length, kBlankLine.data(), kBlankLine.size());
-      length += room;
-    }
-  };
-
-  // Appends the plain bytes up to the next run or code, which it gives back
-  // counted, or up to the end of the line (kEnd). Plain bytes are taken in
-  // stretches, and the byte ending a stretch goes through the byte-by-byte
-  // rules. The text stored never passes the line width: a stretch stops at
-  // it, and stored characters never outnumber counted columns.
-  int plain_run(Line& line) {
-    const unsigned char* at = source_.cur;
-    const unsigned char* end = source_.end;
-    int length = line.length;
-    int column = line.column;
-    int read = line.read;
-    int found = kEnd;
-    for (;;) {
-      if (at == end) {
-        source_.cur = at;
-        source_.refill();
-        at = source_.cur;
-        end = source_.end;
-      }
-      // A stretch never reaches the overrun limit, the line width or the
-      // end of the bytes at hand.
-      int stretch = static_cast<int>(std::min<long>(end - at, kOverrun - 1 - read));
-      int k = 0;
-      if (column >= kLineWidth) {  // a full line is only counted up to its terminator
-        const void* zero = std::memchr(at, kScramble, static_cast<std::size_t>(stretch));
-        k = zero ? static_cast<int>(static_cast<const unsigned char*>(zero) - at) : stretch;
-      } else {
-        stretch = std::min(stretch, kLineWidth - column);
-        k = replace_ ? copy_replaced(at, stretch, line.text + length) : copy_plain(at, stretch, line.text + length);
-        length += k;
-      }
+    while (at < end && column < kLineWidth) {
+      const int room = static_cast<int>(std::min<long>(end - at, kLineWidth - column));
+      const int k = replace_ ? copy_replaced(at, room, text + column) : copy_plain(at, room, text + column);
       at += k;
-      read += k;
       column += k;
-      if (at == end) continue;
-
-      int byte = *at++ ^ kScramble;
-      if (byte == 0) break;
-      if (++read >= kOverrun) {
-        line.overrun = true;
-        break;
+      if (k == room) continue;  // the end of the line, or its width
+      const int byte = *at++ ^ kScramble;
+      if (at == end) break;
+      const int operand = *at++ ^ kScramble;
+      if (byte == 0xFF) {
+        if (column + operand > kLineWidth) break;
+        // A whole line of blanks in one fixed-size copy, cheaper than a loop.
+        std::memcpy(text + column, kBlankLine.data(), kBlankLine.size());
+        column += operand;
+      } else if (operand == 'C' || operand == 'c') {
+        if (end - at < 2) break;
+        text[column++] = static_cast<char>(character(hex_digit(at[0] ^ kScramble) * 16 + hex_digit(at[1] ^ kScramble)));
+        at += 2;
+      } else if (operand == '^') {
+        text[column++] = '^';
+      } else if (operand == 'A' || operand == 'a') {
+        if (end - at < 2) break;
+        at += 2;
       }
-      if (++column > kLineWidth) continue;
-      if (byte == 0xFF || byte == '^') {
-        found = byte;
-        break;
-      }
-      // Only a byte cut off from its stretch by the line width comes here.
-      line.text[length++] = static_cast<char>(replace_ ? kReplaced[static_cast<std::size_t>(byte)] : byte);
+      // Bold, underline, reverse and the like show nothing here.
     }
-    source_.cur = at;
-    line.length = length;
-    line.column = column;
-    line.read = read;
-    return found;
-  }
-
-  // The next byte of the line; kEnd at its terminator or on overrun. The
-  // overrun limit counts bytes read, not the columns they expand to.
-  int take(Line& line) {
-    unsigned char byte = source_.next();
-    if (byte == 0) return kEnd;
-    if (++line.read >= kOverrun) {
-      line.overrun = true;
-      return kEnd;
-    }
-    return byte;
-  }
-
-  // Decodes a run or a code whose first byte was just counted; false when
-  // the line ended inside it. A code whose operand would be the terminator
-  // ends the line there, so that it never runs on into the next line.
-  bool decode(int byte, Line& line) {
-    if (byte == 0xFF) {
-      int n = take(line);
-      if (n == kEnd) return false;
-      line.column += n - 1;
-      if (line.column <= kLineWidth) line.append_spaces(n);  // a run past the edge is dropped whole
-      return true;
-    }
-    int code = take(line);
-    if (code == kEnd) return false;
-    if (code == 'C' || code == 'c') {
-      int high = take(line);
-      if (high == kEnd) return false;
-      int low = take(line);
-      if (low == kEnd) return false;
-      line.append(character(hex_digit(high) * 16 + hex_digit(low)));
-    } else if (code == '^') {
-      line.append('^');
-    } else if (code == 'A' || code == 'a') {
-      if (take(line) == kEnd || take(line) == kEnd) return false;
-      --line.column;
-    } else {
-      --line.column;  // bold, underline, reverse and the like show nothing here
-    }
-    return true;
+    return column;
   }
 
   int character(int value) const {

@@ -246,6 +246,33 @@ TEST_F(Readers, LinesLeaveThePositionAfterTheLastTerminator) {
   }
 }
 
+// The file layer reads in blocks of 16 KB: a line, its codes and their
+// operands read the same whichever of their bytes the end of a block falls
+// on, and so does a line ending just before it.
+TEST_F(Readers, ALineAcrossTheEndOfABlockReadsTheSame) {
+  constexpr int kBlock = 16384;
+  const std::string line = "ab" + run(5) + bytes("cd^C41^A1Fz^Bq^^") + kEnd;
+  const std::string shown = "ab     cdAzq^";
+  for (int before = 1; before <= static_cast<int>(line.size()) + 20; ++before) {
+    // Lines of 100 bytes up to `before` bytes ahead of the end of the block.
+    std::vector<std::string> expected;
+    std::string plain;
+    while (static_cast<int>(plain.size()) < kBlock - before) {
+      const int n = std::min(99, kBlock - before - static_cast<int>(plain.size()) - 1);
+      plain += xs(n, 'f') + kEnd;
+      expected.push_back(xs(std::min(n, 78), 'f'));
+    }
+    ASSERT_EQ(static_cast<int>(plain.size()), kBlock - before);
+    expected.push_back(shown);
+    file::Handle h = open_scrambled(plain + line + bytes("\x34\x12"));
+    std::vector<std::string> lines(expected.size());
+    ASSERT_TRUE(LIT_STRING(h, static_cast<int>(lines.size()), lines, 0)) << before;
+    EXPECT_EQ(lines.back(), shown) << before;
+    EXPECT_EQ(lines, expected) << before;
+    EXPECT_EQ(guide::LIT_WORD(h), 0x1234) << before;
+  }
+}
+
 TEST_F(Readers, NoLinesReadNothingAndSucceed) {
   file::Handle h = open_scrambled(bytes("abc\0"));
   std::vector<std::string> none;
