@@ -42,14 +42,20 @@ int port_number(const Answers& a) {
   return a.port.size() == 1 && a.port[0] >= '1' && a.port[0] <= '3' ? a.port[0] - '0' : 0;
 }
 
-// Read before every line: the coarse clock is the cheapest, and its few
-// milliseconds of grain are nothing against the pace.
-double check_clock() {
-  const CheckPace& pace = detail::state().pace;
-  if (pace.clock) return pace.clock();
+// Asked before every line. The coarse clock is the cheapest there is, yet
+// reading it costs about what writing a line does: it is read once every
+// kChecksPerReading checks, the checks between taking the time it gave, so
+// that a look comes at most that many lines late (a few microseconds).
+constexpr int kChecksPerReading = 16;
+
+double check_clock(detail::PrintState& s) {
+  if (s.pace.clock) return s.pace.clock();
+  if (s.clock_reading && ++s.checks_since_reading < kChecksPerReading) return *s.clock_reading;
+  s.checks_since_reading = 0;
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  s.clock_reading = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  return *s.clock_reading;
 }
 
 // Whether the look `last` is `every` seconds old at `now` (or was never
@@ -156,7 +162,7 @@ bool TESTS() {
   detail::PrintState& s = detail::state();
   // An export without a screen has nobody to ask or warn.
   if (s.sink) return true;
-  const double now = check_clock();
+  const double now = check_clock(s);
   // Most lines come before either look is due: one comparison.
   if (s.quiet_until && now < *s.quiet_until) return true;
   Answers& a = answers();

@@ -78,7 +78,7 @@ bool OK_SAISIE(const std::string& previous_name);
 bool PRINTER_OK();
 // Between steps of a run: Escape, memory and disk space. False stops the
 // run (element 11 is then true). Asked before every line, it looks at the
-// clock once and at the system only as often as CheckPace allows.
+// system only as often as CheckPace allows.
 bool TESTS();
 // The run's error handler: a printer error (general code 25) puts the
 // printer question, naming what failed (the port's state, the write's
@@ -89,8 +89,9 @@ platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHa
 
 // How often TESTS looks at the system: the keyboard at most every `keys`
 // seconds, free memory and disk space at most every `system` seconds, by
-// `clock` (seconds; the steady clock when empty). The first TESTS of a run
-// looks at everything. Tests that script a key for a given line set both
+// `clock` (seconds), read at every TESTS; when empty, by the system's
+// steady clock, read at one TESTS in 16 (the others take the time it gave).
+// The first TESTS of a run looks at everything. Tests that script a key for a given line set both
 // to 0, so that every TESTS looks.
 struct CheckPace {
   double keys = 0.020;

@@ -38,7 +38,10 @@ bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>
   bool has_links = see_also && !see_also->labels.empty();
   if (has_links) {
     new_line("Voir: ");
-    for (const std::string& name : see_also->labels) append(name + "  ");
+    for (const std::string& name : see_also->labels) {
+      append(name);
+      append("  ");
+    }
     new_line("");
   }
   for (const std::string& line : lines.texts) {

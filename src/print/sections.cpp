@@ -102,7 +102,11 @@ void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
 
 namespace detail {
 
-void separator() { new_line(centred("* * * * *")); }
+void separator() {
+  // Written after every text: made once.
+  static const std::string line = centred("* * * * *");
+  new_line(line);
+}
 
 void banner() {
   new_line(centred("QUILLOR.EXE - version " + std::string(kVersion) + " -"));

@@ -29,6 +29,7 @@ void begin_checks() {
   state().keys_looked.reset();
   state().system_looked.reset();
   state().quiet_until.reset();
+  state().clock_reading.reset();
 }
 
 }  // namespace detail

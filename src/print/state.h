@@ -55,6 +55,9 @@ struct PrintState {
   std::optional<double> keys_looked;
   std::optional<double> system_looked;
   std::optional<double> quiet_until;  // no look is due before then
+  // The system clock's last reading, and the checks that took it since.
+  std::optional<double> clock_reading;
+  int checks_since_reading = 0;
 };
 
 PrintState& state();
