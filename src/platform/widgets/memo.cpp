@@ -284,12 +284,13 @@ bool Editor::edit_key(int key) {
       } else {
         int l = line_of_cursor();
         if (l + 1 >= line_count()) {
+          // On the last line a new one is added, as in insert mode.
           para_ = static_cast<int>(paras_.size()) - 1;
           off_ = static_cast<int>(paras_.back().size());
           split();
-        } else {
-          to_line(l + 1, 0);
+          break;
         }
+        to_line(l + 1, 0);
         return true;  // moving only
       }
       break;
