@@ -225,8 +225,9 @@ std::string usage_text() {
       "DOSSIER) et dans celui du programme :\n  ";
   text += or_unknown(diag::program_directory());
   text +=
-      "\nles exports (.TXT) sont écrits dans le dossier courant ; le programme garde\n"
-      "ses propres fichiers dans :\n  ";
+      "\nles exports des guides (.TXT) sont écrits dans le dossier courant ; le\n"
+      "programme garde ses propres fichiers (l'aide, les Post-It et leurs exports,\n"
+      "ERREUR.LOG) dans :\n  ";
   text += or_unknown(diag::program_places().own);
   text += '\n';
   return text;

@@ -27,6 +27,8 @@ constexpr std::string_view kWindowColour = "GR+/B";
 constexpr int kCounterRow = 2;
 
 std::string_view status_line() {
+  // A list found by a search is shown with the bar's keys off: no menu offered.
+  if (search_state().in_results) return "~◄─┘ Texte ~F8/F9/[Space] Dé/Sélection(s) ~Lettre Chercher"_cp;
   return "~◄─┘ Texte ~F8/F9/[Space] Dé/Sélection(s) ~Lettre Chercher ~F10/Alt+Lettre Menu"_cp;
 }
 

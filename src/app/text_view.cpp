@@ -28,6 +28,8 @@ constexpr std::string_view kMatchColour = "N/BG";
 constexpr int kTextLeft = 1;
 
 std::string_view status_line() {
+  // An entry found by a search is shown with the bar's keys off: no menu offered.
+  if (search_state().in_results) return "Déplacement: ←↑↓→ PgDn PgUp Home End ~◄─┘ Voir ~[Echap] Retour"_cp;
   return "Déplacement: ←↑↓→ PgDn PgUp Home End ~◄─┘ Voir ~[Echap] Retour Entrées~F10 Menu"_cp;
 }
 

@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,7 +95,7 @@ ProgramPlaces places_for(const std::string& executable, const std::string& data_
     const std::string share = beside.substr(0, beside.size() - kInstalledBin.size() + 1).append(kInstalledShare);
     if (is_dir(share)) return {data_folder(data_home, home), share};
   }
-  if (::access(beside.c_str(), W_OK) == 0) return {beside, beside};
+  if (::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) == 0) return {beside, beside};
   return {data_folder(data_home, home), beside};
 }
 

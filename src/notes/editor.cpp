@@ -11,6 +11,7 @@
 #include "platform/base/date.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "platform/widgets/memo.h"
@@ -72,6 +73,9 @@ void edit_text(int note, int d) {
   const platform::MemoResult result = platform::memo_edit(text, options);
   colour::set(old);
   if (result.saved) set_text(note, result.text);
+  // The scroll bar belongs to the editor: the search walk shows the next
+  // card over this one without drawing it again.
+  for (int row = d + 2; row <= d + 8; ++row) con::say(row, d + 23, " ", kFrameColour);
 }
 
 }  // namespace

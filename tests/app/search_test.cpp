@@ -262,5 +262,30 @@ TEST_F(SearchScreens, EscapeDuringTheGaugeKeepsWhatWasFound) {
   EXPECT_FALSE(guide::IS_OPEN_NG());
 }
 
+TEST_F(SearchScreens, AnEntryFoundOffersNoMenuItCannotOpen) {
+  // The menus stay shut while the list of entries found is open (their
+  // guide is not the one shown): a found text or list does not name F10.
+  auto a = alpha();
+  guide("ALPHA.NG", a);
+  keep(40);
+  type({keys::kEnter, keys::kEnter, kF7});
+  screen.type("Article 2");
+  // The list found, the text of its item, back to the list, to the entries
+  // found, to the guide.
+  type({keys::kEnter, 'g', keys::kEnter, keys::kEnter, keys::kEsc, keys::kEsc, keys::kEsc, keys::ctrl('Q')});
+  EXPECT_EQ(run(), 0);
+
+  const Shot& in_list = next("Article 1", [](const Shot& s) { return !s.holds("Recherche de") && s.holds("2/3"); });
+  EXPECT_EQ(in_list.rows[24].find("F10"), std::string::npos) << in_list.rows[24];
+  EXPECT_NE(in_list.rows[24].find("Lettre Chercher"), std::string::npos) << in_list.rows[24];
+  const Shot& in_text = next("Deuxieme texte", [](const Shot& s) { return !s.holds("Recherche de"); });
+  EXPECT_EQ(in_text.rows[24].find("F10"), std::string::npos) << in_text.rows[24];
+  EXPECT_NE(in_text.rows[24].find("[Echap] Retour"), std::string::npos) << in_text.rows[24];
+  // Back on the guide's own screen the menus are offered again.
+  next("Recherche de « Article 2 »");
+  const Shot& home = next("<<< Alpha >>>", [](const Shot& s) { return !s.holds("Recherche de"); });
+  EXPECT_NE(home.rows[24].find("F10/Alt+Lettre Menu"), std::string::npos) << home.rows[24];
+}
+
 }  // namespace
 }  // namespace quillor::test

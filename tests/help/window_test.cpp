@@ -92,6 +92,18 @@ TEST_F(HelpWindow, HomeAndEndGoToTheEndsOfTheTextAndMovesPastThemClick) {
   EXPECT_EQ(platform::trim_right(after_home), "Ligne 1");
 }
 
+TEST_F(HelpWindow, PgDnAndPgUpPageThroughALongText) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += (i > 1 ? "\r\n" : "") + std::string("Ligne ") + std::to_string(i);
+  write_pages({page("", kUsage, "Usage."), page("LONG-1", "UN LONG TEXTE", text)});
+  std::vector<std::string> tops;
+  for (int i = 0; i < 5; ++i) at_wait(1, [&] { tops.push_back(platform::trim_right(screen.row(8, 28, 46))); });
+  screen.keys({keys::kPgDn, keys::kPgDn, keys::kPgUp, keys::kPgUp, 'q'});
+  f1("LONG", 1);
+  // Fifteen rows a page; the second PgDn stops where the last line shows at the bottom.
+  EXPECT_EQ(tops, (std::vector<std::string>{"Ligne 1", "Ligne 16", "Ligne 26", "Ligne 11", "Ligne 1"}));
+}
+
 std::string repeated(std::string_view piece, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += piece;

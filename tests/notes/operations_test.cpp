@@ -173,6 +173,25 @@ TEST_F(Operations, TheTextSearchIgnoresCaseAndAccents) {
   }
 }
 
+TEST_F(Operations, ANoteEditedDuringTheSearchWalkKeepsNoScrollBar) {
+  write_notes({{"UN", day(1, 3, 2026), "premier texte"}, {"DEUX", day(2, 3, 2026), "second texte"}});
+  Session session;
+  // "texte", the result; Enter on note 1: its title, its date, its text
+  // saved; note 2 shown next; Escape.
+  screen.type("texte");
+  screen.keys({keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kCtrlEnd, keys::kEsc});
+  // Note 1's card (offset 2): its editor's scroll bar ran down column 25.
+  std::vector<std::string> column_at_note_two;
+  bool edited = false;
+  record_all([&] {
+    edited = edited || screen.row(24).find("Taper votre texte") != std::string::npos;
+    if (!edited || notes::state().manager.top != 2 || !column_at_note_two.empty()) return;
+    for (int row = 4; row <= 10; ++row) column_at_note_two.push_back(screen.row(row, 25, 1));
+  });
+  notes::RECH();
+  EXPECT_EQ(column_at_note_two, std::vector<std::string>(7, " "));
+}
+
 TEST_F(Operations, TheSearchByDateIsOfferedAboveSixNotesOnly) {
   write_numbered(6);
   {

@@ -60,5 +60,25 @@ TEST_F(PostItProgram, ItemFourteenRunsTheManagerWithoutTheBarKeys) {
   EXPECT_TRUE(bar_keys.back());
 }
 
+TEST_F(PostItProgram, ASecondNewNoteTakesLinesTypedInOverwriteMode) {
+  // Each new note flips the insert mode: the second one is typed in
+  // overwrite mode, where Enter on the last line adds a line.
+  for (int k : {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter})
+    screen.key(k);
+  for (const char* title : {"un", "deux"}) {
+    screen.key(keys::kEnter);  // "Nouveau"
+    screen.type(title);
+    screen.keys({keys::kEnter, keys::kEnter});  // the title, the date kept
+    screen.type("ligne");
+    screen.key(keys::kEnter);
+    screen.type("suite");
+    screen.key(keys::kCtrlEnd);
+  }
+  screen.keys({keys::kEsc, keys::ctrl('Q')});
+  EXPECT_EQ(run(), 0);
+  // CR LF read back as its code page 437 glyphs.
+  EXPECT_EQ(stored_notes(), (std::vector<std::string>{"UN|20260314|ligne♪◙suite", "DEUX|20260314|ligne♪◙suite"}));
+}
+
 }  // namespace
 }  // namespace quillor::test

@@ -62,6 +62,7 @@ class Editor {
   int para_ = 0;
   int off_ = 0;
   int top_ = 0;
+  int drawn_top_ = -1;  // the first line on screen; PgUp and PgDn move top_ first
   int want_col_ = -1;
   bool changed_ = false;
   bool redraw_ = true;
@@ -113,10 +114,9 @@ void Editor::to_line(int l, int column) {
 
 void Editor::show() {
   const int line = line_of_cursor();
-  const int old_top = top_;
   if (line < top_) top_ = line;
   if (line >= top_ + rows_) top_ = line - rows_ + 1;
-  if (redraw_ || top_ != old_top) {
+  if (redraw_ || top_ != drawn_top_) {
     con::hold();
     const colour::Attr attr = colour::standard();
     for (int r = 0; r < rows_; ++r) {
@@ -131,6 +131,7 @@ void Editor::show() {
     }
     con::release();
     redraw_ = false;
+    drawn_top_ = top_;
   }
   const int column = off_ - lines_[static_cast<std::size_t>(line)].start;
   con::set_cursor(options_.window.top + line - top_, options_.window.left + std::min(column, cols_ - 1));
@@ -283,12 +284,13 @@ bool Editor::edit_key(int key) {
       } else {
         int l = line_of_cursor();
         if (l + 1 >= line_count()) {
+          // On the last line a new one is added, as in insert mode.
           para_ = static_cast<int>(paras_.size()) - 1;
           off_ = static_cast<int>(paras_.back().size());
           split();
-        } else {
-          to_line(l + 1, 0);
+          break;
         }
+        to_line(l + 1, 0);
         return true;  // moving only
       }
       break;

@@ -113,6 +113,11 @@ TEST_F(Memo, EditingKeys) {
   con::settings().insert = false;
   screen.keys({'X', kEnter, 'Y', kCtrlEnd});
   EXPECT_EQ(platform::memo_edit("abc\r\ndef", window(true)).text, "Xbc\r\nYef");
+  // On the last line there is no next line to go to: Enter adds one.
+  screen.keys({kEnter, 'Y', kCtrlEnd});
+  EXPECT_EQ(platform::memo_edit("abc", window(true)).text, "abc\r\nY");
+  screen.keys({kEnter, kEnter, 'Z', kCtrlEnd});
+  EXPECT_EQ(platform::memo_edit("", window(true)).text, "\r\n\r\nZ");
 }
 
 TEST_F(Memo, TextWrapsInTheWindowWhileTyping) {
