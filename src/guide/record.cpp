@@ -16,6 +16,15 @@ constexpr int kLongHead = 24;
 
 bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
 
+// Gives `texts` n strings: those it gives up wait in `spare`, and are taken
+// back from there before any is made, so that records of every length
+// reuse the room of the lines read before them.
+void fit(std::vector<std::string>& texts, std::vector<std::string>& spare, std::size_t n) {
+  for (; texts.size() > n; texts.pop_back()) spare.push_back(std::move(texts.back()));
+  for (; texts.size() < n && !spare.empty(); spare.pop_back()) texts.push_back(std::move(spare.back()));
+  texts.resize(n);
+}
+
 }  // namespace
 
 int read_type(file::Handle handle, Position position) {
@@ -68,7 +77,7 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
   if (!read_head(handle, record.type, record.head)) return false;
   const int n = record.head.count;
   // The strings already there are written over, their room kept.
-  record.texts.resize(static_cast<std::size_t>(n));
+  fit(record.texts, record.spare_texts, static_cast<std::size_t>(n));
   if (record.type == record::kShort) {
     record.targets.assign(static_cast<std::size_t>(n), kNone);
     LIT_ENT_LG(handle, record.targets, n, nullptr);
@@ -91,7 +100,7 @@ bool read_record(Position position, int replace, Record& record) {
   file::Handle handle = TAKE_HANDL();
   bool ok = handle != file::kNoHandle && read_whole(handle, position, replace, record);
   // Nothing of an earlier record is left behind a failed one.
-  if (!ok) record.texts.clear();
+  if (!ok) fit(record.texts, record.spare_texts, 0);
   return ok;
 }
 

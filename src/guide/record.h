@@ -50,6 +50,7 @@ struct Record {
   std::vector<Position> targets;        // short entries: the items' targets
   std::vector<std::string> texts;       // the item texts, or the lines
   std::optional<SeeAlsoList> see_also;  // long entries with see-also links
+  std::vector<std::string> spare_texts; // room of earlier lines, for the next records
 };
 // Reads the record at `position` of the open guide without touching the
 // record on screen (its lists, links and paging stay as they are).
