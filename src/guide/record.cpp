@@ -85,9 +85,9 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
   }
   if (!LIT_STRING(handle, n, record.texts, replace)) return false;
   if (record.head.see_also_flag == 0) return true;
-  SeeAlsoList links;
+  SeeAlsoList& links = record.spare_links;
   if (!read_see_also(handle, links)) return false;
-  if (!links.targets.empty()) record.see_also = std::move(links);
+  if (!links.targets.empty()) std::swap(links, record.see_also.emplace());
   return true;
 }
 
@@ -96,6 +96,8 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
 bool read_record(Position position, int replace, Record& record) {
   record.type = -1;
   record.targets.clear();
+  // The links read before wait in the spare list, their room kept.
+  if (record.see_also) std::swap(record.spare_links, *record.see_also);
   record.see_also.reset();
   file::Handle handle = TAKE_HANDL();
   bool ok = handle != file::kNoHandle && read_whole(handle, position, replace, record);

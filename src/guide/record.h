@@ -50,7 +50,9 @@ struct Record {
   std::vector<Position> targets;        // short entries: the items' targets
   std::vector<std::string> texts;       // the item texts, or the lines
   std::optional<SeeAlsoList> see_also;  // long entries with see-also links
-  std::vector<std::string> spare_texts; // room of earlier lines, for the next records
+  // The room of earlier lines and links, for the next records.
+  std::vector<std::string> spare_texts;
+  SeeAlsoList spare_links;
 };
 // Reads the record at `position` of the open guide without touching the
 // record on screen (its lists, links and paging stay as they are).

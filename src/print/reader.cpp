@@ -20,21 +20,25 @@ int character_mode() {
 
 bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
                 std::optional<guide::SeeAlsoList>& see_also, int& type) {
-  see_also.reset();
   type = -1;
   // No entry: the walk stops there, as on damaged data.
-  if (offset < 0) return false;
+  bool ok = offset >= 0;
   guide::Record& record = detail::state().spare;
-  bool ok = guide::read_record(offset, character_mode(), record);
-  type = record.type;
-  if (!ok) return false;
+  if (ok) {
+    ok = guide::read_record(offset, character_mode(), record);
+    type = record.type;
+  }
+  if (!ok) {
+    see_also.reset();
+    return false;
+  }
   parent.menu = record.head.parent_menu;
   parent.prompt = record.head.parent_prompt;
-  // A trade, not a move: the caller's previous lines come back to the
-  // reader, whose next record is written over them.
+  // A trade, not a move: the caller's previous lines and links come back
+  // to the reader, whose next record is written over them.
   std::swap(lines.targets, record.targets);
   std::swap(lines.texts, record.texts);
-  see_also = std::move(record.see_also);
+  std::swap(see_also, record.see_also);
   return true;
 }
 
