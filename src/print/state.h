@@ -58,6 +58,7 @@ struct PrintState {
   // The system clock's last reading, and the checks that took it since.
   std::optional<double> clock_reading;
   int checks_since_reading = 0;
+  int quiet_checks = 0;  // the next checks, that the last reading answers already
 };
 
 PrintState& state();

@@ -151,6 +151,33 @@ TEST_F(InMemory, AnExportGoesToTheDiskInBlocks) {
   EXPECT_TRUE(saw("Exportation terminée avec succés !"));
 }
 
+// On the system clock, the checks between two of its readings answer from
+// the last one; a new run still looks at everything at its first check,
+// so that low memory stops it before a line of the guide.
+TEST_F(InMemory, OnTheSystemClockEveryRunLooksAtItsFirstCheck) {
+  const Lines page = open_list(3, 20);
+  print::set_check_pace({1000, 1000, {}});
+  int memory_looks = 0;
+  bool short_of_memory = false;
+  auto hooks = print::hooks();
+  hooks.memory_ok = [&] {
+    ++memory_looks;
+    return !short_of_memory;
+  };
+  print::set_hooks(hooks);
+  name_export("DEUX");
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(memory_looks, 1) << "once, at the start of the run";
+  short_of_memory = true;
+  a().abandoned = false;
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_EQ(memory_looks, 2);
+  EXPECT_TRUE(a().abandoned);
+  EXPECT_TRUE(mem.bytes("/mem/DEUX.TXT") == printed(banner() + page) + printed(banner()));
+}
+
 // The handler in force before the run is asked about the write, with the
 // record it has always had; whatever it answers, the box does not say the
 // export was completed.
