@@ -1,5 +1,8 @@
 #include "guide/record.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "guide/decode.h"
@@ -20,8 +23,15 @@ bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
 // back from there before any is made, so that records of every length
 // reuse the room of the lines read before them.
 void fit(std::vector<std::string>& texts, std::vector<std::string>& spare, std::size_t n) {
-  for (; texts.size() > n; texts.pop_back()) spare.push_back(std::move(texts.back()));
-  for (; texts.size() < n && !spare.empty(); spare.pop_back()) texts.push_back(std::move(spare.back()));
+  // Moves a tail of strings from one list to the end of the other.
+  auto pass = [](std::vector<std::string>& from, std::size_t keep, std::vector<std::string>& to) {
+    const auto tail = from.begin() + static_cast<std::ptrdiff_t>(keep);
+    to.insert(to.end(), std::make_move_iterator(tail), std::make_move_iterator(from.end()));
+    from.erase(tail, from.end());
+  };
+  if (texts.size() > n) pass(texts, n, spare);
+  const std::size_t missing = n - texts.size();
+  if (missing > 0) pass(spare, spare.size() - std::min(missing, spare.size()), texts);
   texts.resize(n);
 }
 

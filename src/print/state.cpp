@@ -9,8 +9,6 @@ namespace quillor::print {
 
 namespace detail {
 
-PrintState& state() { return platform::module_state<PrintState>(reset_print); }
-
 void begin_walk() { state().lists_walked.clear(); }
 
 namespace {

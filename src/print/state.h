@@ -10,6 +10,7 @@
 
 #include "guide/record.h"
 #include "guide/types.h"
+#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "print/print.h"
 #include "ui/gauge.h"
@@ -61,7 +62,8 @@ struct PrintState {
   int quiet_checks = 0;  // the next checks, that the last reading answers already
 };
 
-PrintState& state();
+// Inline: the walk asks for it several times a line.
+inline PrintState& state() { return platform::module_state<PrintState>(reset_print); }
 
 // Starts a new walk: every list may be written once more.
 void begin_walk();
