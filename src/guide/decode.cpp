@@ -245,7 +245,13 @@ class LineDecoder {
     // Blanks are written a line's width at a time, plain bytes up to
     // kLookPast - 1 past the width.
     char text[2 * kLineWidth];
-    const auto length = static_cast<std::size_t>(decode(bytes, bytes + n, text));
+    auto length = static_cast<std::size_t>(decode(bytes, bytes + n, text));
+#if defined(__GNUC__)
+    // Knowing the length small, the compiler copies it with a string
+    // instruction that costs more than the whole line's decoding; hidden,
+    // the copy goes to the library's.
+    asm("" : "+r"(length));
+#endif
     // A reused string gets room for the widest line at once rather than
     // growing line after line; appending to the emptied string skips the
     // overlap checks of assign.
