@@ -1,6 +1,5 @@
 #include "guide/entry.h"
 
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "guide/record.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
+#include "guide/spare_strings.h"
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"
 
@@ -23,27 +23,6 @@ using detail::registry;
 constexpr int kNoLine = 0xFFFF;
 
 VisitPosition& visit_of(Registry& reg) { return reg.visit ? *reg.visit : reg.visit.emplace(); }
-
-// Moves the strings of `from` past its first `keep` to the end of `to`,
-// in one block: string by string, the vectors' bookkeeping cost more than
-// the moves themselves.
-void move_tail(std::vector<std::string>& from, std::size_t keep, std::vector<std::string>& to) {
-  if (from.size() <= keep) return;
-  auto first = from.begin() + static_cast<std::ptrdiff_t>(keep);
-  to.insert(to.end(), std::make_move_iterator(first), std::make_move_iterator(from.end()));
-  from.erase(first, from.end());
-}
-
-// Makes `strings` n strings long, taking spare ones before new ones, and
-// puts the ones it no longer needs among the spares. Their contents are
-// left to the caller.
-void take_strings(Registry& reg, std::vector<std::string>& strings, std::size_t n) {
-  auto& spare = reg.spare_lines;
-  move_tail(strings, n, spare);
-  std::size_t wanted = n - strings.size();
-  move_tail(spare, spare.size() - std::min(wanted, spare.size()), strings);
-  strings.resize(n);
-}
 
 // The record on screen gives its room to the spares before another kind of
 // record takes its place; its strings stay in its lists, for the next
@@ -66,7 +45,7 @@ TextLines& fresh_lines(Registry& reg, std::size_t n) {
     retire_contents(reg);
     lines = std::move(reg.spare_text);
   }
-  take_strings(reg, lines, n);
+  detail::take_strings(lines, reg.spare_lines, n);
   return reg.contents.emplace<TextLines>(std::move(lines));
 }
 
@@ -81,7 +60,7 @@ EntryList& fresh_list(Registry& reg, std::size_t n) {
     list = std::move(reg.spare_list);
   }
   list.marks.assign(n, std::string());
-  take_strings(reg, list.texts, n);
+  detail::take_strings(list.texts, reg.spare_lines, n);
   for (auto& text : list.texts) text.clear();
   list.targets.assign(n, kNone);
   return reg.contents.emplace<EntryList>(std::move(list));

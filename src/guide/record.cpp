@@ -1,11 +1,9 @@
 #include "guide/record.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <iterator>
 #include <utility>
 
 #include "guide/decode.h"
+#include "guide/spare_strings.h"
 #include "guide/registry.h"
 
 namespace quillor::guide {
@@ -18,22 +16,6 @@ constexpr int kShortHead = 16;
 constexpr int kLongHead = 24;
 
 bool count_fits(int n) { return n >= 0 && n <= kMaxLines; }
-
-// Gives `texts` n strings: those it gives up wait in `spare`, and are taken
-// back from there before any is made, so that records of every length
-// reuse the room of the lines read before them.
-void fit(std::vector<std::string>& texts, std::vector<std::string>& spare, std::size_t n) {
-  // Moves a tail of strings from one list to the end of the other.
-  auto pass = [](std::vector<std::string>& from, std::size_t keep, std::vector<std::string>& to) {
-    const auto tail = from.begin() + static_cast<std::ptrdiff_t>(keep);
-    to.insert(to.end(), std::make_move_iterator(tail), std::make_move_iterator(from.end()));
-    from.erase(tail, from.end());
-  };
-  if (texts.size() > n) pass(texts, n, spare);
-  const std::size_t missing = n - texts.size();
-  if (missing > 0) pass(spare, spare.size() - std::min(missing, spare.size()), texts);
-  texts.resize(n);
-}
 
 }  // namespace
 
@@ -87,7 +69,7 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
   if (!read_head(handle, record.type, record.head)) return false;
   const int n = record.head.count;
   // The strings already there are written over, their room kept.
-  fit(record.texts, record.spare_texts, static_cast<std::size_t>(n));
+  detail::take_strings(record.texts, record.spare_texts, static_cast<std::size_t>(n));
   if (record.type == record::kShort) {
     record.targets.assign(static_cast<std::size_t>(n), kNone);
     LIT_ENT_LG(handle, record.targets, n, nullptr);
@@ -112,7 +94,7 @@ bool read_record(Position position, int replace, Record& record) {
   file::Handle handle = TAKE_HANDL();
   bool ok = handle != file::kNoHandle && read_whole(handle, position, replace, record);
   // Nothing of an earlier record is left behind a failed one.
-  if (!ok) fit(record.texts, record.spare_texts, 0);
+  if (!ok) detail::take_strings(record.texts, record.spare_texts, 0);
   return ok;
 }
 
