@@ -58,14 +58,6 @@ double check_clock(detail::PrintState& s) {
   return *s.clock_reading;
 }
 
-// Until the system clock is read again, the checks take the time it gave
-// and so find no look due either: they answer at once.
-void quiet_till_reading(detail::PrintState& s) {
-  if (s.pace.clock) return;
-  s.quiet_checks = kChecksPerReading - 1 - s.checks_since_reading;
-  s.checks_since_reading += s.quiet_checks;
-}
-
 // Whether the look `last` is `every` seconds old at `now` (or was never
 // taken); if so it is taken now.
 bool due(std::optional<double>& last, double every, double now) {
@@ -170,16 +162,9 @@ bool TESTS() {
   detail::PrintState& s = detail::state();
   // An export without a screen has nobody to ask or warn.
   if (s.sink) return true;
-  if (s.quiet_checks > 0) {
-    --s.quiet_checks;
-    return true;
-  }
   const double now = check_clock(s);
-  // Most lines come before either look is due.
-  if (s.quiet_until && now < *s.quiet_until) {
-    quiet_till_reading(s);
-    return true;
-  }
+  // Most lines come before either look is due: one comparison.
+  if (s.quiet_until && now < *s.quiet_until) return true;
   Answers& a = answers();
   bool go_on = true;
   if (due(s.keys_looked, s.pace.keys, now) && con::poll_key() == keys::kEsc && wants_to_abandon(a)) {

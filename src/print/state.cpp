@@ -28,7 +28,6 @@ void begin_checks() {
   state().system_looked.reset();
   state().quiet_until.reset();
   state().clock_reading.reset();
-  state().quiet_checks = 0;
 }
 
 }  // namespace detail

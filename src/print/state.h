@@ -59,7 +59,6 @@ struct PrintState {
   // The system clock's last reading, and the checks that took it since.
   std::optional<double> clock_reading;
   int checks_since_reading = 0;
-  int quiet_checks = 0;  // the next checks, that the last reading answers already
 };
 
 // Inline: the walk asks for it several times a line.
