@@ -133,6 +133,39 @@ TEST_F(TableFormatTest, ValuesReadBackByTwoIndependentReaders) {
   EXPECT_TRUE(take_errors().empty());
 }
 
+// A record deleted and recalled is live again in the file, for the other
+// readers and in its index; with the indexes closed the table is walked in
+// record order.
+TEST_F(TableFormatTest, ARecalledRecordIsLiveAgainAndClosedIndexesLeaveRecordOrder) {
+  auto t = create_open("CARNET.DBF", mixed_fields());
+  ASSERT_TRUE(t);
+  append_values(*t, "NOM", {Value("Tulipe"), Value("Iris"), Value("Lys")});
+  ASSERT_TRUE(t->create_index(path("NOM.NTX"), "FIELD->NOM"));
+  ASSERT_TRUE(t->open_index(path("NOM.NTX")));
+  ASSERT_TRUE(t->seek(Value("Lys"), false));
+  ASSERT_TRUE(t->delete_record());
+  EXPECT_TRUE(t->deleted());
+  ASSERT_TRUE(t->recall());
+  EXPECT_FALSE(t->deleted());
+  const std::string dbf = read_bytes(path("CARNET.DBF"));
+  EXPECT_EQ(dbf[u16(dbf, 8) + 2u * u16(dbf, 10)], ' ') << "the third record's flag";
+
+  ASSERT_TRUE(t->go_top());
+  EXPECT_EQ(t->recno(), 2u) << "index order: Iris first";
+  ASSERT_TRUE(t->close_indexes());
+  EXPECT_EQ(t->order(), 0);
+  EXPECT_EQ(t->index_count(), 0);
+  ASSERT_TRUE(t->go_top());
+  EXPECT_EQ(t->recno(), 1u) << "record order";
+
+  const std::vector<std::string> ours = engine_view(*t);
+  t.reset();
+  expect_readers_agree(path("CARNET.DBF"), ours);
+  const CommandRun check = xbcheck(path("CARNET.DBF"), {path("NOM.NTX")});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(take_errors().empty());
+}
+
 TEST_F(TableFormatTest, EveryReportedChangeIsInTheFileAtOnce) {
   auto t = create_open("CARNET.DBF", mixed_fields());
   ASSERT_TRUE(t);
