@@ -195,6 +195,16 @@ Handle create(const std::string& path) {
   return open_with(path, how, Mode::kReadWrite, opened);
 }
 
+Handle create_new(const std::string& path) {
+  // Erasing takes the name away, a link's included, and never its target.
+  const int erased = backend().erase(path);
+  if (erased != 0 && erased != kFileNotFound) return note(erased), kNoHandle;
+  OpenSpec how;
+  how.write = how.create = how.fresh = true;
+  Opened opened;
+  return open_with(path, how, Mode::kReadWrite, opened);
+}
+
 Handle open_file(const std::string& path, Mode mode, FileCheck& check) {
   OpenSpec how = opening_for(mode);
   how.file_only = true;

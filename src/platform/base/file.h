@@ -35,6 +35,12 @@ enum class Whence { kStart, kCurrent, kEnd };
 Handle open(const std::string& path, Mode mode);
 // Creates (or truncates) a file for reading and writing.
 Handle create(const std::string& path);
+// Creates a new file for reading and writing, as a work, intent or report
+// file must be made where others can write: a name already there (a stale
+// file, a planted link) is removed by its name first, never followed, and
+// the file is then made new (a link planted again in between fails the
+// creation with 80 instead of being written through).
+Handle create_new(const std::string& path);
 
 // What open_file saw of the file it opened (or refused).
 struct FileCheck {

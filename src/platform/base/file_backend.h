@@ -21,6 +21,9 @@ using BackendFile = int;
 struct OpenSpec {
   bool write = false;   // for reading and writing
   bool create = false;  // created, or emptied when it exists (implies write)
+  // With `create`: made new, never opened through a name already there (80
+  // when one is, a link included, whose target is never touched).
+  bool fresh = false;
   bool lock = false;    // an advisory lock: a second locked opening fails with 33
   // Only a regular file: the opening never waits (a FIFO put in a file's
   // place), and anything else is refused (5) before a byte is read.

@@ -122,6 +122,7 @@ int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFil
   auto it = files_.find(path);
   std::shared_ptr<Data> data;
   if (it != files_.end()) {
+    if (how.create && how.fresh) return kFileExists;
     data = it->second;
   } else if (!how.create) {
     return missing(path);

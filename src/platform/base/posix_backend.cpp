@@ -98,6 +98,8 @@ class PosixBackend final : public Backend {
   int open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) override {
     int flags = how.write || how.create ? O_RDWR : O_RDONLY;
     if (how.create) flags |= O_CREAT | O_TRUNC;
+    // O_EXCL refuses any name already there, a link (even a dangling one) too.
+    if (how.create && how.fresh) flags |= O_EXCL | O_NOFOLLOW;
     // A FIFO would hold the opening until someone writes to it.
     if (how.file_only) flags |= O_NONBLOCK;
     const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });

@@ -327,6 +327,41 @@ TEST_P(AnyBackend, CreateTruncatesAndWritesThrough) {
   EXPECT_EQ(slurp(p), "abc\r\n");
 }
 
+TEST_P(AnyBackend, CreateNewReplacesAStaleFileByAFreshOne) {
+  const std::string p = make("TEMPIT.DBF", "stale work");
+  const file::Handle h = file::create_new(p);
+  ASSERT_NE(h, file::kNoHandle);
+  EXPECT_EQ(file::size(h), 0);
+  ASSERT_EQ(file::write(h, "new", 3), 3);
+  file::close(h);
+  EXPECT_EQ(slurp(p), "new");
+  EXPECT_EQ(file::create_new(path("absent/TEMPIT.DBF")), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 3);
+}
+
+// A link planted under a work file's name is taken away, its target never
+// written: the program often runs as root in folders others can write.
+TEST_F(FileTest, CreateNewNeverWritesThroughAPlantedLink) {
+  const std::string target = make("victim.txt", "precious");
+  const std::string planted = path("TEMPIT.DBF");
+  ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+  const std::string dangling = path("ERREUR.LOG");
+  ASSERT_EQ(::symlink(path("created-elsewhere").c_str(), dangling.c_str()), 0);
+
+  for (const std::string& name : {planted, dangling}) {
+    const file::Handle h = file::create_new(name);
+    ASSERT_NE(h, file::kNoHandle) << name;
+    ASSERT_EQ(file::write(h, "work", 4), 4);
+    file::close(h);
+    struct stat st {};
+    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " is a file of its own now";
+    EXPECT_EQ(slurp(name), "work");
+  }
+  EXPECT_EQ(slurp(target), "precious");
+  EXPECT_FALSE(fs::exists(path("created-elsewhere")));
+}
+
 TEST_P(AnyBackend, EraseRenameAndExistence) {
   make("TEMPIT.DBF", "sorted");
   make("POSTIT.DBF", "unsorted");
