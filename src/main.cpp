@@ -66,5 +66,7 @@ int main(int argc, char** argv) {
   const app::Request request = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> code = app::answer_without_screen(request, std::cout, std::cerr)) return *code;
   app::start_with(request);
-  return run_program();
+  const int code = run_program();
+  std::fputs(app::parting_line().c_str(), stderr);
+  return code;
 }
