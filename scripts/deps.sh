@@ -31,6 +31,8 @@ if [ "$need" = test ]; then
   need_cmd groff groff-base
   need_cmd dpkg-shlibdeps dpkg-dev
   need_cmd file file
+  # It then has lintian check the package.
+  need_cmd lintian lintian
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
