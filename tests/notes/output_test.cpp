@@ -198,44 +198,36 @@ TEST_F(Printing, NoteEightIsPrintedWithItsNoticeOnItsCard) {
   EXPECT_GE(screen.elapsed(), 1.0) << "a second's pause";
 }
 
-TEST_F(Printing, APrinterThatIsNotReadyIsSaidSo) {
-  ::setenv("QUILLOR_LPT1", (printed.path() + "/absent/LPT1.PRN").c_str(), 1);
-  write_notes(twelve());
-  Session session;
-  screen.type("8");
-  screen.keys({keys::kEnter, keys::kEnter});
-  record_all();
-  notes::OUVRIR(notes::op::kPrint);
-  EXPECT_TRUE(seen("Vérifiez votre imprimante"));
-  EXPECT_TRUE(seen("avant de relancer l'impression..."));
-  EXPECT_TRUE(seen(" Problème ! "));
-  EXPECT_TRUE(seen("LPT1 : QUILLOR_LPT1=" + printed.path() + "/absent/LPT1.PRN")) << "where the output would go";
-}
-
-TEST_F(Printing, TheBoxNamesTheDeviceOfAPortLeftAsItIs) {
-  ::unsetenv("QUILLOR_LPT1");
-  if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a parallel port";
-  write_notes(twelve());
-  Session session;
-  screen.type("8");
-  screen.keys({keys::kEnter, keys::kEnter});
-  record_all();
-  notes::OUVRIR(notes::op::kPrint);
-  EXPECT_TRUE(seen("Vérifiez votre imprimante"));
-  EXPECT_TRUE(seen("LPT1 : /dev/lp0"));
-}
-
-TEST_F(Printing, ALongDeviceNameIsCutAtTheFront) {
+// A printer that is not ready: the box says so, and where LPT1 goes, the
+// variable named when it set the device; a long path keeps its end.
+TEST_F(Printing, APrinterThatIsNotReadyIsSaidSoWithWhereItsOutputGoes) {
+  struct Case {
+    std::optional<std::string> variable;  // QUILLOR_LPT1, or unset
+    std::string shown;                    // the device line of the box (UTF-8)
+  };
+  const std::string absent = printed.path() + "/absent/LPT1.PRN";
   const std::string far = printed.path() + "/" + std::string(80, 'd') + "/LPT1.PRN";
-  ::setenv("QUILLOR_LPT1", far.c_str(), 1);
+  std::vector<Case> cases = {
+      {absent, "LPT1 : QUILLOR_LPT1=" + absent},
+      {far, "LPT1 : ..." + far.substr(far.size() - 63)},
+  };
+  if (!std::filesystem::exists("/dev/lp0")) cases.push_back({std::nullopt, "LPT1 : /dev/lp0"});
   write_notes(twelve());
-  Session session;
-  screen.type("8");
-  screen.keys({keys::kEnter, keys::kEnter});
-  record_all();
-  notes::OUVRIR(notes::op::kPrint);
-  const std::string shown = "LPT1 : ..." + far.substr(far.size() - 63);
-  EXPECT_TRUE(seen(shown)) << shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    if (c.variable) ::setenv("QUILLOR_LPT1", c.variable->c_str(), 1);
+    else ::unsetenv("QUILLOR_LPT1");
+    snapshots.clear();
+    Session session;
+    screen.type("8");
+    screen.keys({keys::kEnter, keys::kEnter});
+    record_all();
+    notes::OUVRIR(notes::op::kPrint);
+    EXPECT_TRUE(seen("Vérifiez votre imprimante"));
+    EXPECT_TRUE(seen("avant de relancer l'impression..."));
+    EXPECT_TRUE(seen(" Problème ! "));
+    EXPECT_TRUE(seen(c.shown));
+  }
 }
 
 }  // namespace
