@@ -63,7 +63,7 @@ class TableRewriteTest : public TableTest {
 std::vector<Page> sample_pages() {
   return {{" UTILISATION DE L'AIDE", "", "Pas de page d'aide..."},
           {"SEMIS", "JARDIN-12", std::string(600, 's')},
-          {"ARROSAGE", "JARDIN-30", "Le soir."},
+          {"ARROSAGE", "JARDIN-30", "Le soir, pr\x8As du puits."},  // an accent in code page 437
           {"TAILLE", "OUTILS-4", ""},
           {"ARROSAGE", "JARDIN-31", "Le matin."},
           {"BOUTURES", "", std::string(1500, 'b')}};
