@@ -39,9 +39,12 @@ std::vector<std::string> LIT_BASES(const std::vector<table::AreaFacts>& areas);
 std::vector<std::string> SET_ENV();
 // The value of an environment string as the report writes it: the value
 // of a variable whose name holds PASS, SECRET, TOKEN, KEY, CREDENTIAL,
-// AUTH, COOKIE or SESSION (any case) becomes "********".
+// AUTH, COOKIE or SESSION (any case) becomes "********", and so does the
+// password of a "scheme://user:password@host" in any other value.
 std::string masked(const std::string& environment_string);
-// Every line of one report, banner to closing line, without line ends.
+// Every line of one report, banner to closing line, without line ends;
+// control bytes written as escapes ("\r", "\x1B"...) and the passwords of
+// URLs masked, wherever they come from.
 std::vector<std::string> report_lines(const platform::ErrorRecord& error, const EntrySnapshot& snapshot);
 
 struct ReportOutcome {
