@@ -62,7 +62,7 @@ bool copy_file(const std::string& from, const std::string& to) {
   const file::Handle in = file::open(from, file::Mode::kRead);
   if (in == file::kNoHandle) return false;
   const std::string part = to + ".part";
-  const file::Handle out = file::create(part);
+  const file::Handle out = file::create_new(part);
   if (out == file::kNoHandle) {
     file::close(in);
     return false;

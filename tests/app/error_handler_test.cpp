@@ -3,6 +3,8 @@
 // user, an exception stopped outside any inner recovery point, and a quit
 // that writes the report and ends the program with exit code 1.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,8 +99,31 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 
+// Files may grow no more while it lives: a write that makes one longer
+// fails as on a full disk.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~NoFileGrowth() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, previous_);
+  }
+  NoFileGrowth(const NoFileGrowth&) = delete;
+  NoFileGrowth& operator=(const NoFileGrowth&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
 TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
-  fs::create_symlink("/dev/full", dir.file("SORTIE.TXT"));
+  write_bytes(dir.file("SORTIE.TXT"), "ancien export");
   // The run polls the keyboard between its steps: the answers are typed
   // once their box is up.
   bool stopped = false, ended = false;
@@ -113,7 +138,12 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   });
   export_keys();
   screen.keys({'o'});  // overwrite the existing SORTIE.TXT
-  EXPECT_EQ(run(), 0);
+  int status = -1;
+  {
+    NoFileGrowth full;
+    status = run();
+  }
+  EXPECT_EQ(status, 0);
   const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
   ASSERT_TRUE(dialog);
   EXPECT_GE(row_of(*dialog, "   -> Erreur d'écriture"), 0);

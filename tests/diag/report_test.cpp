@@ -19,6 +19,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
 #include "platform/table/table.h"
@@ -601,11 +602,86 @@ TEST_F(Closing, CreatedAppendedNotCreatedAndTruncated) {
             expected(path, {"est tronqué suite à une erreur DOS :", "'Erreur d'écriture'"}));
 }
 
-TEST_F(Report, AFullDeviceTruncatesTheReportAndSaysSo) {
-  fs::create_symlink("/dev/full", log());
+TEST_F(Report, AFullDiskTruncatesTheReportAndSaysSo) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/mem");
+  mem.set_free_space(0);
+  diag::report_state().directory = "/mem/";
   const diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
   EXPECT_TRUE(outcome.created);
   EXPECT_EQ(outcome.dos_error, 29) << "a full disk is a write fault";
+}
+
+// The program often runs as root where others may write: a link planted as
+// ERREUR.LOG, dangling or not, is never written through, nor is a FIFO or
+// another user's file appended to; the closing box says why.
+TEST_F(Report, OnlyAReportFileOfTheUsersOwnIsAppendedTo) {
+  const std::string victim = home.file("victim.txt");
+  write_bytes(victim, "precious");
+  fs::create_symlink(victim, log());
+  diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_FALSE(outcome.created);
+  EXPECT_EQ(outcome.dos_error, 5);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_EQ(read_bytes(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(log())) << "the link is left as it is";
+
+  fs::remove(log());
+  fs::create_symlink(home.file("created-elsewhere"), log());
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_FALSE(fs::exists(home.file("created-elsewhere"))) << "a dangling link creates nothing";
+
+  fs::remove(log());
+  ASSERT_EQ(::mkfifo(log().c_str(), 0600), 0);
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kNotAFile);
+  EXPECT_EQ(outcome.dos_error, 5);
+
+  // Root's report, which another user could write to, is not his to append to.
+  fs::remove(log());
+  write_bytes(log(), "rapport de root\r\n");
+  fs::permissions(log(), fs::perms::all);
+  fs::permissions(home.path(), fs::perms::all);
+  {
+    AsAnotherUser user;
+    ASSERT_TRUE(user.ok());
+    outcome = diag::write_report(write_error(), snapshot);
+  }
+  fs::permissions(home.path(), fs::perms::owner_all);
+  EXPECT_FALSE(outcome.created);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kOtherOwner);
+  EXPECT_EQ(read_bytes(log()), "rapport de root\r\n");
+}
+
+// The same on the file seam, with the box the user reads.
+TEST_F(Closing, ALinkOrAnotherUsersReportIsRefusedAndTheBoxSaysWhy) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_file("/mem/victim.txt", "precious");
+  mem.add_link("/mem/ERREUR.LOG", "victim.txt");
+  diag::report_state().directory = "/mem/";
+  diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_EQ(mem.bytes("/mem/victim.txt"), "precious");
+  EXPECT_EQ(mem.link_at("/mem/ERREUR.LOG"), "victim.txt");
+  EXPECT_EQ(box_for(outcome), expected("/mem/ERREUR.LOG", {"n'a pas pu être créé suite à une erreur DOS :",
+                                                            "'Accés refusé'", "(ce nom est celui d'un lien symbolique)"}));
+
+  mem.erase("/mem/ERREUR.LOG");
+  mem.add_file("/mem/ERREUR.LOG", "autre\r\n");
+  mem.set_foreign("/mem/ERREUR.LOG");
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kOtherOwner);
+  EXPECT_EQ(mem.bytes("/mem/ERREUR.LOG"), "autre\r\n");
+  EXPECT_EQ(box_for(outcome).at(6), "(il appartient à un autre utilisateur)");
+
+  mem.add_file("/mem/ERREUR.LOG", "mien\r\n");
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_TRUE(outcome.created);
+  EXPECT_EQ(outcome.dos_error, 0);
+  EXPECT_EQ(mem.bytes("/mem/ERREUR.LOG").substr(0, 8), "mien\r\n\r\n") << "his own report is appended to";
 }
 
 // A write that fails in the middle of the report: what went out stays, the

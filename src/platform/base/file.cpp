@@ -214,6 +214,16 @@ Handle open_file(const std::string& path, Mode mode, FileCheck& check) {
   return h;
 }
 
+Handle open_own(const std::string& path, Mode mode, FileCheck& check) {
+  OpenSpec how = opening_for(mode);
+  how.file_only = how.own_only = true;
+  Opened opened;
+  const Handle h = open_with(path, how, mode, opened);
+  check = FileCheck{h != kNoHandle, opened.size,         opened.mtime,
+                    opened.refused_special, opened.refused_link, opened.refused_foreign};
+  return h;
+}
+
 long read(Handle h, void* buffer, long count) {
   OpenFile* f = slot(h);
   if (!f) return -1;
@@ -332,6 +342,26 @@ bool exists(const std::string& path) {
   // Not being there is the answer, not a failure.
   note(code == 2 || code == 3 ? 0 : code);
   return code == 0;
+}
+
+std::string resolved(const std::string& path) {
+  // As many links as the system follows in one name.
+  constexpr int kMaxLinks = 40;
+  std::string at = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::string target;
+    const int code = backend().read_link(at, target);
+    if (code != 0 && code != kInvalidParameter && code != kFileNotFound && code != kPathNotFound)
+      return note(code), std::string();
+    if (code != 0 || target.empty()) {
+      note(0);
+      return at;
+    }
+    const auto slash = at.rfind('/');
+    at = target.front() == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+  }
+  note(0);
+  return path;
 }
 
 bool same_file(Handle h, const std::string& path) {
