@@ -117,6 +117,28 @@ TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
   EXPECT_GE(failures, 3) << "create, write, sync, close and rename of the new file";
 }
 
+// On the file seam: a link planted under the export's temporary name is
+// taken away, its target never written.
+TEST_F(Output, ALinkPlantedAsTheTemporaryExportIsNeverWrittenThrough) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/notes");
+  notes::state().directory = "/notes/";
+  write_notes(twelve());
+  mem.add_file("/notes/COURSES.TXT", "ancien");
+  mem.add_file("/notes/victim", "precious");
+  mem.add_link("/notes/COURSES.TXT.part", "victim");
+  Session session;
+  screen.type("COURSES");
+  screen.keys({keys::kEnter, 'O', keys::kEnter});
+  record_all();
+  notes::EXPORT(12);
+  EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
+  EXPECT_EQ(mem.bytes("/notes/COURSES.TXT"), kNoteTwelve);
+  EXPECT_EQ(mem.bytes("/notes/victim"), "precious");
+  EXPECT_EQ(mem.link_at("/notes/COURSES.TXT.part"), "");
+}
+
 class Printing : public Output {
  protected:
   Printing() { ::setenv("QUILLOR_LPT1", printed.file("LPT1.PRN").c_str(), 1); }
