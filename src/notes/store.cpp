@@ -73,8 +73,9 @@ table::Table* at(int note) {
 
 }  // namespace
 
-std::string table_path() { return notes_dir() + "POSTIT.DBF"; }
-std::string memo_path() { return notes_dir() + "POSTIT.DBT"; }
+// The names on disk, in whatever case another program wrote them.
+std::string table_path() { return file::on_disk(notes_dir() + "POSTIT.DBF"); }
+std::string memo_path() { return file::on_disk(notes_dir() + "POSTIT.DBT"); }
 
 OpenStore::OpenStore(Missing missing) {
   ManagerState& m = state().manager;

@@ -99,6 +99,15 @@ TEST_F(ProgramDir, ALinkPlantedAsTheCopysTemporaryNameIsNeverWrittenThrough) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(copy + ".part")));
 }
 
+TEST_F(ProgramDir, ACopyInAnotherCaseIsTheUsersCopy) {
+  const std::string t = make({"P/bin", "P/share/quillor", "xdg/quillor"});
+  test::write_bytes(t + "P/share/quillor/AIDE.DBF", "delivered bytes");
+  test::write_bytes(t + "xdg/quillor/aide.dbf", "the user's own");
+  const diag::ProgramPlaces places = diag::places_for(t + "P/bin/quillor", t + "xdg", t + "home");
+  EXPECT_EQ(diag::delivered_file(places, "AIDE.DBF"), t + "xdg/quillor/aide.dbf");
+  EXPECT_FALSE(fs::exists(t + "xdg/quillor/AIDE.DBF")) << "no second copy beside it";
+}
+
 TEST_F(ProgramDir, BesideTheProgramTheDeliveredFileIsUsedWhereItIs) {
   const std::string t = make({"build"});
   test::write_bytes(t + "build/AIDE.DBF", "beside");

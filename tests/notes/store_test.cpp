@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
 #include "platform/table/table.h"
+#include "support/xbase_files.h"
 
 namespace quillor::test {
 namespace {
@@ -77,6 +79,41 @@ TEST_F(Reminder, MissingFilesAreLeftMissing) {
   notes::POSTITTODA();
   EXPECT_EQ(screen.pending(), 1u) << "half a pair is nothing to say";
   EXPECT_FALSE(file::exists(file("POSTIT.DBT")));
+}
+
+// python3-dbf writes POSTIT.dbf and POSTIT.dbt: with those in the folder,
+// the reminder reads them, the manager opens them and writes to them, and
+// no second table is made beside them.
+TEST_F(Reminder, TheTableAnotherProgramNamedInLowerCaseIsTheNotesTable) {
+  const std::string script =
+      "import dbf, datetime\n"
+      "t = dbf.Table(\"POSTIT.dbf\", \"TITRE C(20); DATE D; CONTENU M\", codepage=\"cp437\")\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "t.append((\"       RAPPEL\", datetime.date(2026, 3, 14), \"Arroser les g\\u00e9raniums\"))\n"
+      "t.close()\n";
+  const CommandRun wrote = run_command("cd " + quoted(home.path()) + " && /usr/bin/python3 -c " + quoted(script));
+  ASSERT_EQ(wrote.status, 0) << wrote.output;
+  screen.keys({keys::kEnter});
+  record_all();
+  notes::POSTITTODA();
+  EXPECT_GE(row_of("1 Post-it a la date d'aujourd'hui"), 0);
+  {
+    Session session;
+    ASSERT_TRUE(session.store.ok());
+    ASSERT_EQ(notes::note_count(), 1);
+    EXPECT_EQ(platform::trim_both(notes::title_of(1)), "RAPPEL");
+    EXPECT_EQ(notes::text_of(1), "Arroser les g\x82raniums");
+    EXPECT_TRUE(notes::set_text(1, "Arroser les g\x82raniums le soir"));
+    EXPECT_NE(notes::append_note(), 0);
+  }
+  std::vector<std::string> names;
+  for (const file::DirEntry& e : file::list(home.path(), "POSTIT.*")) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"POSTIT.dbf", "POSTIT.dbt"})) << "no second table";
+  const std::map<std::string, std::vector<std::string>> read = python_view(file("POSTIT.dbf"));
+  for (const auto& [reader, lines] : read) {
+    ASSERT_EQ(lines.size(), 2u) << reader;
+    EXPECT_EQ(lines[0], " |RAPPEL|20260314|Arroser les g\\x82raniums le soir") << reader;
+  }
 }
 
 class SortKilled : public NotesTest {};

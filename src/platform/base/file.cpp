@@ -387,6 +387,19 @@ bool matches(const std::string& name, const std::string& pattern) {
   return glob(name, p);
 }
 
+std::string on_disk(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(dir.size());
+  // A name is its own pattern when it holds no wildcard.
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return path;
+  const std::vector<DirEntry> found = list(dir, name, false);
+  note(0);
+  for (const DirEntry& e : found)
+    if (e.name == name) return path;
+  return found.empty() ? path : dir + found.front().name;
+}
+
 std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, bool details) {
   std::vector<DirEntry> found;
   if (note(backend().list(dir, pattern, details, found)) != 0) return {};

@@ -119,6 +119,13 @@ std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, b
 // false when there is none.
 bool describe(const std::string& path, DirEntry& entry);
 bool matches(const std::string& name, const std::string& pattern);
+// The name `path` has on disk, found without regard to the case of its
+// file name, as DOS found files: `path` itself when a file stands under
+// it or when none does under any case, else the first other-case name (a
+// table another program wrote as "POSTIT.dbf"). Anything the program
+// opens or creates by a fixed name goes through here, so that it never
+// makes a second file beside one that differs only in case.
+std::string on_disk(const std::string& path);
 
 // The current directory, absolute, without a trailing "/".
 std::string current_dir();

@@ -155,7 +155,7 @@ Copy copy_for(const Impl& t, const std::string& dbf, const std::string& dbt, con
 // stays a link.
 bool homes_of(const Impl& t, Copy& home, std::string_view operation) {
   if (!resolve_path(t.path, home.dbf, operation)) return false;
-  if (t.memo && !resolve_path(memo_path(t.path), home.dbt, operation)) return false;
+  if (t.memo && !resolve_path(file::on_disk(memo_path(t.path)), home.dbt, operation)) return false;
   for (const OpenIndex& ix : t.indexes) {
     std::string real;
     if (!resolve_path(ix.path, real, operation)) return false;

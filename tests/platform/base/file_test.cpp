@@ -436,6 +436,23 @@ TEST_P(AnyBackend, LinksAreFollowedByOpeningsAndTakenAsNamesByErasures) {
   EXPECT_EQ(slurp(path("index/HELPIND.NTX")), "index") << "erasing a link leaves its target";
 }
 
+TEST_P(AnyBackend, ANameIsFoundOnDiskWhateverItsCase) {
+  make("POSTIT.dbf", "table");
+  make("HELP.DBF", "upper");
+  make("help.dbf", "lower");
+  make_dir("dir.dbf");
+  EXPECT_EQ(file::on_disk(path("POSTIT.DBF")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("postit.dbf")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("POSTIT.dbf")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("HELP.DBF")), path("HELP.DBF")) << "the name as given first";
+  EXPECT_EQ(file::on_disk(path("help.dbf")), path("help.dbf"));
+  EXPECT_EQ(file::on_disk(path("POSTIT.DBT")), path("POSTIT.DBT")) << "none: the name as given";
+  EXPECT_EQ(file::on_disk(path("DIR.DBF")), path("DIR.DBF")) << "a directory is no file";
+  EXPECT_EQ(file::on_disk(path("POSTIT.*")), path("POSTIT.*")) << "no wildcard matching";
+  EXPECT_EQ(file::on_disk(path("absent/POSTIT.DBF")), path("absent/POSTIT.DBF"));
+  EXPECT_EQ(file::last_error(), 0);
+}
+
 TEST_P(AnyBackend, EraseRenameAndExistence) {
   make("TEMPIT.DBF", "sorted");
   make("POSTIT.DBF", "unsorted");

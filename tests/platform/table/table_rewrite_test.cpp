@@ -197,6 +197,29 @@ TEST_F(TableRewriteTest, ALinkedTableIsReplacedBesideItsFilesAndItsLinksStay) {
   EXPECT_TRUE(take_errors().empty());
 }
 
+// A memo file whose name differs from its table's in case is the table's:
+// read, and replaced under its own name by the pack.
+TEST_F(TableRewriteTest, AMemoFileNamedInAnotherCaseIsTheTablesOwn) {
+  help_table(sample_pages()).reset();
+  table::reset_tables();
+  for (const char* name : {"HELPIND.NTX", "HELPREF.NTX"}) fs::remove(path(name));
+  fs::rename(path("HELP.DBF"), path("help.dbf"));
+  auto t = Table::open(path("help.dbf"), {.exclusive = true});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->go_to(3));
+  EXPECT_EQ(t->get("PERSO").text(), "Le soir, pr\x8As du puits.");
+  ASSERT_TRUE(t->delete_record());
+  ASSERT_TRUE(t->pack());
+  EXPECT_EQ(t->record_count(), 5u);
+  const std::vector<std::string> view = engine_view(*t);
+  t.reset();
+  EXPECT_EQ(files(), (std::vector<std::string>{"HELP.DBT", "help.dbf"}));
+  t = Table::open(path("help.dbf"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(engine_view(*t), view) << "the memos read again after the pack";
+  EXPECT_TRUE(take_errors().empty());
+}
+
 TEST_F(TableRewriteTest, ReplaceWithSortedLeavesTheSortedTableUnderItsOwnName) {
   auto t = help_table(sample_pages());
   ASSERT_TRUE(t->set_order(2));
