@@ -118,6 +118,44 @@ TEST_F(Reminder, TheTableAnotherProgramNamedInLowerCaseIsTheNotesTable) {
 
 class SortKilled : public NotesTest {};
 
+// On the file seam: links planted as TEMPIT.DBF, TEMPIT.DBT and POSTIT.RPL
+// are taken away, their target never written; a POSTIT pair the user keeps
+// in a synced folder under links is sorted there, and stays linked.
+TEST_F(SortKilled, TheSortNeverWritesThroughALinkAndKeepsTheUsersLinks) {
+  const std::vector<NoteSpec> notes = {{"B", day(2, 3, 2026), "deux"}, {"A", day(1, 3, 2026), "un"}};
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/sync");
+  notes::state().directory = "/sync/";
+  write_notes(notes);
+  notes::state().directory = "/notes/";
+  mem.add_link("/notes/POSTIT.DBF", "/sync/POSTIT.DBF");
+  mem.add_link("/notes/POSTIT.DBT", "/sync/POSTIT.DBT");
+  mem.add_file("/notes/victim", "precious");
+  for (const char* planted : {"/notes/TEMPIT.DBF", "/notes/TEMPIT.DBT", "/notes/POSTIT.RPL", "/sync/TEMPIT.DBF",
+                              "/sync/TEMPIT.DBT", "/sync/POSTIT.RPL"})
+    mem.add_link(planted, "/notes/victim");
+  {
+    Session session;
+    ASSERT_TRUE(session.store.ok());
+    notes::SORTPOST();
+    EXPECT_EQ(platform::trim_both(notes::title_of(1)), "A");
+    EXPECT_EQ(platform::trim_both(notes::title_of(2)), "B");
+  }
+  EXPECT_EQ(mem.bytes("/notes/victim"), "precious");
+  EXPECT_EQ(mem.link_at("/notes/POSTIT.DBF"), "/sync/POSTIT.DBF");
+  EXPECT_EQ(mem.link_at("/notes/POSTIT.DBT"), "/sync/POSTIT.DBT");
+  EXPECT_FALSE(mem.has_file("/sync/TEMPIT.DBF") || mem.has_file("/sync/POSTIT.RPL")) << "nothing left over";
+  std::vector<std::string> titles;
+  auto t = table::Table::open("/sync/POSTIT.DBF", {false, true});
+  ASSERT_TRUE(t);
+  for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
+    t->go_to(n);
+    titles.push_back(platform::trim_both(t->get("TITRE").text()) + "|" + t->get("CONTENU").text());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"A|un", "B|deux"})) << "sorted where the links lead";
+}
+
 // Sorted, the notes are in the order of `dates`' sort; stopped anywhere,
 // the next opening (the manager's, which makes a table when its files are
 // missing) finds every note, in one order or the other.
