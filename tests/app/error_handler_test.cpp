@@ -3,8 +3,6 @@
 // user, an exception stopped outside any inner recovery point, and a quit
 // that writes the report and ends the program with exit code 1.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "support/as_user.h"
+#include "support/file_size_limit.h"
 
 namespace quillor::test {
 namespace {
@@ -99,29 +98,6 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 
-// Files may grow no more while it lives: a write that makes one longer
-// fails as on a full disk.
-class NoFileGrowth {
- public:
-  NoFileGrowth() {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit none = old_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
-    previous_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~NoFileGrowth() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, previous_);
-  }
-  NoFileGrowth(const NoFileGrowth&) = delete;
-  NoFileGrowth& operator=(const NoFileGrowth&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t previous_ = SIG_DFL;
-};
-
 TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   write_bytes(dir.file("SORTIE.TXT"), "ancien export");
   // The run polls the keyboard between its steps: the answers are typed
@@ -140,7 +116,7 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   screen.keys({'o'});  // overwrite the existing SORTIE.TXT
   int status = -1;
   {
-    NoFileGrowth full;
+    FileSizeLimit full(0);  // the export's first write fails as on a full disk
     status = run();
   }
   EXPECT_EQ(status, 0);

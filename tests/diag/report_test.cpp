@@ -4,9 +4,7 @@
 #include "diag/report.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include "platform/widgets/fields.h"
 #include "support/as_user.h"
 #include "support/console_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
@@ -687,24 +686,9 @@ TEST_F(Closing, ALinkOrAnotherUsersReportIsRefusedAndTheBoxSaysWhy) {
 // A write that fails in the middle of the report: what went out stays, the
 // rest is not tried again line after line.
 TEST_F(Report, AWriteFailingHalfWayStopsTheReport) {
-  struct SizeLimit {
-    SizeLimit() {
-      ::getrlimit(RLIMIT_FSIZE, &old);
-      rlimit small = old;
-      small.rlim_cur = 2048;
-      ::setrlimit(RLIMIT_FSIZE, &small);
-      previous = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~SizeLimit() {
-      ::setrlimit(RLIMIT_FSIZE, &old);
-      ::signal(SIGXFSZ, previous);
-    }
-    rlimit old{};
-    sighandler_t previous;
-  };
   diag::ReportOutcome outcome;
   {
-    SizeLimit limit;
+    FileSizeLimit limit(2048);
     outcome = diag::write_report(write_error(), snapshot);
   }
   EXPECT_TRUE(outcome.created);

@@ -35,6 +35,13 @@ class Output : public NotesTest {
   }
   // "Exporter" (E twice), the note offered (the current one, 12), the
   // name typed.
+  // Twelve notes on files in memory, and a COURSES.TXT there already.
+  void twelve_in_memory(file::MemoryBackend& mem) {
+    mem.add_directory("/notes");
+    notes::state().directory = "/notes/";
+    write_notes(twelve());
+    mem.add_file("/notes/COURSES.TXT", "ancien");
+  }
   void export_as(std::string_view name) {
     screen.keys({'E', 'E', keys::kEnter, keys::kEnter});
     screen.type(name);
@@ -84,10 +91,7 @@ TEST_F(Output, ABlankNameIsRefused) {
 TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
   file::MemoryBackend mem;
   file::UseBackend use(mem);
-  mem.add_directory("/notes");
-  notes::state().directory = "/notes/";
-  write_notes(twelve());
-  mem.add_file("/notes/COURSES.TXT", "ancien");
+  twelve_in_memory(mem);
   int failures = 0;
   // Each operation on the new file fails in turn, until the export goes
   // through: every failure shows the box, and no half file stands.
@@ -122,10 +126,7 @@ TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
 TEST_F(Output, ALinkPlantedAsTheTemporaryExportIsNeverWrittenThrough) {
   file::MemoryBackend mem;
   file::UseBackend use(mem);
-  mem.add_directory("/notes");
-  notes::state().directory = "/notes/";
-  write_notes(twelve());
-  mem.add_file("/notes/COURSES.TXT", "ancien");
+  twelve_in_memory(mem);
   mem.add_file("/notes/victim", "precious");
   mem.add_link("/notes/COURSES.TXT.part", "victim");
   Session session;
