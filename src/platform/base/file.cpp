@@ -219,8 +219,8 @@ Handle open_own(const std::string& path, Mode mode, FileCheck& check) {
   how.file_only = how.own_only = true;
   Opened opened;
   const Handle h = open_with(path, how, mode, opened);
-  check = FileCheck{h != kNoHandle, opened.size,         opened.mtime,
-                    opened.refused_special, opened.refused_link, opened.refused_foreign};
+  check = FileCheck{h != kNoHandle, opened.size, opened.mtime, opened.refused_special, opened.refused_link,
+                    opened.refused_foreign};
   return h;
 }
 
