@@ -116,7 +116,15 @@ TEST_F(Reminder, TheTableAnotherProgramNamedInLowerCaseIsTheNotesTable) {
   }
 }
 
-class SortKilled : public NotesTest {};
+class SortKilled : public NotesTest {
+ protected:
+  // The notes' files under the names another program gave them.
+  static void rename_to_lower_case(file::MemoryBackend& mem) {
+    ASSERT_EQ(mem.rename("/notes/POSTIT.DBF", "/notes/POSTIT.dbf"), 0);
+    ASSERT_EQ(mem.rename("/notes/POSTIT.DBT", "/notes/POSTIT.dbt"), 0);
+  }
+  void sort_stopped_everywhere(bool lower_case);
+};
 
 // On the file seam: links planted as TEMPIT.DBF, TEMPIT.DBT and POSTIT.RPL
 // are taken away, their target never written; a POSTIT pair the user keeps
@@ -159,7 +167,7 @@ TEST_F(SortKilled, TheSortNeverWritesThroughALinkAndKeepsTheUsersLinks) {
 // Sorted, the notes are in the order of `dates`' sort; stopped anywhere,
 // the next opening (the manager's, which makes a table when its files are
 // missing) finds every note, in one order or the other.
-TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
+void SortKilled::sort_stopped_everywhere(bool lower_case) {
   const std::vector<NoteSpec> notes = {{"C", day(3, 3, 2026), "trois"},
                                        {"A", day(1, 3, 2026), "un"},
                                        {"D", day(4, 3, 2026), "quatre"},
@@ -178,6 +186,7 @@ TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
     mem.add_directory("/notes");
     notes::state().directory = "/notes/";
     write_notes(notes);
+    if (lower_case) rename_to_lower_case(mem);
     Session session;
     const long start = mem.operations();
     notes::SORTPOST();
@@ -192,6 +201,7 @@ TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
     file::UseBackend use(mem);
     mem.add_directory("/notes");
     write_notes(notes);
+    if (lower_case) rename_to_lower_case(mem);
     {
       Session session;
       mem.kill_at(n);
@@ -208,10 +218,17 @@ TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) {
     old_order += found == before;
     new_order += found == after;
     EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(lower_case && mem.has_file("/notes/POSTIT.DBF")) << "no second table made";
   }
   EXPECT_GT(old_order, 0);
   EXPECT_GT(new_order, 0);
 }
+
+TEST_F(SortKilled, NoNoteIsLostWhereverTheSortStops) { sort_stopped_everywhere(false); }
+
+// The same for the table python3-dbf names POSTIT.dbf: its intent is
+// POSTIT.rpl, found again whatever case the next run looks for.
+TEST_F(SortKilled, NoNoteOfATableNamedInLowerCaseIsLostWhereverTheSortStops) { sort_stopped_everywhere(true); }
 
 }  // namespace
 }  // namespace quillor::test
