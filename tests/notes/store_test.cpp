@@ -97,6 +97,11 @@ TEST_F(Reminder, TheTableAnotherProgramNamedInLowerCaseIsTheNotesTable) {
   record_all();
   notes::POSTITTODA();
   EXPECT_GE(row_of("1 Post-it a la date d'aujourd'hui"), 0);
+  bool card = false;
+  screen.at_wait([&] { card = screen.row(3, 31, 20).find("RAPPEL") != std::string::npos; });
+  screen.keys({keys::kEsc});
+  notes::POSTIT();
+  EXPECT_TRUE(card) << "the manager shows the note";
   {
     Session session;
     ASSERT_TRUE(session.store.ok());
