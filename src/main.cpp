@@ -43,8 +43,12 @@ int run_program() {
   diag::ERRORSYS();
   int code = 0;
   try {
-    OnTerminal screen;
-    code = app::MAIN();
+    {
+      OnTerminal screen;
+      code = app::MAIN();
+    }
+    if (const std::string& why = app::main_state().ending_line; !why.empty())
+      std::fprintf(stderr, "quillor : %s\n", why.c_str());
   } catch (const platform::ProgramEnd& end) {
     return end.code;
   } catch (const std::exception& e) {

@@ -117,6 +117,39 @@ void main_loop() {
   }
 }
 
+// Whether the finder has a list of guides to show again.
+bool has_guide_list() {
+  const auto& list = finder_state().list;
+  return list && !list->empty();
+}
+
+// After a stopped operation: the guide (if one was left open) closed, the
+// finder again, then the main loop.
+void back_to_guide_list() {
+  auto& st = main_state();
+  CLOSE_NG();
+  std::int32_t position = guide::kNone;
+  st.go_on = IMPORT_NG(true, position);
+  st.last_choice = ui::BARMENUCHO(menu_state().bar);
+  main_loop();
+}
+
+// The line said on the error output when a stopped operation leaves the
+// program nowhere to go back to: the file (or operation) of the error.
+std::string stopped_line(const platform::Break& stop) {
+  std::string what;
+  if (stop.error && !stop.error->file_name.empty()) {
+    const std::string& path = stop.error->file_name;
+    what = " sur le fichier " + path.substr(path.rfind('/') + 1);
+  } else if (stop.error && !stop.error->operation.empty()) {
+    what = " dans l'opération " + stop.error->operation;
+  }
+  // Names come from outside: no control byte reaches the terminal.
+  for (char& c : what)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "arrêt du programme : l'opération a été stoppée après une erreur" + what + ".";
+}
+
 }  // namespace
 
 MainState& main_state() { return platform::module_state<MainState>(reset_main); }
@@ -209,12 +242,18 @@ int MAIN() {
   std::string old_colour = set_up_console();
   int code = 0;
   try {
-    // The recovery point of last resort: a break that no inner point caught
-    // ends the program in the same orderly way as "Quitter".
-    platform::recover([&] {
+    // The recovery point of last resort: "Stopper l'opération" on an error
+    // that no inner point caught goes back to the guide list, or, before
+    // there is one, ends the program saying why.
+    platform::Recovered run = platform::recover([&] {
       st.go_on = start_up();
       main_loop();
     });
+    while (run.broke && has_guide_list()) run = platform::recover(back_to_guide_list);
+    if (run.broke) {
+      code = 1;
+      st.ending_line = stopped_line(run.caught);
+    }
   } catch (const platform::ProgramEnd& end) {
     code = end.code;  // after the error report
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace quillor::app {
 
@@ -38,6 +39,9 @@ struct MainState {
   bool go_on = false;      // a guide to work on
   // Bytes of memory the program can still obtain; absent: the system's figure.
   std::function<std::int64_t()> free_memory;
+  // Why the program ended, for the error output once the terminal is given
+  // back (UTF-8); "" when it ended as asked.
+  std::string ending_line;
 };
 MainState& main_state();
 void reset_main();
