@@ -47,8 +47,8 @@ int run_program() {
       OnTerminal screen;
       code = app::MAIN();
     }
-    if (const std::string& why = app::main_state().ending_line; !why.empty())
-      std::fprintf(stderr, "quillor : %s\n", why.c_str());
+    if (const auto& stop = app::main_state().stopped)
+      std::fprintf(stderr, "quillor : %s\n", app::stopped_line(*stop).c_str());
   } catch (const platform::ProgramEnd& end) {
     return end.code;
   } catch (const std::exception& e) {

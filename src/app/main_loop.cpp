@@ -134,22 +134,6 @@ void back_to_guide_list() {
   main_loop();
 }
 
-// The line said on the error output when a stopped operation leaves the
-// program nowhere to go back to: the file (or operation) of the error.
-std::string stopped_line(const platform::Break& stop) {
-  std::string what;
-  if (stop.error && !stop.error->file_name.empty()) {
-    const std::string& path = stop.error->file_name;
-    what = " sur le fichier " + path.substr(path.rfind('/') + 1);
-  } else if (stop.error && !stop.error->operation.empty()) {
-    what = " dans l'opération " + stop.error->operation;
-  }
-  // Names come from outside: no control byte reaches the terminal.
-  for (char& c : what)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return "arrêt du programme : l'opération a été stoppée après une erreur" + what + ".";
-}
-
 }  // namespace
 
 MainState& main_state() { return platform::module_state<MainState>(reset_main); }
@@ -252,7 +236,7 @@ int MAIN() {
     while (run.broke && has_guide_list()) run = platform::recover(back_to_guide_list);
     if (run.broke) {
       code = 1;
-      st.ending_line = stopped_line(run.caught);
+      st.stopped = run.caught;
     }
   } catch (const platform::ProgramEnd& end) {
     code = end.code;  // after the error report

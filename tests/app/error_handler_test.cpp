@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/menu.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
@@ -132,7 +133,8 @@ TEST_F(ErrorRuns, StoppingOutsideAnyInnerPointEndsTheProgramInOrder) {
   screen.keys({keys::kF1});  // in the about box, before any guide or inner point
   screen.keys({'s', 0});
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(app::main_state().ending_line,
+  ASSERT_TRUE(app::main_state().stopped);
+  EXPECT_EQ(app::stopped_line(*app::main_state().stopped),
             "arrêt du programme : l'opération a été stoppée après une erreur dans l'opération MAIN.");
   const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
   ASSERT_TRUE(dialog) << "the exception reached the user as an error";
@@ -157,8 +159,9 @@ TEST_F(ErrorRuns, StoppingTheStartUpReminderEndsWithCodeOneAndSaysWhy) {
   const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
   ASSERT_TRUE(dialog);
   EXPECT_GE(row_of(*dialog, "   -> " + home.file("POSTIT.DBF")), 0);
-  EXPECT_EQ(app::main_state().ending_line,
-            "arrêt du programme : l'opération a été stoppée après une erreur sur le fichier POSTIT.DBF.");
+  ASSERT_TRUE(app::main_state().stopped);
+  EXPECT_EQ(app::stopped_line(*app::main_state().stopped),
+            "arrêt du programme : l'opération a été stoppée après une erreur sur le fichier « POSTIT.DBF ».");
   EXPECT_FALSE(seen(" Ouvrir... ")) << "no finder after the stop";
   for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r << ": the screen is cleared";
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
@@ -184,7 +187,7 @@ TEST_F(ErrorRuns, StoppingAnOperationFromTheGuideListGoesBackToIt) {
   EXPECT_GE(row_of(after, "Chemin = "), 0) << "back in the finder";
   EXPECT_GE(row_of(after, "JARDIN"), 0);
   EXPECT_EQ(row_of(after, "CHOISISSEZ"), -1);
-  EXPECT_EQ(app::main_state().ending_line, "");
+  EXPECT_FALSE(app::main_state().stopped);
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 

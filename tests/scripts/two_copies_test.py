@@ -111,7 +111,7 @@ def stop_at_start(program, folder):
             fail("terminal rendu abîmé (%s)" % ", ".join(wrong))
         said = session.output[session.output.rfind(ALTERNATE_OFF):]
         line = ("quillor : arrêt du programme : l'opération a été stoppée après une erreur "
-                "sur le fichier POSTIT.DBF.\r\n").encode()
+                "sur le fichier « POSTIT.DBF ».\r\n").encode()
         if line not in said:
             fail("la ligne d'explication manque après l'écran rendu : %r" % said[-200:])
     finally:
