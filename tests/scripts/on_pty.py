@@ -9,6 +9,7 @@ import select
 import shutil
 import signal
 import struct
+import sys
 import tempfile
 import termios
 import time
@@ -19,12 +20,31 @@ CURSOR_HIDDEN = b"\x1b[?25l"
 CURSOR_SHOWN = b"\x1b[?25h"
 
 
-def program_folder(program):
-    """A folder of its own holding a copy of the program: its tables and
-    its report are kept beside it, away from the build's."""
+failures = []
+
+
+def fail(text):
+    """Counts a failure, with its French reason."""
+    print("ÉCHEC : " + text, file=sys.stderr)
+    failures.append(text)
+
+
+def run_cases(program, cases, verdict):
+    """Runs each case as case(program, folder) on a copy of the program in
+    a folder of its own (its tables and its report are kept beside it,
+    away from the build's), then ends with the verdict: exit code 1 after
+    a failure, otherwise `verdict` said."""
     folder = tempfile.mkdtemp(prefix="quillor-pty-")
     shutil.copy(program, folder)
-    return folder, os.path.join(folder, os.path.basename(program))
+    copy = os.path.join(folder, os.path.basename(program))
+    try:
+        for case in cases:
+            case(copy, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        sys.exit(1)
+    print(verdict)
 
 
 class Session:

@@ -5,23 +5,15 @@
 # the whole screen.
 #   terminal_signals_test.py PROGRAM
 import os
-import shutil
 import signal
 import sys
 import termios
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from on_pty import Session, given_back, program_folder  # noqa: E402
+from on_pty import Session, fail, given_back, run_cases  # noqa: E402
 
 TITLE = "Quillor  -  version".encode()
 STORM_ROUNDS = 6
-failures = []
-
-
-def fail(text):
-    print("ÉCHEC : " + text, file=sys.stderr)
-    failures.append(text)
-
 
 def storm(program, folder):
     for round_number in range(STORM_ROUNDS):
@@ -77,16 +69,4 @@ def stop_and_go_on(program, folder):
         session.close()
 
 
-def main():
-    folder, program = program_folder(sys.argv[1])
-    try:
-        storm(program, folder)
-        stop_and_go_on(program, folder)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    if failures:
-        sys.exit(1)
-    print("terminal rendu après une rafale de signaux et pendant un arrêt")
-
-
-main()
+run_cases(sys.argv[1], [storm, stop_and_go_on], "terminal rendu après une rafale de signaux et pendant un arrêt")

@@ -7,14 +7,13 @@
 # the program with exit code 1 and one line saying why.
 #   two_copies_test.py PROGRAM MAKE_DEMO
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from on_pty import ALTERNATE_OFF, Session, given_back, program_folder  # noqa: E402
+from on_pty import ALTERNATE_OFF, Session, fail, given_back, run_cases  # noqa: E402
 
 ENTER = b"\r"
 F10 = b"\x1b[21~"
@@ -25,12 +24,6 @@ ABOUT = "Quillor  -  version".encode()
 FINDER = "Chemin = ".encode()
 MANAGER = "Nouveau".encode()
 ELSEWHERE = "Les Post-It sont ouverts dans une autre copie".encode()
-failures = []
-
-
-def fail(text):
-    print("ÉCHEC : " + text, file=sys.stderr)
-    failures.append(text)
 
 
 def keys(session, *sequence):
@@ -54,6 +47,7 @@ def to_finder(session):
 
 
 def two_copies(program, folder):
+    subprocess.run([sys.argv[2], folder], check=True, stdout=subprocess.DEVNULL)
     first = Session(program, folder)
     second = None
     try:
@@ -91,6 +85,9 @@ def two_copies(program, folder):
 
 
 def stop_at_start(program, folder):
+    for name in ("POSTIT.DBF", "POSTIT.DBT"):
+        if os.path.exists(os.path.join(folder, name)):
+            os.remove(os.path.join(folder, name))
     with open(os.path.join(folder, "POSTIT.DBF"), "wb") as f:
         f.write(b"\x03\x7c\x03\x09" + b"\xff" * 20)
     with open(os.path.join(folder, "POSTIT.DBT"), "wb") as f:
@@ -118,20 +115,4 @@ def stop_at_start(program, folder):
         session.close()
 
 
-def main():
-    folder, program = program_folder(sys.argv[1])
-    try:
-        subprocess.run([sys.argv[2], folder], check=True, stdout=subprocess.DEVNULL)
-        two_copies(program, folder)
-        for name in ("POSTIT.DBF", "POSTIT.DBT"):
-            if os.path.exists(os.path.join(folder, name)):
-                os.remove(os.path.join(folder, name))
-        stop_at_start(program, folder)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    if failures:
-        sys.exit(1)
-    print("deux copies côte à côte, et « Stopper » au démarrage")
-
-
-main()
+run_cases(sys.argv[1], [two_copies, stop_at_start], "deux copies côte à côte, et « Stopper » au démarrage")
