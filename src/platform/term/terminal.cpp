@@ -278,8 +278,15 @@ double seconds_now() {
 
 }  // namespace
 
+// Signals are held back meanwhile, wherever it is called from: one coming
+// during an ordinary end would otherwise find the terminal half given back
+// and nothing left to give.
 void restore_terminal() {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   if (globals().active.exchange(false)) endwin();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // ---- The backend ----------------------------------------------------------------
