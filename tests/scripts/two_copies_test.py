@@ -6,6 +6,7 @@
 # it. Then "Stopper l'opération" on a damaged notes table at start-up ends
 # the program with exit code 1 and one line saying why.
 #   two_copies_test.py PROGRAM MAKE_DEMO
+import fcntl
 import os
 import signal
 import subprocess
@@ -39,6 +40,27 @@ def open_manager(session):
     keys(session, F10, DOWN, DOWN, DOWN, ENTER)
 
 
+def free(path):
+    """Whether no program holds the table's lock."""
+    with open(path, "rb") as table:
+        try:
+            fcntl.flock(table, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            return False
+        fcntl.flock(table, fcntl.LOCK_UN)
+        return True
+
+
+def let_go(path, seconds=10):
+    """Waits until no program holds the table's lock any more."""
+    end = time.time() + seconds
+    while not free(path):
+        if time.time() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def to_finder(session):
     if not session.wait_for(ABOUT):
         return False
@@ -61,6 +83,8 @@ def two_copies(program, folder):
         keys(first, ENTER, ENTER)
         first.send(b"texte")
         time.sleep(0.3)
+        if free(os.path.join(folder, "POSTIT.DBF")):
+            return fail("la première copie ne tient pas ses Post-It pendant l'édition d'une note")
         second = Session(program, folder)
         if not to_finder(second):
             fail("la seconde copie n'arrive pas à la liste des guides")
@@ -71,7 +95,8 @@ def two_copies(program, folder):
             return fail("le gestionnaire de la seconde copie ne dit pas que les Post-It sont ouverts ailleurs")
         keys(second, ENTER)
         keys(first, CTRL_END, ESC)  # the note kept, the manager left
-        time.sleep(0.5)
+        if not let_go(os.path.join(folder, "POSTIT.DBF")):
+            fail("la première copie garde les Post-It après être sortie du gestionnaire")
         second.mark()
         open_manager(second)
         if not second.wait_for(MANAGER):
