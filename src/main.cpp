@@ -43,8 +43,13 @@ int run_program() {
   diag::ERRORSYS();
   int code = 0;
   try {
-    OnTerminal screen;
-    code = app::MAIN();
+    {
+      OnTerminal screen;
+      code = app::MAIN();
+    }
+    if (const auto& stop = app::main_state().stopped)
+      std::fprintf(stderr, "quillor : %s\n", app::stopped_line(*stop).c_str());
+    std::fputs(app::parting_line().c_str(), stderr);
   } catch (const platform::ProgramEnd& end) {
     return end.code;
   } catch (const std::exception& e) {
@@ -66,7 +71,5 @@ int main(int argc, char** argv) {
   const app::Request request = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> code = app::answer_without_screen(request, std::cout, std::cerr)) return *code;
   app::start_with(request);
-  const int code = run_program();
-  std::fputs(app::parting_line().c_str(), stderr);
-  return code;
+  return run_program();
 }

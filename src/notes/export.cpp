@@ -44,7 +44,7 @@ int write_whole(const std::string& path, const std::string& bytes) {
     if (!done && code == 0) code = file::last_error() != 0 ? file::last_error() : file::dos::kWriteFault;
     return done;
   };
-  const file::Handle h = file::create(part);
+  const file::Handle h = file::create_new(part);
   if (!step(h != file::kNoHandle)) return code;
   const long size = static_cast<long>(bytes.size());
   bool ok = step(file::write(h, bytes.data(), size) == size) && step(file::sync(h));
