@@ -31,6 +31,9 @@ if [ "$need" = test ]; then
   need_cmd groff groff-base
   need_cmd dpkg-shlibdeps dpkg-dev
   need_cmd file file
+  # The terminal test tries the colours of a direct-colour terminal, whose
+  # description is not among the basic ones.
+  need_file /usr/share/terminfo/x/xterm-direct ncurses-term
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
