@@ -102,6 +102,8 @@ CellStyle style_of(colour::Attr attr, const TerminalCaps& caps) {
     s.bg = COLOR_BLACK;
     s.reverse = lightness(bg) > lightness(fg);
     s.bold = (fg & 8) != 0;
+    // Blue on black is underlined, as the PC's monochrome adapter showed it.
+    s.underline = (fg & 7) == 1 && bg == 0;
     return s;
   }
   const int count = foreground_count(caps);
@@ -312,6 +314,7 @@ cchar_t Terminal::Impl::styled(unsigned char ch, colour::Attr attr) const {
   if (s.bold) a |= A_BOLD;
   if (s.blink) a |= A_BLINK;
   if (s.reverse) a |= A_REVERSE;
+  if (s.underline) a |= A_UNDERLINE;
   wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[ch]), 0};
   cchar_t out;
   setcchar(&out, text, a, static_cast<short>(s.pair), nullptr);

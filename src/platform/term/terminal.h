@@ -37,6 +37,7 @@ struct CellStyle {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
   bool operator==(const CellStyle&) const = default;
 };
 

@@ -99,16 +99,19 @@ TEST(TerminalStyle, WithoutColourLightBackgroundsAreReverseVideo) {
   const auto mono = caps_for(0, 0);
   struct Case {
     const char* colour;
-    bool reverse, bold;
+    bool reverse, bold, underline = false;
   };
   const Case table[] = {
-      {"N/W", true, false},  {"W/B", false, false}, {"W+/N", false, true}, {"N+/N", false, true},
+      {"N/W", true, false},  {"W/B", false, false},   {"W+/N", false, true}, {"N+/N", false, true},
       {"B/BG", true, false}, {"GR+/BG", false, true}, {"W/N", false, false}, {"R/GR", true, false},
+      // Blue on black is the underline, as on the PC's monochrome adapter.
+      {"U", false, false, true}, {"U+", false, true, true}, {"B/W", true, false}, {"R+/BG", true, true},
   };
   for (const Case& c : table) {
     platform::CellStyle s = style_of(colour::parse_piece(c.colour, 0), mono);
     EXPECT_EQ(s.reverse, c.reverse) << c.colour;
     EXPECT_EQ(s.bold, c.bold) << c.colour;
+    EXPECT_EQ(s.underline, c.underline) << c.colour;
     EXPECT_EQ(s.pair, 0) << c.colour;
   }
 }
@@ -632,6 +635,35 @@ TEST(TerminalBackend, EachPcColourIsSentAsTheTerminalTakesIt) {
       EXPECT_EQ(r.fg, c.fg(pc)) << "PC colour " << pc;
       EXPECT_EQ(r.bold, c.bold(pc)) << "PC colour " << pc;
     }
+  }
+}
+
+// On a terminal without colours, the three looks of the calendar's days:
+// a day bold, a holiday reversed, today underlined.
+TEST(TerminalBackend, WithoutColourTheUnderlineAttributeIsUnderlined) {
+  PtyChild child("vt220", 25, 80, [](std::string&) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    con::say(2, 4, "=J=", "W+/BG");
+    con::say(3, 4, "=F=", "R+/BG");
+    con::say(4, 4, "=T=", "U+");
+    con::flush();
+    while (con::wait_key() != keys::kEsc) {
+    }
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("=T=")) << child.output();
+  child.send("\x1b");
+  ASSERT_TRUE(WIFEXITED(child.finish())) << child.report();
+  struct Look {
+    const char* marker;
+    bool bold, reverse, underline;
+  };
+  for (const Look& l : {Look{"=J=", true, false, false}, Look{"=F=", true, true, false}, Look{"=T=", true, false, true}}) {
+    const Rendition r = rendition_at(child.output(), l.marker);
+    EXPECT_EQ(r.bold, l.bold) << l.marker;
+    EXPECT_EQ(r.reverse, l.reverse) << l.marker;
+    EXPECT_EQ(r.underline, l.underline) << l.marker;
   }
 }
 
