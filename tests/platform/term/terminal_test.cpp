@@ -667,4 +667,29 @@ TEST(TerminalBackend, WithoutColourTheUnderlineAttributeIsUnderlined) {
   }
 }
 
+// Keys typed ahead while the program is busy changing the screen (a whole
+// redraw, then work before the next key wait) all come, in their order:
+// nothing between two key waits throws typed keys away.
+TEST(TerminalBackend, KeysTypedDuringScreenChangesAreAllKept) {
+  PtyChild child("xterm-256color", 25, 80, [](std::string& report) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    con::say(0, 0, "PRET");
+    con::flush();
+    con::pause(0.3);  // the keys come meanwhile
+    for (int n = 0; n < 10; ++n) {
+      for (int row = 0; row < con::kRows; ++row)
+        con::say(row, 0, std::string(con::kCols, static_cast<char>('a' + n)), n % 2 ? "W+/B" : "N/W");
+      con::flush();
+      con::pause(0.02);
+      report += std::to_string(con::wait_key()) + " ";
+    }
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("PRET")) << child.output();
+  child.send("essai\rligne\r");
+  ASSERT_TRUE(WIFEXITED(child.finish())) << child.report();
+  EXPECT_EQ(child.report(), "101 115 115 97 105 13 108 105 103 110 ");
+}
+
 }  // namespace
