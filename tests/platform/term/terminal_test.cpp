@@ -523,24 +523,37 @@ struct Rendition {
   bool reverse = false;
 };
 
-void apply_sgr(Rendition& r, const std::string& params) {
-  std::vector<std::string> groups;
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
   for (std::size_t from = 0;;) {
-    const std::size_t semi = params.find(';', from);
-    groups.push_back(params.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
-    if (semi == std::string::npos) break;
-    from = semi + 1;
+    const std::size_t at = text.find(separator, from);
+    pieces.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return pieces;
+    from = at + 1;
   }
+}
+
+// Bold, underline and reverse: the code that sets each and the one that clears it.
+void set_flag(Rendition& r, const std::string& code) {
+  struct Flag {
+    const char* on;
+    const char* off;
+    bool Rendition::*flag;
+  };
+  static const Flag kFlags[] = {{"1", "22", &Rendition::bold}, {"4", "24", &Rendition::underline},
+                                {"7", "27", &Rendition::reverse}};
+  for (const Flag& f : kFlags) {
+    if (code == f.on) r.*f.flag = true;
+    if (code == f.off) r.*f.flag = false;
+  }
+}
+
+void apply_sgr(Rendition& r, const std::string& params) {
+  const std::vector<std::string> groups = split(params, ';');
   for (std::size_t k = 0; k < groups.size(); ++k) {
     const std::string& g = groups[k];
     if (g.rfind("38:", 0) == 0) {  // 38:2::r:g:b, 38:2:r:g:b or 38:5:n
-      std::vector<std::string> sub;
-      for (std::size_t from = 0;;) {
-        const std::size_t colon = g.find(':', from);
-        sub.push_back(g.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
-        if (colon == std::string::npos) break;
-        from = colon + 1;
-      }
+      const std::vector<std::string> sub = split(g, ':');
       const std::size_t n = sub.size();
       r.fg = sub[1] == "5" ? "38;5;" + sub[2] : "rgb " + sub[n - 3] + "," + sub[n - 2] + "," + sub[n - 1];
     } else if (g == "38" && k + 2 < groups.size() && groups[k + 1] == "5") {
@@ -551,22 +564,12 @@ void apply_sgr(Rendition& r, const std::string& params) {
       k += 4;
     } else if (g.empty() || g == "0") {
       r = Rendition{};
-    } else if (g == "1") {
-      r.bold = true;
-    } else if (g == "22") {
-      r.bold = false;
-    } else if (g == "4") {
-      r.underline = true;
-    } else if (g == "24") {
-      r.underline = false;
-    } else if (g == "7") {
-      r.reverse = true;
-    } else if (g == "27") {
-      r.reverse = false;
     } else if (g == "39") {
       r.fg = "default";
     } else if (g.size() == 2 && (g[0] == '3' || g[0] == '9') && g[1] >= '0' && g[1] <= '7') {
       r.fg = g;
+    } else {
+      set_flag(r, g);
     }
   }
 }
