@@ -66,11 +66,11 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
 std::vector<std::string> why_not(guide::TitleWrite outcome) {
   switch (outcome) {
     case guide::TitleWrite::kReplaced:
-      return {std::string("son nom mène à un autre fichier, ou à aucun :"_cp),
-              std::string("il a été remplacé ou effacé depuis son ouverture."_cp)};
+      return {std::string("son nom ne mène plus au fichier ouvert :"_cp),
+              std::string("le guide a été remplacé ou effacé entre-temps."_cp)};
     case guide::TitleWrite::kChanged:
-      return {std::string("le fichier n'est plus celui qui a été ouvert :"_cp),
-              std::string("sa taille ou son en-tête a changé depuis."_cp)};
+      return {std::string("le fichier ouvert n'est plus le même :"_cp),
+              std::string("sa taille ou son en-tête a changé entre-temps."_cp)};
     default: return {guide::error_text(file::last_error())};
   }
 }

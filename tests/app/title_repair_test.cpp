@@ -185,23 +185,23 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
          write_bytes(path + ".tmp", other);
          ASSERT_EQ(std::rename((path + ".tmp").c_str(), path.c_str()), 0);
        },
-       {"il a été remplacé ou effacé depuis son ouverture."},
+       {"son nom ne mène plus au fichier ouvert :", "le guide a été remplacé ou effacé entre-temps."},
        [&] {
          EXPECT_EQ(read_bytes(path), other) << "the file now under the name";
          EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before) << "the file still open";
        }},
       {"erased", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); },
-       {"il a été remplacé ou effacé depuis son ouverture."},
+       {"son nom ne mène plus au fichier ouvert :", "le guide a été remplacé ou effacé entre-temps."},
        [&] {
          EXPECT_FALSE(file::exists(path)) << "no file is made under the name";
          EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before);
        }},
       {"truncated to 20 bytes", [&] { ASSERT_EQ(::truncate(path.c_str(), 20), 0); },
-       {"le fichier n'est plus celui qui a été ouvert :", "sa taille ou son en-tête a changé depuis."},
+       {"le fichier ouvert n'est plus le même :", "sa taille ou son en-tête a changé entre-temps."},
        [&] { EXPECT_EQ(read_bytes(path), before.substr(0, 20)) << "not lengthened into a stub"; }},
       {"rewritten in place without its signature",
        [&] { write_bytes(path, std::string(before.size(), 'x')); },
-       {"le fichier n'est plus celui qui a été ouvert :"},
+       {"le fichier ouvert n'est plus le même :"},
        [&] { EXPECT_EQ(read_bytes(path), std::string(before.size(), 'x')); }},
   };
   for (const Case& c : cases) {
