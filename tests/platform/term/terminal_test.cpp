@@ -620,6 +620,8 @@ TEST(TerminalBackend, EachPcColourIsSentAsTheTerminalTakesIt) {
   };
   const Case cases[] = {
       {"xterm-direct", [&](int pc) { return std::string("rgb ") + rgb[pc]; }, [](int) { return false; }},
+      // Palette numbers below 256 there: black and blue must still come as RGB.
+      {"xterm-direct256", [&](int pc) { return std::string("rgb ") + rgb[pc]; }, [](int) { return false; }},
       {"xterm-256color", [&](int pc) { return (pc < 8 ? "3" : "9") + ansi(pc); }, [](int) { return false; }},
       {"linux", [&](int pc) { return "3" + ansi(pc); }, [](int pc) { return pc >= 8; }},
   };
