@@ -29,56 +29,56 @@ struct ErrnoCode {
   int on_write;
 };
 constexpr std::array<ErrnoCode, 50> kErrnoTable{{
-    {ENOSYS, 1, 1},         // invalid function
-    {ENOTSUP, 1, 1},        // (EOPNOTSUPP is the same value)
-    {ENOTTY, 1, 1},         //
-    {ENOENT, 2, 2},         // file not found
-    {ENOTDIR, 3, 3},        // path not found
-    {ENAMETOOLONG, 3, 3},   //
-    {ELOOP, 3, 3},          //
-    {EMFILE, 4, 4},         // too many open files
-    {ENFILE, 4, 4},         //
-    {EACCES, 5, 5},         // access denied
-    {EPERM, 5, 5},          //
-    {EISDIR, 5, 5},         //
-    {ENOTEMPTY, 5, 5},      //
-    {EMLINK, 5, 5},         //
-    {EBADF, 6, 6},          // invalid handle
-    {ESTALE, 6, 6},         // the file behind the handle is gone from its server
-    {ENOMEM, 8, 8},         // not enough memory
-    {EFAULT, 9, 9},         // invalid memory block address
-    {EXDEV, 17, 17},        // not the same device
-    {EROFS, 19, 19},        // write-protected medium
-    {ENXIO, 21, 21},        // drive (device) not ready
-    {ENODEV, 21, 21},       //
-    {ENOMEDIUM, 21, 21},    //
-    {ESPIPE, 25, 25},       // seek error
-    {EIO, 30, 29},          // read fault / write fault
-    {ENOSPC, 29, 29},       // a full disk shows as a write fault
-    {EDQUOT, 29, 29},       //
-    {EFBIG, 29, 29},        //
-    {EPIPE, 29, 29},        // the reader of a pipe went away
-    {EBUSY, 32, 32},        // sharing violation: the file is in use
-    {ETXTBSY, 32, 32},      //
-    {EWOULDBLOCK, 33, 33},  // lock violation (a lock held elsewhere; EAGAIN is the same value)
-    {EDEADLK, 33, 33},      //
-    {ENOLCK, 36, 36},       // sharing buffer overflow: no room left for locks
-    {ENETDOWN, 59, 59},     // network error (a file on a network file system)
-    {ENETUNREACH, 59, 59},  //
-    {ENETRESET, 59, 59},    //
-    {ECONNABORTED, 59, 59}, //
-    {ECONNRESET, 59, 59},   //
-    {ECONNREFUSED, 59, 59}, //
-    {ENOTCONN, 59, 59},     //
-    {ETIMEDOUT, 59, 59},    //
-    {EHOSTDOWN, 59, 59},    //
-    {EHOSTUNREACH, 59, 59}, //
-    {EREMOTEIO, 59, 59},    //
-    {ENOLINK, 59, 59},      //
-    {ECOMM, 59, 59},        //
-    {EEXIST, 80, 80},       // file exists
-    {EINVAL, 87, 87},       // invalid parameter
-    {EOVERFLOW, 87, 87},    //
+    {ENOSYS, 1, 1},          // invalid function
+    {ENOTSUP, 1, 1},         // (EOPNOTSUPP is the same value)
+    {ENOTTY, 1, 1},          //
+    {ENOENT, 2, 2},          // file not found
+    {ENOTDIR, 3, 3},         // path not found
+    {ENAMETOOLONG, 3, 3},    //
+    {ELOOP, 3, 3},           //
+    {EMFILE, 4, 4},          // too many open files
+    {ENFILE, 4, 4},          //
+    {EACCES, 5, 5},          // access denied
+    {EPERM, 5, 5},           //
+    {EISDIR, 5, 5},          //
+    {ENOTEMPTY, 5, 5},       //
+    {EMLINK, 5, 5},          //
+    {EBADF, 6, 6},           // invalid handle
+    {ESTALE, 6, 6},          // the file behind the handle is gone from its server
+    {ENOMEM, 8, 8},          // not enough memory
+    {EFAULT, 9, 9},          // invalid memory block address
+    {EXDEV, 17, 17},         // not the same device
+    {EROFS, 19, 19},         // write-protected medium
+    {ENXIO, 21, 21},         // drive (device) not ready
+    {ENODEV, 21, 21},        //
+    {ENOMEDIUM, 21, 21},     //
+    {ESPIPE, 25, 25},        // seek error
+    {EIO, 30, 29},           // read fault / write fault
+    {ENOSPC, 29, 29},        // a full disk shows as a write fault
+    {EDQUOT, 29, 29},        //
+    {EFBIG, 29, 29},         //
+    {EPIPE, 29, 29},         // the reader of a pipe went away
+    {EBUSY, 32, 32},         // sharing violation: the file is in use
+    {ETXTBSY, 32, 32},       //
+    {EWOULDBLOCK, 33, 33},   // lock violation (a lock held elsewhere; EAGAIN is the same value)
+    {EDEADLK, 33, 33},       //
+    {ENOLCK, 36, 36},        // sharing buffer overflow: no room left for locks
+    {ENETDOWN, 59, 59},      // network error (a file on a network file system)
+    {ENETUNREACH, 59, 59},   //
+    {ENETRESET, 59, 59},     //
+    {ECONNABORTED, 59, 59},  //
+    {ECONNRESET, 59, 59},    //
+    {ECONNREFUSED, 59, 59},  //
+    {ENOTCONN, 59, 59},      //
+    {ETIMEDOUT, 59, 59},     //
+    {EHOSTDOWN, 59, 59},     //
+    {EHOSTUNREACH, 59, 59},  //
+    {EREMOTEIO, 59, 59},     //
+    {ENOLINK, 59, 59},       //
+    {ECOMM, 59, 59},         //
+    {EEXIST, 80, 80},        // file exists
+    {EINVAL, 87, 87},        // invalid parameter
+    {EOVERFLOW, 87, 87},     //
 }};
 
 constexpr bool each_errno_once() {
