@@ -12,7 +12,7 @@ namespace {
 bool copy_delivered(const diag::ProgramPlaces& places) {
   if (diag::delivered_file(places, std::string(store::kTable)).empty()) return false;
   if (!diag::delivered_file(places, std::string(store::kMemo)).empty()) return true;
-  file::erase(places.own + std::string(store::kTable));
+  file::erase(file::on_disk(places.own + std::string(store::kTable)));
   return false;
 }
 
@@ -24,8 +24,8 @@ void bring_delivered_help() {
   // Beside the executable of a build the delivered table is the program's
   // own, kept up to date by the build itself.
   if (s.merged || places.own.empty() || places.delivered.empty() || places.own == places.delivered) return;
-  const std::string table = places.own + std::string(store::kTable);
-  const std::string memo = places.own + std::string(store::kMemo);
+  const std::string table = file::on_disk(places.own + std::string(store::kTable));
+  const std::string memo = file::on_disk(places.own + std::string(store::kMemo));
   const bool has_table = file::exists(table), has_memo = file::exists(memo);
   if (!has_table && !has_memo) {
     if (copy_delivered(places)) s.fresh = s.merged = true;

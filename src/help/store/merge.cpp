@@ -57,7 +57,7 @@ bool room_to_sort(const table::Table& t, long memo_bytes) {
 }
 
 std::optional<std::vector<Page>> read_table(const std::string& dir) {
-  auto t = table::Table::open(dir + std::string(kTable), {.read_only = true});
+  auto t = table::Table::open(file::on_disk(dir + std::string(kTable)), {.read_only = true});
   if (!t) return std::nullopt;
   std::vector<Page> pages;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
@@ -69,10 +69,12 @@ std::optional<std::vector<Page>> read_table(const std::string& dir) {
 }
 
 std::optional<Merged> merge_pages(const std::string& dir, const std::vector<Page>& pages) {
-  auto t = table::Table::open(dir + std::string(kTable), {.exclusive = true});
+  auto t = table::Table::open(file::on_disk(dir + std::string(kTable)), {.exclusive = true});
   if (!t) return std::nullopt;
-  for (std::string_view index : {kTitleIndex, kRefIndex})
-    if (file::exists(dir + std::string(index)) && !t->open_index(dir + std::string(index))) return std::nullopt;
+  for (std::string_view index : {kTitleIndex, kRefIndex}) {
+    const std::string path = file::on_disk(dir + std::string(index));
+    if (file::exists(path) && !t->open_index(path)) return std::nullopt;
+  }
   t->set_order(0);
   const std::map<std::string, std::uint32_t> delivered = delivered_records(*t);
   // The usage page first: an empty table takes it as record 1.

@@ -148,7 +148,12 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
 }
 
 bool finish_pending_replacement(const std::string& table_path) {
-  const std::string intent = intent_path(table_path);
+  // A replacement is made beside the file a link leads to; its intent is
+  // found in any case, as the table is (one named POSTIT.dbf has
+  // POSTIT.rpl, and a stop may leave no table to take the case from).
+  std::string table;
+  if (!resolve_path(table_path, table, kOp)) return false;
+  const std::string intent = file::on_disk(intent_path(table));
   bool pending = false;
   if (!file_present(intent, pending, kOp)) return false;
   if (!pending) return true;
