@@ -33,6 +33,9 @@ if [ "$need" = test ]; then
   need_cmd file file
   # It then has lintian check the package.
   need_cmd lintian lintian
+  # The terminal test tries the colours of a direct-colour terminal, whose
+  # description is not among the basic ones.
+  need_file /usr/share/terminfo/x/xterm-direct ncurses-term
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -2,6 +2,7 @@
 // " Abandon " question, Escape in one step only, and what is stored.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,40 @@ TEST_F(Editor, AnIncompleteDateSaysSo) {
   for (const auto& line : status) said = said || line.find("Date incomplète :  1/03/26") != std::string::npos;
   EXPECT_TRUE(said);
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|abc"}) << "Escape kept the date";
+}
+
+// Everything typed ahead of a new note's screens reaches them: the memo
+// gets every line. A line typed straight after the title's Enter meets the
+// date step first: a date field takes no letters, and its Enter ends the
+// date, so that line is not in the memo while the next ones are (what a
+// user who skips the date step sees), with the date left as it was.
+TEST_F(Editor, KeysTypedAheadOfANewNoteReachTheStepTheyWereTypedFor) {
+  struct Case {
+    const char* what;
+    bool date_kept_with_enter;
+    std::string stored;
+  };
+  const Case cases[] = {
+      // The line end shows as the glyphs of its bytes (CR LF).
+      {"the date kept with Enter", true, "COURSES|20260314|Acheter du pain♪◙et du lait"},
+      {"no Enter for the date", false, "COURSES|20260314|et du lait"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file("POSTIT.DBF"));
+    std::filesystem::remove(file("POSTIT.DBT"));
+    screen.keys({keys::kEnter});
+    screen.type("courses");
+    screen.keys({keys::kEnter});
+    if (c.date_kept_with_enter) screen.keys({keys::kEnter});
+    screen.type("Acheter du pain");
+    screen.keys({keys::kEnter});
+    screen.type("et du lait");
+    screen.keys({keys::kCtrlEnd, keys::kEsc});
+    notes::POSTIT();
+    EXPECT_EQ(stored_notes(), std::vector<std::string>{c.stored});
+    EXPECT_EQ(screen.pending(), 0u);
+  }
 }
 
 TEST_F(Editor, EscapeAfterChangesAsksAndNoKeepsTheEditorOpen) {

@@ -129,11 +129,16 @@ TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
     int dos;
   };
   const Case cases[] = {
-      {0, false, 0},      {ENOENT, false, 2},  {ENOTDIR, false, 3},      {EMFILE, false, 4},
-      {ENFILE, false, 4}, {EACCES, false, 5},  {EPERM, true, 5},         {EBADF, false, 6},
-      {ENOMEM, false, 8}, {EROFS, true, 19},   {EIO, false, 30},         {EIO, true, 29},
-      {ENOSPC, true, 29}, {EBUSY, false, 32},  {EWOULDBLOCK, false, 33}, {EEXIST, true, 80},
-      {EXDEV, true, 17},  {ESPIPE, false, 25}, {EINVAL, false, 87},      {EHOSTDOWN, false, 31},
+      {0, false, 0},          {ENOENT, false, 2},     {ENOTDIR, false, 3},      {EMFILE, false, 4},
+      {ENFILE, false, 4},     {EACCES, false, 5},     {EPERM, true, 5},         {EBADF, false, 6},
+      {ENOMEM, false, 8},     {EROFS, true, 19},      {EROFS, false, 19},       {EIO, false, 30},
+      {EIO, true, 29},        {ENOSPC, true, 29},     {EDQUOT, true, 29},       {EFBIG, true, 29},
+      {EBUSY, false, 32},     {ETXTBSY, true, 32},    {EWOULDBLOCK, false, 33}, {EAGAIN, false, 33},
+      {EDEADLK, false, 33},   {ENOLCK, false, 36},    {EEXIST, true, 80},       {EXDEV, true, 17},
+      {ESPIPE, false, 25},    {EINVAL, false, 87},    {EOVERFLOW, false, 87},   {ENXIO, true, 21},
+      {ENOMEDIUM, false, 21}, {ESTALE, false, 6},     {EFAULT, false, 9},       {ENOSYS, false, 1},
+      {EOPNOTSUPP, true, 1},  {ETIMEDOUT, false, 59}, {EHOSTDOWN, false, 59},   {ECONNRESET, true, 59},
+      {ECHILD, false, 31},    {EDOM, true, 31},  // none nearer: a general failure
   };
   for (const Case& c : cases)
     EXPECT_EQ(file::dos_error(c.errno_value, c.writing), c.dos)
