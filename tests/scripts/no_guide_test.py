@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from on_pty import ALTERNATE_OFF, Session, fail, given_back, run_cases  # noqa: E402
+from on_pty import Session, closing_words, fail, run_cases  # noqa: E402
 
 ENTER = b"\r"
 ABOUT = "Quillor  -  version".encode()
@@ -27,13 +27,7 @@ def no_guide(program, folder):
         if not session.wait_for(NO_GUIDE):
             return fail("la boîte « Aucun 'Norton Guide' trouvé » n'est pas montrée")
         session.send(ENTER)
-        status = session.finish()
-        if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0):
-            fail("fin %#x au lieu du code 0" % status)
-        wrong = given_back(session)
-        if wrong:
-            fail("terminal rendu abîmé (%s)" % ", ".join(wrong))
-        said = session.output[session.output.rfind(ALTERNATE_OFF):]
+        said = closing_words(session, 0, "dossier sans guide")
         if ADVICE not in said:
             fail("la ligne de conseil manque après l'écran rendu : %r" % said[-200:])
     finally:
