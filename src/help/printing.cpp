@@ -5,6 +5,7 @@
 #include "platform/base/date.h"
 #include "platform/base/printer.h"
 #include "platform/base/strings.h"
+#include "platform/base/version.h"
 #include "platform/console/colour.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
@@ -23,7 +24,6 @@ constexpr int kMargin = 5;      // column of every printed line
 constexpr int kLastRow = 57;    // of the text on a sheet
 constexpr int kTextWidth = 46;  // as on screen
 
-constexpr std::string_view kVersionLine = "- Aides de Quillor version 1.9 -";
 constexpr std::string_view kCreditLine = "Pages d'aide écrites pour Quillor par l'équipe Quillor"_cp;
 
 bool printer_ready() {
@@ -34,7 +34,7 @@ bool printer_ready() {
 void print(int row, std::string_view text) { platform::print_at(row, kMargin, text); }
 
 std::vector<std::string> header_lines() {
-  return {platform::centre(kVersionLine, kPaper), platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
+  return {platform::centre("- Aides de Quillor version " + std::string(kProgramVersion) + " -", kPaper), platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
 }
 
 bool wants_to_stop() {
