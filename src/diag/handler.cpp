@@ -5,6 +5,7 @@
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/table/table_error.h"
 
@@ -127,10 +128,7 @@ std::array<bool, 4> STATUS_KEY() {
   return flags;
 }
 
-HandlerState& handler_state() {
-  static HandlerState state;
-  return state;
-}
+HandlerState& handler_state() { return platform::module_state<HandlerState>(reset_handler); }
 
 void reset_handler() { handler_state() = HandlerState{}; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/printer.h"
+#include "platform/base/state.h"
 
 namespace quillor::diag {
 
@@ -26,10 +27,7 @@ std::string program_directory() {
 
 std::string CURDRIVE() { return {}; }
 
-ProbeState& probe_state() {
-  static ProbeState state;
-  return state;
-}
+ProbeState& probe_state() { return platform::module_state<ProbeState>(reset_probes); }
 
 void reset_probes() { probe_state() = ProbeState{}; }
 

@@ -10,6 +10,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 #include "ui/dialog.h"
 
 namespace quillor::diag {
@@ -102,10 +103,7 @@ std::string refusal_text(Refusal refused) {
 
 }  // namespace
 
-ReportState& report_state() {
-  static ReportState state;
-  return state;
-}
+ReportState& report_state() { return platform::module_state<ReportState>(reset_report); }
 
 void set_report_hooks(ReportHooks hooks) { report_state().hooks = std::move(hooks); }
 

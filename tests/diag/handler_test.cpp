@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/probes.h"
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
@@ -433,6 +434,23 @@ TEST_F(Handler, NearlyNoMemoryWritesTheReportWithoutTheDialog) {
   diag::handler_state().free_memory = [] { return std::int64_t{33 * 1024}; };
   screen.keys({'a'});
   EXPECT_EQ(diag::DEF_ERROR(error).kind, Answer::Kind::kDefault);
+}
+
+// What the reporting keeps between errors goes back with every other
+// module's state, so that no test inherits another's log folder, kernel
+// tree or memory figure.
+TEST(DiagStates, TheResetOfEveryModuleReachesThem) {
+  diag::report_state().directory = "/elsewhere/";
+  diag::probe_state().proc = "/elsewhere/proc";
+  diag::probe_state().console_fd = 7;
+  diag::handler_state().network_error = true;
+  diag::handler_state().free_memory = [] { return std::int64_t{1}; };
+  reset_all();
+  EXPECT_EQ(diag::report_state().directory, "");
+  EXPECT_EQ(diag::probe_state().proc, "/proc");
+  EXPECT_EQ(diag::probe_state().console_fd, 0);
+  EXPECT_FALSE(diag::handler_state().network_error);
+  EXPECT_FALSE(diag::handler_state().free_memory);
 }
 
 TEST(FormatVar, EachKindInWords) {
