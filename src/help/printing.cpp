@@ -7,6 +7,7 @@
 #include "platform/base/strings.h"
 #include "platform/base/version.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/widgets/memo.h"
@@ -115,7 +116,7 @@ int IMP_ENTETE(int /*row*/, const std::vector<std::string>& header, bool all, bo
 
 void IMPMEMO(bool all) {
   table::Table& t = help_table();
-  const std::string old_colour = colour::set("GR+/W");
+  con::KeepColour keep("GR+/W");
   const con::Saved under = con::save({9, 17, 15, 76});
   const std::string old_format = platform::set_date_format("dd/mm/yyyy");
   const std::uint32_t start = t.recno();
@@ -138,7 +139,6 @@ void IMPMEMO(bool all) {
   platform::release_printer();
   con::restore(under);
   platform::set_date_format(old_format);
-  colour::set(old_colour);
   t.go_to(start);
 }
 

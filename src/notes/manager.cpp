@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "ui/contexts.h"
@@ -82,11 +83,10 @@ struct ClearedAtEnd {
 };
 
 void draw_menu_box() {
-  const std::string old = colour::set(kBoxColour);
+  con::KeepColour keep(kBoxColour);
   con::box({2, 4, 14, 15}, ui::kFrameSingleFill);
   ui::SHADOW(3, 6, 15, 17);
   con::say(2, 5, " Menu ");
-  colour::set(old);
 }
 
 // The manager shows the first 99 notes of a longer table and keeps the

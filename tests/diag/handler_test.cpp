@@ -330,6 +330,27 @@ TEST_F(Handler, TheCancelKeyIsOffWhileTheDialogIsOpen) {
   EXPECT_TRUE(con::settings().break_key);
 }
 
+// A break from inside the open dialog (an action run from a key while it
+// waits) unwinds through it: the cancel key, the colour and the cursor are
+// the caller's again when the break reaches its recovery point.
+TEST_F(Handler, ABreakThroughTheOpenDialogGivesBackTheCancelKeyColourAndCursor) {
+  ErrorRecord error = open_error();
+  con::settings().break_key = true;
+  colour::set("W/B");
+  con::set_cursor(5, 7);
+  con::set_cursor_shape(con::CursorShape::kBlock);
+  const std::string colour_before = colour::get();
+  screen.at_wait([] { platform::raise_break(); });
+  screen.keys({'r'});
+  const platform::Recovered run = platform::recover([&] { diag::DEF_ERROR(error); });
+  EXPECT_TRUE(run.broke);
+  EXPECT_TRUE(con::settings().break_key);
+  EXPECT_EQ(colour::get(), colour_before);
+  EXPECT_EQ(con::cursor_row(), 5);
+  EXPECT_EQ(con::cursor_col(), 7);
+  EXPECT_EQ(con::cursor_shape(), con::CursorShape::kBlock);
+}
+
 TEST_F(Handler, RetryAsksTheOperationAgainUntilItSucceeds) {
   diag::ERRORSYS();
   screen.keys({'r', 0, 'r'});  // each choice is followed by its half-second wait
