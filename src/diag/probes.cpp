@@ -19,12 +19,6 @@ std::string ORIGIN() {
   return std::string(path, static_cast<std::size_t>(n));
 }
 
-std::string program_directory() {
-  const std::string origin = ORIGIN();
-  const auto slash = origin.rfind('/');
-  return slash == std::string::npos ? std::string() : origin.substr(0, slash + 1);
-}
-
 std::string CURDRIVE() { return {}; }
 
 ProbeState& probe_state() { return platform::module_state<ProbeState>(reset_probes); }

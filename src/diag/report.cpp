@@ -111,7 +111,7 @@ void reset_report() { report_state() = ReportState{}; }
 
 ReportOutcome write_report(const platform::ErrorRecord& error, const EntrySnapshot& snapshot) {
   ReportOutcome out;
-  const std::string dir = report_state().directory.empty() ? program_dir() : report_state().directory;
+  const std::string dir = program_dir();
   out.path = dir + "ERREUR.LOG";
   // Without a directory of its own the program writes nothing rather than
   // into the current directory.

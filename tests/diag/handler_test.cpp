@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
@@ -78,7 +79,7 @@ class Handler : public ConsoleTest {
   Handler() {
     diag::reset_handler();
     diag::reset_report();
-    diag::report_state().directory = home.path() + "/";
+    diag::set_program_places({home.path() + "/", "", ""});
   }
   ~Handler() override {
     diag::reset_handler();
@@ -458,16 +459,16 @@ TEST_F(Handler, NearlyNoMemoryWritesTheReportWithoutTheDialog) {
 }
 
 // What the reporting keeps between errors goes back with every other
-// module's state, so that no test inherits another's log folder, kernel
-// tree or memory figure.
+// module's state, so that no test inherits another's places, kernel tree
+// or memory figure.
 TEST(DiagStates, TheResetOfEveryModuleReachesThem) {
-  diag::report_state().directory = "/elsewhere/";
+  diag::set_program_places({"/elsewhere/", "/elsewhere/", "/elsewhere/"});
   diag::probe_state().proc = "/elsewhere/proc";
   diag::probe_state().console_fd = 7;
   diag::handler_state().network_error = true;
   diag::handler_state().free_memory = [] { return std::int64_t{1}; };
   reset_all();
-  EXPECT_EQ(diag::report_state().directory, "");
+  EXPECT_NE(diag::program_places().own, "/elsewhere/");
   EXPECT_EQ(diag::probe_state().proc, "/proc");
   EXPECT_EQ(diag::probe_state().console_fd, 0);
   EXPECT_FALSE(diag::handler_state().network_error);

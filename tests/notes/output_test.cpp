@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/program_dir.h"
 #include "notes_fixture.h"
 #include "platform/base/file.h"
 #include "platform/base/memory_backend.h"
@@ -43,7 +44,7 @@ class Output : public NotesTest {
   // Twelve notes on files in memory, and a COURSES.TXT there already.
   void twelve_in_memory(file::MemoryBackend& mem) {
     mem.add_directory("/notes");
-    notes::state().directory = "/notes/";
+    diag::set_program_places({"/notes/", "", ""});
     write_notes(twelve());
     mem.add_file("/notes/COURSES.TXT", "ancien");
   }
