@@ -53,8 +53,7 @@ class Console {
  public:
   Console()
       : ins_(con::hot_key(keys::kIns)),
-        colour_(colour::get()),
-        cursor_(con::set_cursor_shape(con::CursorShape::kNone)),
+        cursor_(con::CursorShape::kNone),
         menu_(con::save(kMenuArea)) {
     con::settings().scoreboard = false;
     platform::set_century(false);
@@ -62,8 +61,6 @@ class Console {
     state().manager.background = con::save(kCardsArea);
   }
   ~Console() {
-    colour::set(colour_);
-    con::set_cursor_shape(cursor_);
     con::restore(menu_);
     con::restore(state().manager.background);
     con::set_hot_key(keys::kIns, ins_);
@@ -73,8 +70,8 @@ class Console {
 
  private:
   con::HotKeyHandler ins_;
-  std::string colour_;
-  con::CursorShape cursor_;
+  con::KeepColour colour_;
+  con::KeepCursor cursor_;
   con::Saved menu_;
 };
 
