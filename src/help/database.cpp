@@ -17,9 +17,6 @@ namespace {
 constexpr std::string_view kUsageTitle = " UTILISATION DE L'AIDE";
 constexpr std::string_view kNoPage = "Pas de page d'aide...";
 
-bool both_files() {
-  return file::exists(help_path(store::kTable)) && file::exists(help_path(store::kMemo));
-}
 
 bool write_usage_page(table::Table& t) {
   return t.append_blank() && t.put("INDEX", platform::Value(std::string(kUsageTitle))) &&
@@ -39,11 +36,15 @@ bool open_index(table::Table& t, std::string_view name, std::string_view key) {
 bool VERIF_AIDE() {
   if (help_places().own.empty()) return false;
   bring_delivered_help();
-  if (both_files()) return true;
+  const table::Presence files = table::settle_table(store::help_table_files(help_places().own));
+  if (!files.settled) return false;
+  if (files.table && files.memo) return true;
   const bool create = ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
                                  " Problème ! "_cp, ui::kDialogNo)
                           .value_or(false);
-  if (!create || !table::Table::create(help_path(store::kTable), store::help_fields())) return false;
+  // Half a table (its memo file gone) is replaced, as the user agreed.
+  if (!create || !table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace))
+    return false;
   help_state().fresh = true;
   return true;
 }

@@ -24,9 +24,9 @@ void bring_delivered_help() {
   // Beside the executable of a build the delivered table is the program's
   // own, kept up to date by the build itself.
   if (s.merged || places.own.empty() || places.delivered.empty() || places.own == places.delivered) return;
-  const std::string table = places.own + std::string(store::kTable);
-  const std::string memo = places.own + std::string(store::kMemo);
-  const bool has_table = file::exists(table), has_memo = file::exists(memo);
+  const table::Presence own = table::settle_table(store::help_table_files(places.own));
+  if (!own.settled) return;
+  const bool has_table = own.table, has_memo = own.memo;
   if (!has_table && !has_memo) {
     if (copy_delivered(places)) s.fresh = s.merged = true;
     return;

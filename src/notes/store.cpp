@@ -6,7 +6,6 @@
 #include "diag/program_dir.h"
 #include "notes/postit.h"
 #include "platform/base/cp437.h"
-#include "platform/base/file.h"
 #include "platform/base/state.h"
 #include "platform/table/areas.h"
 #include "platform/table/replace.h"
@@ -55,9 +54,9 @@ bool files_ready(bool create, bool speak) {
       cannot_open("Le répertoire du programme est inaccessible :"_cp, "les Post-It ne peuvent pas y être lus."_cp);
     return false;
   }
-  if (!table::finish_pending_replacement(table_path())) return false;
-  const bool dbf = file::exists(table_path());
-  const bool dbt = file::exists(memo_path());
+  const table::Presence files = table::settle_table(table_files());
+  if (!files.settled) return false;
+  const bool dbf = files.table, dbt = files.memo;
   if (dbf && dbt) return true;
   if (!create) return false;
   if (dbf) return half_pair("POSTIT.DBT", "POSTIT.DBF"), false;
@@ -74,6 +73,8 @@ table::Table* at(int note) {
 }  // namespace
 
 std::string table_path() { return notes_dir() + "POSTIT.DBF"; }
+std::string work_table_path() { return notes_dir() + "TEMPIT.DBF"; }
+table::TableFiles table_files() { return {table_path(), {}, {work_table_path()}}; }
 std::string memo_path() { return notes_dir() + "POSTIT.DBT"; }
 
 OpenStore::OpenStore(Missing missing) {

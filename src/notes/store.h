@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/date.h"
+#include "platform/table/replace.h"
 #include "platform/table/table.h"
 
 namespace quillor::notes {
@@ -14,6 +15,9 @@ inline constexpr int kTitleWidth = 20;
 
 std::string table_path();  // POSTIT.DBF in the notes' folder
 std::string memo_path();   // POSTIT.DBT
+std::string work_table_path();  // TEMPIT.DBF, the sorted copy
+// The files an interrupted run may have left beside the table.
+table::TableFiles table_files();
 
 // The table open for the manager or the reminder, for the life of the
 // object: the work area selected before is selected again at the end.

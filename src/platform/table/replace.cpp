@@ -77,11 +77,6 @@ bool apply(const std::vector<Renaming>& files, const std::string& intent) {
   return sync_directories(files, intent) && erase_file(intent, kOp) && sync_directory(directory_of(intent), kOp);
 }
 
-void discard(const std::vector<Renaming>& files) {
-  for (const Renaming& r : files)
-    if (file::exists(r.from)) file::erase(r.from);
-}
-
 // The intent's bytes, or nothing after a read error.
 std::optional<std::string> read_intent(const std::string& path) {
   const file::Handle h = open_file(path, file::Mode::kRead, kOp);
@@ -127,6 +122,11 @@ std::vector<Renaming> parse_intent(std::string_view text, const std::string& dir
 
 }  // namespace
 
+void erase_work_files(const std::vector<Renaming>& files) {
+  for (const Renaming& r : files)
+    if (file::exists(r.from)) file::erase(r.from);
+}
+
 std::string intent_path(const std::string& table_path) { return with_extension(table_path, "RPL"); }
 
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files) {
@@ -141,7 +141,7 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
     // The new files may go only once no intent can name them any more:
     // an intent left whole would otherwise rename the rest over the table.
     if (file::exists(intent) && !file::erase(intent)) return Replaced::kLeftPending;
-    discard(files);
+    erase_work_files(files);
     return Replaced::kNotDecided;
   }
   return apply(files, intent) ? Replaced::kDone : Replaced::kLeftPending;
@@ -165,8 +165,34 @@ bool finish_pending_replacement(const std::string& table_path) {
   if (complete) return apply(files, intent);
   // Never decided: the old files stand; the new ones are leftovers.
   if (!erase_file(intent, kOp)) return false;
-  discard(files);
+  erase_work_files(files);
   return true;
+}
+
+std::vector<std::string> work_files_of(const TableFiles& files) {
+  std::vector<std::string> names{work_name(files.table), work_name(memo_path(files.table))};
+  for (const std::string& index : files.indexes) names.push_back(work_name(index));
+  for (const std::string& copy : files.work_tables) {
+    names.push_back(copy);
+    names.push_back(memo_path(copy));
+  }
+  return names;
+}
+
+Presence settle_table(const TableFiles& files) {
+  Presence p;
+  if (!finish_pending_replacement(files.table)) return p;
+  bool pending = false;
+  if (!file_present(intent_path(files.table), pending, kOp)) return p;
+  // An intent still there is another program's file under that name: the
+  // work files are then left as they are.
+  for (const std::string& name : pending ? std::vector<std::string>{} : work_files_of(files)) {
+    bool there = false;
+    if (!file_present(name, there, kOp) || (there && !erase_file(name, kOp))) return p;
+  }
+  if (!file_present(files.table, p.table, kOp) || !file_present(memo_path(files.table), p.memo, kOp)) return p;
+  p.settled = true;
+  return p;
 }
 
 }  // namespace quillor::table

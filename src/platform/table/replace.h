@@ -46,11 +46,46 @@ enum class Replaced {
 // replacement is not decided.
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files);
 
+// Erases the new files of a replacement that will not be made (quietly:
+// what cannot be erased is taken away by the next settle_table).
+void erase_work_files(const std::vector<Renaming>& files);
+
 // Finishes (or drops, when it was never decided) a replacement left by an
 // interrupted run; true when the table's files are in a state to open.
 bool finish_pending_replacement(const std::string& table_path);
 
 // The intent file of a table.
 std::string intent_path(const std::string& table_path);
+
+// The files of a table as its owner names them, so that what an
+// interrupted run left can be told from what is the table.
+struct TableFiles {
+  std::string table;                     // the .DBF
+  std::vector<std::string> indexes;      // the .NTX files kept beside it
+  std::vector<std::string> work_tables;  // the copies its owner writes (TEMPHELP.DBF)
+};
+
+// Which of a table's files are there once nothing of an interrupted run
+// is left pending.
+struct Presence {
+  bool settled = false;  // false: a pending replacement could not be settled (the handler was told)
+  bool table = false;
+  bool memo = false;
+  bool whole() const { return settled && table && memo; }
+  bool none() const { return settled && !table && !memo; }
+};
+
+// The one way to ask whether a table is there: a replacement left pending
+// is finished or undone first, then the work files no intent names any
+// more (copies and indexes written under their work names by a run that
+// stopped before its intent) are removed, then the table and its memo
+// file are looked for. A complete copy waiting to take the table's place
+// is therefore never taken for a missing table.
+Presence settle_table(const TableFiles& files);
+
+// The names a table's rewrite writes before its intent: the table's, its
+// memo file's and its indexes' work names, and each work table with its
+// memo file.
+std::vector<std::string> work_files_of(const TableFiles& files);
 
 }  // namespace quillor::table

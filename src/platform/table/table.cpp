@@ -8,6 +8,7 @@
 #include "platform/table/replace.h"
 #include "platform/table/table_error.h"
 #include "platform/table/table_impl.h"
+#include "platform/table/table_io.h"
 
 namespace quillor::table {
 
@@ -73,19 +74,48 @@ bool Table::Impl::read_memo(std::string_view text, std::string& out) {
   return true;
 }
 
-bool Table::create(const std::string& path, const std::vector<FieldDef>& fields) {
-  static constexpr std::string_view kOp = "CREE_DBF";
+namespace {
+
+constexpr std::string_view kCreateOp = "CREE_DBF";
+
+bool has_memo_field(const std::vector<FieldDef>& list) {
+  for (const FieldDef& f : list)
+    if (f.type == 'M') return true;
+  return false;
+}
+
+// An empty table file, and its memo file when `dbt` is not "".
+bool write_empty(const std::string& dbf, const std::string& dbt, const std::vector<FieldDef>& list) {
+  return DbfFile::create(dbf, list, kCreateOp) && (dbt.empty() || MemoFile::create(dbt, kCreateOp));
+}
+
+// The empty files written under their work names, then put in place.
+bool replace_by_empty(const std::string& path, const std::vector<FieldDef>& list, bool memo) {
+  std::vector<Renaming> files{{work_name(path), path}};
+  if (memo) files.push_back({work_name(memo_path(path)), memo_path(path)});
+  if (!write_empty(files[0].from, memo ? files[1].from : std::string(), list)) return erase_work_files(files), false;
+  return replace_files(path, files) == Replaced::kDone;
+}
+
+}  // namespace
+
+bool Table::create(const std::string& path, const std::vector<FieldDef>& fields, Existing existing) {
   const std::vector<FieldDef> list = normalised(fields);
   const std::string problem = field_list_problem(list);
-  if (!problem.empty()) return refuse(platform::generic::kCreate, kOp, path, problem);
-  if (!check_sharing(path, true, kOp)) return false;
+  if (!problem.empty()) return refuse(platform::generic::kCreate, kCreateOp, path, problem);
+  if (!check_sharing(path, true, kCreateOp)) return false;
   // A replacement left pending would otherwise rename its files over the
-  // new table at the next opening.
+  // new table at the next opening, or be taken for files to replace.
   if (!finish_pending_replacement(path)) return false;
-  if (!DbfFile::create(path, list, kOp)) return false;
-  for (const FieldDef& f : list)
-    if (f.type == 'M') return MemoFile::create(memo_path(path), kOp);
-  return true;
+  const bool memo = has_memo_field(list);
+  bool dbf_there = false, dbt_there = false;
+  if (!file_present(path, dbf_there, kCreateOp) ||
+      (memo && !file_present(memo_path(path), dbt_there, kCreateOp)))
+    return false;
+  if (!dbf_there && !dbt_there) return write_empty(path, memo ? memo_path(path) : std::string(), list);
+  if (existing == Existing::kRefuse)
+    return refuse(platform::generic::kCreate, kCreateOp, path, "la table existe déjà : elle est conservée"_cp);
+  return replace_by_empty(path, list, memo);
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenOptions options) {

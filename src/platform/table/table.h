@@ -36,14 +36,23 @@ struct OpenOptions {
   bool read_only = false;
 };
 
+// What creating a table does where files of its names stand already.
+enum class Existing {
+  kRefuse,   // nothing is written: the creation is refused (to the handler)
+  kReplace,  // the new empty files take their place through an intent, as a
+             // pack's do, so that a stop at any point leaves one or the other
+};
+
 class Table {
  public:
   // Creates an empty table at `path` with `fields` (names and widths are
   // checked against the dBASE III limits; D, L and M fields may leave the
   // width at 0), and an empty memo file beside it when a field is M.
-  // Existing files of those names are replaced; a table open in a work
-  // area is refused.
-  static bool create(const std::string& path, const std::vector<FieldDef>& fields);
+  // A replacement left pending is settled first; existing files of those
+  // names are then kept unless the caller names their replacement. A table
+  // open in a work area is refused.
+  static bool create(const std::string& path, const std::vector<FieldDef>& fields,
+                     Existing existing = Existing::kRefuse);
   // Opens a table, first completing a replacement (pack or sort) that an
   // interrupted run left pending. Positioned on record 1 (or the phantom
   // record of an empty table). nullptr when it failed.

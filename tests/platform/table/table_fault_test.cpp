@@ -70,7 +70,7 @@ class TableFaultTest : public TableTest {
     mem.add_directory("/aide");
     const std::vector<table::FieldDef> fields = {
         {"INDEX", 'C', 30, 0}, {"STANDARD", 'M', 0, 0}, {"PERSO", 'M', 0, 0}, {"REF", 'C', 30, 0}};
-    EXPECT_TRUE(Table::create(kHelp, fields));
+    EXPECT_TRUE(Table::create(kHelp, fields, table::Existing::kReplace));
     auto t = Table::open(kHelp, {true, false});
     const char* titles[] = {" UTILISATION", "TAILLE", "ARROSAGE", "SEMIS", "BOUTURES"};
     for (int i = 0; i < 5; ++i) {
