@@ -19,8 +19,23 @@ constexpr std::string_view kNoPage = "Pas de page d'aide...";
 
 
 bool write_usage_page(table::Table& t) {
-  return t.append_blank() && t.put("INDEX", platform::Value(std::string(kUsageTitle))) &&
-         t.put("STANDARD", platform::Value::memo(std::string(kNoPage)));
+  return t.append_record({{"INDEX", platform::Value(std::string(kUsageTitle))},
+                          {"STANDARD", platform::Value::memo(std::string(kNoPage))}});
+}
+
+// Pages marked deleted and blank pages (a creation or an older merge cut
+// short) are what a stopped run left: they go before the window shows
+// anything. Record 1, the usage page, always stays.
+bool finish_interrupted_work(table::Table& t) {
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
+    if (!t.go_to(n)) return false;
+    const bool blank = n > 1 && platform::trim_both(t.get("INDEX").text()).empty() &&
+                       t.get("STANDARD").text().empty() && t.get("PERSO").text().empty();
+    if ((t.deleted() && n > 1) || blank) gone.push_back(n);
+    else if (t.deleted() && !t.recall()) return false;
+  }
+  return gone.empty() || t.remove_records(gone);
 }
 
 // An index the table was just created or copied without is written anew:
@@ -56,7 +71,8 @@ bool OUVRE_AIDE() {
   if (table::use_table(help_path(store::kTable), options) == 0) return false;
   table::Table& t = help_table();
   if (t.record_count() == 0 && !write_usage_page(t)) return false;
-  const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) && open_index(t, store::kRefIndex, store::kRefKey);
+  const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) &&
+                  open_index(t, store::kRefIndex, store::kRefKey) && finish_interrupted_work(t);
   help_state().fresh = false;
   return ok && t.set_order(1);
 }

@@ -56,7 +56,9 @@ void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create);
 void SUPPRIME_A();
 // Removes the deleted pages, then sorts the table by title when the disk has
 // room for the sorted copy (TEMPHELP); each step replaces the files whole.
-void NETTOIE_AI();
+// `removed` are pages taken out in the same replacement as the marked ones,
+// so that a deletion is never left half made.
+void NETTOIE_AI(const std::vector<std::uint32_t>& removed = {});
 
 // ---- The window -------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "notes/postit.h"
 #include "platform/base/cp437.h"
 #include "platform/base/state.h"
+#include "platform/base/strings.h"
 #include "platform/table/areas.h"
 #include "platform/table/replace.h"
 #include "ui/dialog.h"
@@ -64,6 +65,22 @@ bool files_ready(bool create, bool speak) {
   return table::Table::create(table_path(), note_fields());
 }
 
+bool blank_record(table::Table& t) {
+  return platform::trim_both(t.get("TITRE").text()).empty() && t.get("CONTENU").text().empty();
+}
+
+// A note marked deleted, or a blank one (a "Nouveau" cut short), is what
+// a run stopped in the middle of its work left: it goes before anything
+// is shown, so that a deleted note never comes back as a live one.
+bool finish_interrupted_work(table::Table& t) {
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
+    if (!t.go_to(n)) return false;
+    if (t.deleted() || blank_record(t)) gone.push_back(n);
+  }
+  return gone.empty() ? t.go_top() : t.remove_records(gone);
+}
+
 table::Table* at(int note) {
   table::Table* t = notes_table();
   if (!t || !t->go_to(static_cast<std::uint32_t>(note))) return nullptr;
@@ -84,13 +101,14 @@ OpenStore::OpenStore(Missing missing) {
   m.previous_area = table::current_area();
   m.area = table::use_table(table_path(), {"POST", true, false, true});
   if (m.area == 0) return;
-  if (!has_note_fields(*table::table_in(m.area))) {
+  table::Table& t = *table::table_in(m.area);
+  if (!has_note_fields(t)) {
     close();
     if (create)
       cannot_open("Le fichier 'POSTIT.DBF' n'est pas un fichier de"_cp, "Post-It : il est conservé tel quel."_cp);
     return;
   }
-  state_ok_ = true;
+  state_ok_ = finish_interrupted_work(t) && notes_table();
 }
 
 void OpenStore::close() {
@@ -160,16 +178,18 @@ bool set_text(int note, const std::string& text) {
 
 int append_note() {
   table::Table* t = notes_table();
-  if (!t || !t->append_blank() || !t->put("DATE", platform::Date::today())) return 0;
+  if (!t || !t->append_record({{"DATE", platform::Value(platform::Date::today())}})) return 0;
   return static_cast<int>(t->recno());
+}
+
+bool is_blank(int note) {
+  table::Table* t = at(note);
+  return t && blank_record(*t);
 }
 
 bool delete_notes(const std::vector<int>& notes) {
   table::Table* t = notes_table();
-  if (!t) return false;
-  for (int n : notes)
-    if (!t->go_to(static_cast<std::uint32_t>(n)) || !t->delete_record()) return false;
-  return t->pack();
+  return t && t->remove_records(std::vector<std::uint32_t>(notes.begin(), notes.end()));
 }
 
 }  // namespace quillor::notes

@@ -59,7 +59,10 @@ bool set_date(int note, platform::Date date);
 bool set_text(int note, const std::string& text);
 // Appends an empty note dated today; its number, 0 when it failed.
 int append_note();
-// Deletes the notes (numbers in any order) and packs the table.
+// Neither a title nor a text.
+bool is_blank(int note);
+// Deletes the notes (numbers in any order) and packs the table, in one
+// replacement: stopped anywhere, all of them are gone or none.
 bool delete_notes(const std::vector<int>& notes);
 
 }  // namespace quillor::notes

@@ -133,5 +133,38 @@ TEST_F(HelpKilled, AMergeStoppedAnywhereLeavesNoWorkFileAfterTheNextF1) {
                   });
 }
 
+// "Supprimer" on a page of his own: stopped anywhere, the next F1 finds
+// the page whole or gone, never marked, and nothing else changed.
+TEST_F(HelpKilled, ADeletedPageIsGoneOrWholeAtTheNextF1) {
+  auto delete_his_page = [this] {
+    if (!help::OUVRE_AIDE()) {  // stopped before the deletion
+      table::close_all();
+      return;
+    }
+    table::Table& t = help::help_table();
+    t.set_order(0);
+    for (std::uint32_t n = 1; n <= t.record_count(); ++n)
+      if (t.go_to(n) && t.get("PERSO").text() == "Mes adresses.") break;
+    screen.keys({'o'});
+    help::SUPPRIME_A();
+    table::close_all();
+  };
+  int gone = 0, kept = 0;
+  kill_everywhere(delete_his_page, [&](long) {
+    ASSERT_TRUE(help::VERIF_AIDE() && help::OUVRE_AIDE()) << "as the next F1 opens it";
+    table::close_all();
+    const std::vector<HelpRow> all = rows();
+    for (const HelpRow& r : all) EXPECT_FALSE(r.deleted) << r.index;
+    const int mine = texts_of_his(all);
+    EXPECT_TRUE(mine == 3 || mine == 2);
+    gone += mine == 2;
+    kept += mine == 3;
+    EXPECT_EQ(work_files(), std::vector<std::string>{});
+    EXPECT_TRUE(errors.empty());
+  });
+  EXPECT_GT(gone, 0);
+  EXPECT_GT(kept, 0);
+}
+
 }  // namespace
 }  // namespace quillor::test

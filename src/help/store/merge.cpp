@@ -98,10 +98,11 @@ bool replace_table(const std::string& dir, const std::vector<Row>& rows) {
                                                   {table::memo_path(work), table::memo_path(files.table)},
                                                   {table::work_name(files.indexes[0]), files.indexes[0]},
                                                   {table::work_name(files.indexes[1]), files.indexes[1]}};
-  if (!write_rows(work, rows, renamings[2].from, renamings[3].from)) {
-    table::erase_work_files(renamings);
-    return false;
-  }
+  std::vector<std::string> names;
+  for (const table::Renaming& r : renamings) names.push_back(r.from);
+  table::WorkFiles written(std::move(names));
+  if (!write_rows(work, rows, renamings[2].from, renamings[3].from)) return false;
+  written.keep();
   return table::replace_files(files.table, renamings) == table::Replaced::kDone;
 }
 

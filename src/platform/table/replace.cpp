@@ -77,6 +77,12 @@ bool apply(const std::vector<Renaming>& files, const std::string& intent) {
   return sync_directories(files, intent) && erase_file(intent, kOp) && sync_directory(directory_of(intent), kOp);
 }
 
+// What cannot be erased here is taken away by the next settle_table.
+void erase_work_files(const std::vector<Renaming>& files) {
+  for (const Renaming& r : files)
+    if (file::exists(r.from)) file::erase(r.from);
+}
+
 // The intent's bytes, or nothing after a read error.
 std::optional<std::string> read_intent(const std::string& path) {
   const file::Handle h = open_file(path, file::Mode::kRead, kOp);
@@ -122,9 +128,9 @@ std::vector<Renaming> parse_intent(std::string_view text, const std::string& dir
 
 }  // namespace
 
-void erase_work_files(const std::vector<Renaming>& files) {
-  for (const Renaming& r : files)
-    if (file::exists(r.from)) file::erase(r.from);
+WorkFiles::~WorkFiles() {
+  for (const std::string& name : names_)
+    if (file::exists(name)) file::erase(name);
 }
 
 std::string intent_path(const std::string& table_path) { return with_extension(table_path, "RPL"); }
@@ -137,13 +143,21 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
       refuse(platform::generic::kArgument, kOp, r.from, "nom de fichier impropre à un remplacement"_cp);
       return Replaced::kNotDecided;
     }
+  // Until the intent is safe, a failure or a break (the user's "Stopper"
+  // on a full disk) takes it away, then the new files: they may go only
+  // once no intent can name them any more, since an intent left whole
+  // would rename the rest over the table.
+  std::vector<std::string> undecided_names{intent};
+  for (const Renaming& r : files) undecided_names.push_back(r.from);
+  WorkFiles undecided(std::move(undecided_names));
   if (!write_intent(intent, intent_text(files, dir)) || !sync_directory(dir, kOp)) {
-    // The new files may go only once no intent can name them any more:
-    // an intent left whole would otherwise rename the rest over the table.
-    if (file::exists(intent) && !file::erase(intent)) return Replaced::kLeftPending;
-    erase_work_files(files);
+    if (file::exists(intent) && !file::erase(intent)) {
+      undecided.keep();
+      return Replaced::kLeftPending;
+    }
     return Replaced::kNotDecided;
   }
+  undecided.keep();
   return apply(files, intent) ? Replaced::kDone : Replaced::kLeftPending;
 }
 

@@ -46,9 +46,20 @@ enum class Replaced {
 // replacement is not decided.
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files);
 
-// Erases the new files of a replacement that will not be made (quietly:
-// what cannot be erased is taken away by the next settle_table).
-void erase_work_files(const std::vector<Renaming>& files);
+// The new files of a replacement being written: erased when the object
+// goes before keep() was called, so that a failure or a break on the way
+// (the user's "Stopper" on a full disk) leaves none of them behind.
+class WorkFiles {
+ public:
+  explicit WorkFiles(std::vector<std::string> names) : names_(std::move(names)) {}
+  ~WorkFiles();
+  WorkFiles(const WorkFiles&) = delete;
+  WorkFiles& operator=(const WorkFiles&) = delete;
+  void keep() { names_.clear(); }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 // Finishes (or drops, when it was never decided) a replacement left by an
 // interrupted run; true when the table's files are in a state to open.

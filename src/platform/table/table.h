@@ -111,6 +111,14 @@ class Table {
 
   // A blank record added at the end becomes the current one.
   bool append_blank();
+  // A record holding `values` (the other fields blank) added at the end
+  // in one write, its memos written first: a stop at any point leaves the
+  // whole record or none (memo blocks nothing points at are harmless).
+  struct FieldValue {
+    std::string_view name;
+    platform::Value value;
+  };
+  bool append_record(const std::vector<FieldValue>& values);
   // Marks (and unmarks) the current record as deleted; it stays in place
   // and in every index until pack.
   bool delete_record();
@@ -148,6 +156,10 @@ class Table {
   // take their names only once complete (replace.h), so that an
   // interruption at any point leaves the old table or the new one, whole.
   bool pack();
+  // The same, leaving out the records `records` as well: a deletion made
+  // this way is one replacement, no mark ever written, so that a stop at
+  // any point leaves every record or none of them deleted.
+  bool remove_records(const std::vector<std::uint32_t>& records);
   // Writes a new table at `path` (and its memo file) holding every record,
   // deleted ones with their mark, in ascending order of `field`; records of
   // equal values keep their order. The open table does not change.
