@@ -38,12 +38,11 @@ bool finish_interrupted_work(table::Table& t) {
   return gone.empty() || t.remove_records(gone);
 }
 
-// An index the table was just created or copied without is written anew:
-// one left from an earlier table would not match it.
+// An index is never trusted blindly: one missing, on the other key or out
+// of step with the table is written anew from it.
 bool open_index(table::Table& t, std::string_view name, std::string_view key) {
-  const std::string path = help_path(name);
-  if ((help_state().fresh || !file::exists(path)) && !t.create_index(path, key)) return false;
-  return t.open_index(path);
+  bool rebuilt = false;
+  return t.open_checked_index(help_path(name), key, rebuilt);
 }
 
 }  // namespace
@@ -58,10 +57,7 @@ bool VERIF_AIDE() {
                                  " Problème ! "_cp, ui::kDialogNo)
                           .value_or(false);
   // Half a table (its memo file gone) is replaced, as the user agreed.
-  if (!create || !table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace))
-    return false;
-  help_state().fresh = true;
-  return true;
+  return create && table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace);
 }
 
 bool OUVRE_AIDE() {
@@ -73,7 +69,6 @@ bool OUVRE_AIDE() {
   if (t.record_count() == 0 && !write_usage_page(t)) return false;
   const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) &&
                   open_index(t, store::kRefIndex, store::kRefKey) && finish_interrupted_work(t);
-  help_state().fresh = false;
   return ok && t.set_order(1);
 }
 

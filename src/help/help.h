@@ -104,7 +104,6 @@ struct HelpState {
   std::optional<con::Saved> panel_under;
   ui::ScrollBarRecord bar;    // the text's scroll bar
   std::string context;        // the key of the F1 being answered
-  bool fresh = false;         // the table was just created or copied: its indexes are written anew
   bool merged = false;        // the delivered pages were merged in this run
   // Where the help files are; none: the program's own places.
   std::optional<diag::ProgramPlaces> places;

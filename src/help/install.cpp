@@ -28,7 +28,7 @@ void bring_delivered_help() {
   if (!own.settled) return;
   const bool has_table = own.table, has_memo = own.memo;
   if (!has_table && !has_memo) {
-    if (copy_delivered(places)) s.fresh = s.merged = true;
+    if (copy_delivered(places)) s.merged = true;
     return;
   }
   // Half a table is the user's to decide about (the creation question).

@@ -131,6 +131,13 @@ class Table {
   // Opens an index as the next order; the first one opened becomes the
   // controlling index. Its key expression must be one the engine reads.
   bool open_index(const std::string& path);
+  // Opens the index at `path` as the next order once it is known to be the
+  // one asked for: its key expression names the field `key_expression`
+  // names, and it holds one entry per record, under that record's key, in
+  // key order. One that is missing, on another key or out of step (two
+  // files swapped, a stop in the middle of a change) is written anew from
+  // the records first, and `rebuilt` says so.
+  bool open_checked_index(const std::string& path, std::string_view key_expression, bool& rebuilt);
   bool close_indexes();  // order 0 afterwards
   int index_count() const;
   // 0 = record order, 1..index_count() in the order the indexes were
