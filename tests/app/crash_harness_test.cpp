@@ -1,0 +1,367 @@
+// The whole program killed at every file operation of each action that
+// writes, then started again on what survived, as a user would after a
+// power cut or a kill: nothing the user wrote is lost or doubled, a
+// deletion is whole or undone, no record is blank, every index agrees with
+// its table, no work file is left, and a guide is never written but for
+// the 40 bytes of its title repair.
+//
+// Each run is the program (MAIN) on the headless console over files kept
+// in memory. A kill stops every later file operation; at the program's
+// next key wait the run is ended, as the process would have been. The
+// next run then opens the help (F1) and the Post-It manager and leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "help/help_impl.h"
+#include "help/store/help_files.h"
+#include "notes/store.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
+#include "platform/base/strings.h"
+#include "platform/console/keys.h"
+#include "platform/table/areas.h"
+#include "platform/table/table.h"
+#include "support/app_fixture.h"
+#include "support/reset_all.h"
+#include "support/xbase_files.h"
+
+namespace quillor::test {
+namespace {
+
+namespace store = help::store;
+
+// The end of a run killed in the middle of its work.
+struct Killed : platform::PassesRecovery {};
+
+std::string cp(std::string_view utf8) { return cp437::from_utf8(utf8); }
+
+std::string ymd(platform::Date d) {
+  if (d.empty()) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+  return buf;
+}
+
+// What a run leaves that the user cares about, each part in record order.
+struct Survivors {
+  std::vector<std::string> help;   // "INDEX|PERSO|REF", the standard text's presence as "+"
+  std::vector<std::string> notes;  // "TITLE|yyyymmdd|text"
+  std::string guide;               // the guide's bytes
+  std::string export_text;         // the export file, "" when there is none
+  bool operator==(const Survivors&) const = default;
+};
+
+std::string describe(const Survivors& s) {
+  std::string out = "help:";
+  for (const std::string& h : s.help) out += " [" + cp437::to_utf8(h) + "]";
+  out += "\nnotes:";
+  for (const std::string& n : s.notes) out += " [" + cp437::to_utf8(n) + "]";
+  out += "\nguide: " + std::to_string(s.guide.size()) + " bytes, export: " + std::to_string(s.export_text.size());
+  return out;
+}
+
+// One action that writes: the files it starts from, and its keys from the
+// start of the program to its end.
+struct Action {
+  std::string name;
+  std::function<void()> prepare;
+  std::function<void(con::Headless&)> keys;
+  // Survivors a kill may leave besides those before and after the action
+  // (the steps of an edit stored one field at a time).
+  std::function<bool(const Survivors&)> also_allowed = {};
+};
+
+class CrashHarness : public AppTest {
+ protected:
+  CrashHarness() : use_(mem_) {}
+
+  std::string own() const { return home.path() + "/"; }
+  std::string here() const { return dir.path() + "/"; }
+  std::string guide_path() const { return here() + "JARDIN.NG"; }
+  std::string share() const { return "/livre/"; }
+
+  // ---- The files of the start --------------------------------------------------------------
+
+  void new_files(bool long_title = false) {
+    mem_ = file::MemoryBackend();
+    mem_.add_directory(dir.path());
+    mem_.add_directory(home.path());
+    mem_.add_directory(share());
+    mem_.set_current_dir(dir.path());
+    GuideBuilder g;
+    g.title(long_title ? "Un titre de quarante caracteres exacteme" : "Jardin");
+    auto list = g.short_entry();
+    g.item(list, "Semis", g.long_entry({"Semer en mars."}));
+    g.item(list, "Taille", g.long_entry({"Tailler en hiver."}));
+    g.prompt(g.menu("Potager"), "Tout", list);
+    const std::vector<std::uint8_t> bytes = g.build();
+    mem_.add_file(guide_path(), std::string(bytes.begin(), bytes.end()));
+    delivered_help = share();
+    ASSERT_TRUE(store::write_table(share(), delivered_pages(2)));
+  }
+  // The delivered help of a version: version 1 lacks the page of the
+  // finder's screen, which version 2 brings.
+  static std::vector<store::Page> delivered_pages(int version) {
+    std::vector<store::Page> pages = {
+        {"", cp("UTILISATION DE L'AIDE"), cp("Comment lire l'aide."), ""},
+        {"POSTIT-1", cp("POST-IT"), cp("Les notes."), ""},
+        {"ABOUT-1", cp("A PROPOS"), version == 1 ? cp("Version un.") : cp("Version deux."), ""}};
+    if (version == 2) pages.push_back({"IMPORT_NG-1", cp("LA LISTE DES GUIDES"), cp("Choisir un guide."), ""});
+    return pages;
+  }
+  // His help table: a delivered version with his personal texts.
+  void his_help(int version) {
+    ASSERT_TRUE(store::write_table(own(), delivered_pages(version)));
+    auto t = table::Table::open(own() + std::string(store::kTable), {.exclusive = true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->open_index(own() + std::string(store::kTitleIndex)));
+    ASSERT_TRUE(t->open_index(own() + std::string(store::kRefIndex)));
+    t->set_order(0);
+    ASSERT_TRUE(t->go_to(2));
+    ASSERT_TRUE(t->put("PERSO", platform::Value::memo(cp("Ma note sur les Post-It."))));
+    ASSERT_TRUE(t->append_record({{"INDEX", platform::Value(cp("MES ADRESSES"))},
+                                  {"PERSO", platform::Value::memo(cp("Rue des Lilas."))}}));
+    ASSERT_TRUE(t->close());
+  }
+  void his_notes(int count = 4) {
+    const std::string path = own() + "POSTIT.DBF";
+    ASSERT_TRUE(table::Table::create(path, {{"TITRE", 'C', 20, 0}, {"DATE", 'D', 8, 0}, {"CONTENU", 'M', 10, 0}}));
+    auto t = table::Table::open(path, {.exclusive = true});
+    ASSERT_TRUE(t);
+    const char* titles[] = {"RADIS", "CAROTTES", "POIREAUX", "NAVETS", "CHOUX"};
+    const int days[] = {5, 2, 9, 1, 7};
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(t->append_record({{"TITRE", platform::Value(platform::centre(titles[i], 20))},
+                                    {"DATE", platform::Value(platform::Date::from_ymd(2026, 2, days[i]))},
+                                    {"CONTENU", platform::Value::memo("texte " + std::to_string(i + 1))}}));
+    ASSERT_TRUE(t->close());
+  }
+  // The files as they stand, to start each run of an action from.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& d : {here(), own(), share()}) {
+      std::vector<file::DirEntry> found;
+      const_cast<file::MemoryBackend&>(mem_).list(d, "*", false, found);
+      for (const file::DirEntry& f : found) files[d + f.name] = mem_.bytes(d + f.name);
+    }
+    return files;
+  }
+  void restore(const std::map<std::string, std::string>& files) {
+    mem_ = file::MemoryBackend();
+    for (const std::string& d : {dir.path(), home.path(), std::string("/livre")}) mem_.add_directory(d);
+    mem_.set_current_dir(dir.path());
+    for (const auto& [path, bytes] : files) mem_.add_file(path, bytes);
+  }
+
+  // ---- Runs ------------------------------------------------------------------------------
+
+  // A new process: every module as at start, no handle, no lock.
+  void new_process() {
+    reset_all();
+    screen.forget_script();
+    file::reset();
+    mem_.restart();
+    snapshots.clear();
+    platform::set_today(later_ ? platform::Date::from_ymd(2026, 9, 1) : platform::Date::from_ymd(2026, 3, 14));
+  }
+  // The program with `keys`; a run killed is ended at its first key wait
+  // after the kill. False when it was killed.
+  bool run_program(const std::function<void(con::Headless&)>& keys) {
+    keys(screen);
+    for (int i = 0; i < 400; ++i)
+      screen.at_wait([this] {
+        const bool error = shows("Stopper l'opération");
+        if (error && !mem_.killed()) error_box = screen.describe();
+        if (!error && !mem_.killed()) return;
+        // A dead process says nothing more: what the unwinding meets is
+        // answered at once, with no box and no key.
+        platform::set_error_handler([](platform::ErrorRecord&) { return platform::Answer::use_default(); });
+        if (std::uncaught_exceptions() == 0) throw Killed{};
+      });
+    try {
+      const int code = run();
+      EXPECT_EQ(code, 0) << screen.describe();
+    } catch (const Killed&) {
+      return false;
+    }
+    return true;
+  }
+  // The next start after a stop: F1 on the finder, the guide opened, the
+  // Post-It manager opened and left, the program left.
+  void next_start() {
+    error_box.clear();
+    // Months later: no note is of the day, so no reminder comes first.
+    later_ = true;
+    new_process();
+    const bool ended = run_program([](con::Headless& s) {
+      s.keys({keys::kEnter, keys::kF1, 'q', keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown,
+              keys::kEnter, keys::kEsc, keys::ctrl('Q')});
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(error_box, "") << "an error box at the next start";
+    EXPECT_EQ(screen.pending(), 0u) << "the next start went another way:\n" << screen.describe();
+    later_ = false;
+    new_process();
+  }
+
+  // ---- What survived ---------------------------------------------------------------------
+
+  Survivors survivors() {
+    Survivors s;
+    s.guide = mem_.bytes(guide_path());
+    s.export_text = mem_.bytes(here() + "SORTIE.TXT");
+    if (auto t = table::Table::open(own() + std::string(store::kTable), {.read_only = true})) {
+      for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
+        t->go_to(n);
+        EXPECT_FALSE(t->deleted()) << "help record " << n << " marked deleted";
+        s.help.push_back(platform::trim_right(t->get("INDEX").text()) + "|" + t->get("PERSO").text() + "|" +
+                         platform::trim_right(t->get("REF").text()) + (t->get("STANDARD").text().empty() ? "" : "+"));
+      }
+    }
+    if (auto t = table::Table::open(own() + "POSTIT.DBF", {.read_only = true})) {
+      for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
+        t->go_to(n);
+        EXPECT_FALSE(t->deleted()) << "note " << n << " marked deleted";
+        const platform::Date d = t->get("DATE").date();
+        s.notes.push_back(platform::trim_both(t->get("TITRE").text()) + "|" +
+                          ymd(d) + "|" + t->get("CONTENU").text());
+      }
+    }
+    table::reset_tables();
+    return s;
+  }
+  // No blank record, every index in step, no work file.
+  void expect_sound(const Survivors& s) {
+    for (std::size_t i = 1; i < s.help.size(); ++i) EXPECT_NE(s.help[i].substr(0, 2), "||") << "a blank help page";
+    for (const std::string& n : s.notes) EXPECT_NE(n.substr(0, 1) + n.substr(n.rfind('|')), "||") << "a blank note";
+    if (auto t = table::Table::open(own() + std::string(store::kTable), {.exclusive = true})) {
+      bool rebuilt = false;
+      EXPECT_TRUE(t->open_checked_index(own() + std::string(store::kTitleIndex), store::kTitleKey, rebuilt));
+      EXPECT_FALSE(rebuilt) << "HELPIND.NTX out of step after the next start";
+      EXPECT_TRUE(t->open_checked_index(own() + std::string(store::kRefIndex), store::kRefKey, rebuilt));
+      EXPECT_FALSE(rebuilt) << "HELPREF.NTX out of step after the next start";
+    }
+    table::reset_tables();
+    new_process();
+    EXPECT_EQ(work_files(), std::vector<std::string>{});
+  }
+  std::vector<std::string> work_files() {
+    std::vector<std::string> left;
+    for (const auto& [path, bytes] : snapshot()) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (name.back() == '$' || name.find(".RPL") != std::string::npos || name.rfind("TEMP", 0) == 0 ||
+          name.find(".part") != std::string::npos || name.find(".tmp") != std::string::npos)
+        left.push_back(path);
+    }
+    return left;
+  }
+
+  // ---- The proof -------------------------------------------------------------------------
+
+  // Runs `action` whole to count its file operations and to know what it
+  // leaves, then once for each operation, killed there; gives the number
+  // of kill points.
+  long kill_everywhere(const Action& action) {
+    SCOPED_TRACE(action.name);
+    action.prepare();
+    const std::map<std::string, std::string> start = snapshot();
+    // Before: what the next start makes of the files untouched.
+    next_start();
+    const Survivors before = survivors();
+    restore(start);
+    new_process();
+    const long first = mem_.operations();
+    EXPECT_TRUE(run_program(action.keys)) << "the action runs to its end";
+    const long steps = mem_.operations() - first;
+    next_start();
+    const Survivors after = survivors();
+    EXPECT_NE(before, after) << "the action changes something";
+    expect_sound(after);
+    int old_kept = 0, new_kept = 0;
+    for (long n = 1; n <= steps; ++n) {
+      SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(steps));
+      restore(start);
+      new_process();
+      mem_.kill_at(n);
+      run_program(action.keys);
+      next_start();
+      const Survivors found = survivors();
+      const bool allowed = found == before || found == after || (action.also_allowed && action.also_allowed(found));
+      EXPECT_TRUE(allowed) << describe(found) << "\nbefore:\n" << describe(before) << "\nafter:\n" << describe(after);
+      old_kept += found == before;
+      new_kept += found == after;
+      expect_sound(found);
+      if (n % 37 == 1) read_back_outside(n);
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(old_kept, 0) << "no kill left the files as they were";
+    EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
+    std::printf("%s: %ld kill points (%d before, %d after, %d between)\n", action.name.c_str(), steps, old_kept,
+                new_kept, static_cast<int>(steps) - old_kept - new_kept);
+    return steps;
+  }
+
+  // The survivors written to real files and read by the two Python readers
+  // and the format checker, indexes included.
+  void read_back_outside(long n) {
+    if (!have_checker()) return;
+    const std::map<std::string, std::string> files = snapshot();
+    TempDir out;
+    for (const auto& [path, bytes] : files)
+      if (path.rfind(own(), 0) == 0) write_bytes(out.file(path.substr(own().size())), bytes);
+    for (const char* table : {"HELP.DBF", "POSTIT.DBF"}) {
+      if (!files.count(own() + table)) continue;
+      std::vector<std::string> indexes;
+      if (std::string(table) == "HELP.DBF")
+        indexes = {out.file(store::kTitleIndex), out.file(store::kRefIndex)};
+      const CommandRun check = xbcheck(out.file(table), indexes);
+      EXPECT_NE(check.output.find("SUMMARY: 0 errors"), std::string::npos)
+          << table << " after a kill at " << n << ":\n" << check.output;
+      const auto views = python_view(out.file(table));
+      EXPECT_EQ(views.at("dbfread"), views.at("dbf")) << table;
+    }
+  }
+
+  file::MemoryBackend mem_;
+  file::UseBackend use_;
+  std::string error_box;
+  bool later_ = false;
+};
+
+// Keys from the start of the program to the Post-It manager, over the
+// guide opened from the finder.
+void to_the_manager(con::Headless& s) {
+  s.keys({keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
+}
+
+TEST_F(CrashHarness, PostItNew) {
+  const Action action{"Post-It : Nouveau",
+                      [this] {
+                        new_files();
+                        his_help(2);
+                        his_notes();
+                      },
+                      [](con::Headless& s) {
+                        to_the_manager(s);
+                        s.key(keys::kEnter);  // "Nouveau"
+                        s.type("semis");
+                        s.keys({keys::kEnter, keys::kEnter});
+                        s.type("tomates");
+                        s.keys({keys::kCtrlEnd, keys::kEsc, keys::ctrl('Q')});
+                      },
+                      [](const Survivors& s) {
+                        return s.notes.size() == 5 && s.notes.back().rfind("SEMIS|20260314|", 0) == 0;
+                      }};
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
+}
+
+}  // namespace
+}  // namespace quillor::test
