@@ -57,6 +57,7 @@ bool files_ready(bool create, bool speak) {
   }
   const table::Presence files = table::settle_table(table_files());
   if (!files.settled) return false;
+  remove_unfinished_exports();
   const bool dbf = files.table, dbt = files.memo;
   if (dbf && dbt) return true;
   if (!create) return false;

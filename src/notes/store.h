@@ -59,6 +59,8 @@ bool set_date(int note, platform::Date date);
 bool set_text(int note, const std::string& text);
 // Appends an empty note dated today; its number, 0 when it failed.
 int append_note();
+// Removes the part files of exports a stopped run left unfinished.
+void remove_unfinished_exports();
 // Neither a title nor a text.
 bool is_blank(int note);
 // Deletes the notes (numbers in any order) and packs the table, in one

@@ -10,6 +10,8 @@
 // next key wait the run is ended, as the process would have been. The
 // next run then opens the help (F1) and the Post-It manager and leaves.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +79,9 @@ struct Action {
   // Survivors a kill may leave besides those before and after the action
   // (the steps of an edit stored one field at a time).
   std::function<bool(const Survivors&)> also_allowed = {};
+  // One replacement: what a kill leaves is the old files or the new ones
+  // even before the next start looks at them.
+  bool whole_at_once = false;
 };
 
 class CrashHarness : public AppTest {
@@ -90,7 +95,7 @@ class CrashHarness : public AppTest {
 
   // ---- The files of the start --------------------------------------------------------------
 
-  void new_files(bool long_title = false) {
+  void new_files(bool long_title = false, int delivered = 2) {
     mem_ = file::MemoryBackend();
     mem_.add_directory(dir.path());
     mem_.add_directory(home.path());
@@ -105,7 +110,7 @@ class CrashHarness : public AppTest {
     const std::vector<std::uint8_t> bytes = g.build();
     mem_.add_file(guide_path(), std::string(bytes.begin(), bytes.end()));
     delivered_help = share();
-    ASSERT_TRUE(store::write_table(share(), delivered_pages(2)));
+    ASSERT_TRUE(store::write_table(share(), delivered_pages(delivered)));
   }
   // The delivered help of a version: version 1 lacks the page of the
   // finder's screen, which version 2 brings.
@@ -172,17 +177,14 @@ class CrashHarness : public AppTest {
     snapshots.clear();
     platform::set_today(later_ ? platform::Date::from_ymd(2026, 9, 1) : platform::Date::from_ymd(2026, 3, 14));
   }
-  // The program with `keys`; a run killed is ended at its first key wait
-  // after the kill. False when it was killed.
+  // The program with `keys` to its end; an error box ends the run (and
+  // fails the test). False when it did not end by itself.
   bool run_program(const std::function<void(con::Headless&)>& keys) {
     keys(screen);
     for (int i = 0; i < 400; ++i)
       screen.at_wait([this] {
-        const bool error = shows("Stopper l'opération");
-        if (error && !mem_.killed()) error_box = screen.describe();
-        if (!error && !mem_.killed()) return;
-        // A dead process says nothing more: what the unwinding meets is
-        // answered at once, with no box and no key.
+        if (!shows("Stopper l'opération")) return;
+        error_box = screen.describe();
         platform::set_error_handler([](platform::ErrorRecord&) { return platform::Answer::use_default(); });
         if (std::uncaught_exceptions() == 0) throw Killed{};
       });
@@ -193,6 +195,56 @@ class CrashHarness : public AppTest {
       return false;
     }
     return true;
+  }
+  // The program with `keys`, killed at file operation `n`: a process of its
+  // own, which ends at its first key wait after the kill (or at its end)
+  // the way a killed process ends, at once, handing back the files as the
+  // kill left them.
+  void run_killed(const std::function<void(con::Headless&)>& keys, long n) {
+    const std::string saved = scratch_.file("files");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      mem_.kill_at(n);
+      keys(screen);
+      auto leave = [this, saved] {
+        // What the kill left, read as the next process would see it.
+        file::reset();
+        mem_.restart();
+        save_files(saved);
+        ::_exit(0);
+      };
+      for (int i = 0; i < 400; ++i)
+        screen.at_wait([this, leave] {
+          if (mem_.killed()) leave();
+        });
+      try {
+        run();
+      } catch (...) {
+      }
+      leave();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed run ended badly: " << status;
+    restore(load_files(saved));
+  }
+  void save_files(const std::string& path) {
+    std::string out;
+    for (const auto& [name, bytes] : snapshot()) out += name + '\n' + std::to_string(bytes.size()) + '\n' + bytes;
+    write_bytes(path, out);
+  }
+  static std::map<std::string, std::string> load_files(const std::string& path) {
+    const std::string in = read_bytes(path);
+    std::map<std::string, std::string> files;
+    for (std::size_t at = 0; at < in.size();) {
+      const std::size_t a = in.find('\n', at), b = in.find('\n', a + 1);
+      const std::size_t size = std::stoul(in.substr(a + 1, b - a - 1));
+      files[in.substr(at, a - at)] = in.substr(b + 1, size);
+      at = b + 1 + size;
+    }
+    return files;
   }
   // The next start after a stop: F1 on the finder, the guide opened, the
   // Post-It manager opened and left, the program left.
@@ -217,7 +269,7 @@ class CrashHarness : public AppTest {
   Survivors survivors() {
     Survivors s;
     s.guide = mem_.bytes(guide_path());
-    s.export_text = mem_.bytes(here() + "SORTIE.TXT");
+    s.export_text = mem_.bytes(here() + "SORTIE.TXT") + "|" + mem_.bytes(own() + "COURSES.TXT");
     if (auto t = table::Table::open(own() + std::string(store::kTable), {.read_only = true})) {
       for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
         t->go_to(n);
@@ -273,37 +325,46 @@ class CrashHarness : public AppTest {
     SCOPED_TRACE(action.name);
     action.prepare();
     const std::map<std::string, std::string> start = snapshot();
-    // Before: what the next start makes of the files untouched.
+    // Before: what the next start makes of the files untouched (the first
+    // F1 of a run merges the delivered pages: then the same as after).
+    const Survivors untouched = survivors();
     next_start();
     const Survivors before = survivors();
     restore(start);
     new_process();
     const long first = mem_.operations();
     EXPECT_TRUE(run_program(action.keys)) << "the action runs to its end";
+    EXPECT_EQ(screen.pending(), 0u) << "the action went another way:\n" << screen.describe();
     const long steps = mem_.operations() - first;
+    const Survivors done = survivors();
     next_start();
     const Survivors after = survivors();
-    EXPECT_NE(before, after) << "the action changes something";
+    EXPECT_NE(untouched, after) << "the action changes something";
     expect_sound(after);
     int old_kept = 0, new_kept = 0;
     for (long n = 1; n <= steps; ++n) {
       SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(steps));
       restore(start);
       new_process();
-      mem_.kill_at(n);
-      run_program(action.keys);
+      run_killed(action.keys, n);
+      if (action.whole_at_once) {
+        const Survivors left = survivors();
+        EXPECT_TRUE(left == untouched || left == done) << "as the kill left it:\n" << describe(left);
+      }
       next_start();
       const Survivors found = survivors();
       const bool allowed = found == before || found == after || (action.also_allowed && action.also_allowed(found));
       EXPECT_TRUE(allowed) << describe(found) << "\nbefore:\n" << describe(before) << "\nafter:\n" << describe(after);
       old_kept += found == before;
-      new_kept += found == after;
+      new_kept += found == after && found != before;
       expect_sound(found);
       if (n % 37 == 1) read_back_outside(n);
       if (HasFailure()) break;
     }
     EXPECT_GT(old_kept, 0) << "no kill left the files as they were";
-    EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
+    if (before != after) {
+      EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
+    }
     std::printf("%s: %ld kill points (%d before, %d after, %d between)\n", action.name.c_str(), steps, old_kept,
                 new_kept, static_cast<int>(steps) - old_kept - new_kept);
     return steps;
@@ -334,6 +395,7 @@ class CrashHarness : public AppTest {
   file::UseBackend use_;
   std::string error_box;
   bool later_ = false;
+  TempDir scratch_;
 };
 
 // Keys from the start of the program to the Post-It manager, over the
@@ -341,26 +403,129 @@ class CrashHarness : public AppTest {
 void to_the_manager(con::Headless& s) {
   s.keys({keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
 }
+// Then out of the manager and of the program.
+void leave_the_manager(con::Headless& s) { s.keys({keys::kEsc, keys::ctrl('Q')}); }
 
-TEST_F(CrashHarness, PostItNew) {
-  const Action action{"Post-It : Nouveau",
-                      [this] {
-                        new_files();
-                        his_help(2);
-                        his_notes();
-                      },
-                      [](con::Headless& s) {
-                        to_the_manager(s);
-                        s.key(keys::kEnter);  // "Nouveau"
-                        s.type("semis");
-                        s.keys({keys::kEnter, keys::kEnter});
-                        s.type("tomates");
-                        s.keys({keys::kCtrlEnd, keys::kEsc, keys::ctrl('Q')});
-                      },
-                      [](const Survivors& s) {
-                        return s.notes.size() == 5 && s.notes.back().rfind("SEMIS|20260314|", 0) == 0;
-                      }};
+using Keys = std::function<void(con::Headless&)>;
+
+class NotesActions : public CrashHarness {
+ protected:
+  Action notes_action(std::string name, Keys in_manager, bool whole_at_once = false) {
+    Action a{std::move(name),
+            [this] {
+              new_files();
+              his_help(2);
+              his_notes();
+            },
+            [in_manager](con::Headless& s) {
+              to_the_manager(s);
+              in_manager(s);
+              leave_the_manager(s);
+            }};
+    a.whole_at_once = whole_at_once;
+    return a;
+  }
+};
+
+TEST_F(NotesActions, New) {
+  Action action = notes_action("Post-It : Nouveau", [](con::Headless& s) {
+    s.key(keys::kEnter);  // "Nouveau"
+    s.type("semis");
+    s.keys({keys::kEnter, keys::kEnter});  // the title, today's date
+    s.type("tomates");
+    s.key(keys::kCtrlEnd);  // the text saved
+  });
+  // The title is stored before the text is typed.
+  action.also_allowed = [](const Survivors& s) {
+    return s.notes.size() == 5 && s.notes.back() == "SEMIS|20260314|";
+  };
   RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
+}
+
+TEST_F(NotesActions, Editing) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Ouvrir", [](con::Headless& s) {
+                   s.keys({'O', keys::kEnter, keys::kEnter});  // "Ouvrir", the note offered (4)
+                   s.keys({keys::kEnter, keys::kEnter});        // its title and date kept
+                   s.type("Semer. ");
+                   s.key(keys::kCtrlEnd);
+                 }))));
+}
+
+TEST_F(NotesActions, DeletingByNumber) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Effacer n°2", [](con::Headless& s) {
+                   s.keys({'E', keys::kEnter, keys::kEnter});  // "Effacer", "Non" to the date
+                   s.type("2");
+                   s.keys({keys::kEnter, 'o'});
+                 }, true))));
+}
+
+TEST_F(NotesActions, ErasingByDate) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Effacer par date", [](con::Headless& s) {
+                   s.keys({'E', keys::kEnter, 'O'});
+                   s.type("060226");  // three notes are older
+                   s.key('O');
+                 }, true))));
+}
+
+TEST_F(NotesActions, Sorting) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(
+                                    notes_action("Post-It : Trier", [](con::Headless& s) { s.keys({'T', keys::kEnter}); }, true))));
+}
+
+TEST_F(NotesActions, Exporting) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Exporter", [](con::Headless& s) {
+                   s.keys({'E', 'E', keys::kEnter, keys::kEnter});  // "Exporter", the note offered
+                   s.type("courses");
+                   s.keys({keys::kEnter, keys::kEnter});
+                 }, true))));
+}
+
+class HelpActions : public CrashHarness {
+ protected:
+  Action help_action(std::string name, int his_version, Keys in_help, bool whole_at_once = false) {
+    Action a{std::move(name),
+            [this, his_version] {
+              new_files();
+              his_help(his_version);
+              his_notes();
+            },
+            [in_help](con::Headless& s) {
+              s.keys({keys::kEnter, keys::kF1});  // the about box, F1 on the finder
+              in_help(s);
+              s.keys({'q', keys::ctrl('Q')});
+            }};
+    a.whole_at_once = whole_at_once;
+    return a;
+  }
+};
+
+TEST_F(HelpActions, TheFirstF1MergesTheDeliveredPages) {
+  RecordProperty("kill_points",
+                 static_cast<int>(kill_everywhere(help_action("Aide : fusion des pages livrées", 1, [](con::Headless&) {}, true))));
+}
+
+TEST_F(HelpActions, CreatingAPage) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Créer", 2, [](con::Headless& s) {
+                   s.key('c');
+                   s.type("mon jardin");
+                   s.key(keys::kEnter);
+                   s.type("Arroser le soir.");
+                   s.keys({keys::f(5), keys::kEnter});
+                 }))));
+}
+
+TEST_F(HelpActions, ModifyingAPage) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Modifier", 2, [](con::Headless& s) {
+                   s.key('m');
+                   s.type("Voir aussi.");
+                   s.keys({keys::f(5), keys::kEnter});
+                 }))));
+}
+
+TEST_F(HelpActions, DeletingAPage) {
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Supprimer", 2, [](con::Headless& s) {
+                   s.keys({'s', 'r', 'o'});  // the next page in title order, his own
+                 }, true))));
 }
 
 }  // namespace
