@@ -18,9 +18,12 @@
 #include <functional>
 #include <exception>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/command_line.h"
 #include "help/help_impl.h"
 #include "help/store/help_files.h"
 #include "notes/store.h"
@@ -79,6 +82,9 @@ struct Action {
   // Survivors a kill may leave besides those before and after the action
   // (the steps of an edit stored one field at a time).
   std::function<bool(const Survivors&)> also_allowed = {};
+  // Keys given only once a text is on the screen, for the boxes that come
+  // after a run that reads the keyboard for Escape as it goes.
+  std::vector<std::pair<std::string, std::vector<int>>> answers = {};
   // One replacement: what a kill leaves is the old files or the new ones
   // even before the next start looks at them.
   bool whole_at_once = false;
@@ -172,6 +178,7 @@ class CrashHarness : public AppTest {
   void new_process() {
     reset_all();
     screen.forget_script();
+    answered_.assign(answers_.size(), false);
     file::reset();
     mem_.restart();
     snapshots.clear();
@@ -183,6 +190,7 @@ class CrashHarness : public AppTest {
     keys(screen);
     for (int i = 0; i < 400; ++i)
       screen.at_wait([this] {
+        answer_boxes();
         if (!shows("Stopper l'opération")) return;
         error_box = screen.describe();
         platform::set_error_handler([](platform::ErrorRecord&) { return platform::Answer::use_default(); });
@@ -201,13 +209,18 @@ class CrashHarness : public AppTest {
   // the way a killed process ends, at once, handing back the files as the
   // kill left them.
   void run_killed(const std::function<void(con::Headless&)>& keys, long n) {
+    run_killed_body(n, [this, keys] {
+      keys(screen);
+      run();
+    });
+  }
+  void run_killed_body(long n, const std::function<void()>& body) {
     const std::string saved = scratch_.file("files");
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       mem_.kill_at(n);
-      keys(screen);
       auto leave = [this, saved] {
         // What the kill left, read as the next process would see it.
         file::reset();
@@ -218,9 +231,10 @@ class CrashHarness : public AppTest {
       for (int i = 0; i < 400; ++i)
         screen.at_wait([this, leave] {
           if (mem_.killed()) leave();
+          answer_boxes();
         });
       try {
-        run();
+        body();
       } catch (...) {
       }
       leave();
@@ -229,6 +243,13 @@ class CrashHarness : public AppTest {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed run ended badly: " << status;
     restore(load_files(saved));
+  }
+  void answer_boxes() {
+    for (std::size_t i = 0; i < answers_.size(); ++i)
+      if (!answered_[i] && shows(answers_[i].first)) {
+        answered_[i] = true;
+        for (int k : answers_[i].second) screen.key(k);
+      }
   }
   void save_files(const std::string& path) {
     std::string out;
@@ -252,6 +273,7 @@ class CrashHarness : public AppTest {
     error_box.clear();
     // Months later: no note is of the day, so no reminder comes first.
     later_ = true;
+    const auto answers = std::exchange(answers_, {});
     new_process();
     const bool ended = run_program([](con::Headless& s) {
       s.keys({keys::kEnter, keys::kF1, 'q', keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown,
@@ -261,6 +283,7 @@ class CrashHarness : public AppTest {
     EXPECT_EQ(error_box, "") << "an error box at the next start";
     EXPECT_EQ(screen.pending(), 0u) << "the next start went another way:\n" << screen.describe();
     later_ = false;
+    answers_ = answers;
     new_process();
   }
 
@@ -324,6 +347,7 @@ class CrashHarness : public AppTest {
   long kill_everywhere(const Action& action) {
     SCOPED_TRACE(action.name);
     action.prepare();
+    answers_ = action.answers;
     const std::map<std::string, std::string> start = snapshot();
     // Before: what the next start makes of the files untouched (the first
     // F1 of a run merges the delivered pages: then the same as after).
@@ -337,6 +361,7 @@ class CrashHarness : public AppTest {
     EXPECT_EQ(screen.pending(), 0u) << "the action went another way:\n" << screen.describe();
     const long steps = mem_.operations() - first;
     const Survivors done = survivors();
+    done_export_ = done.export_text;
     next_start();
     const Survivors after = survivors();
     EXPECT_NE(untouched, after) << "the action changes something";
@@ -396,6 +421,9 @@ class CrashHarness : public AppTest {
   std::string error_box;
   bool later_ = false;
   TempDir scratch_;
+  std::vector<std::pair<std::string, std::vector<int>>> answers_;
+  std::vector<bool> answered_;
+  std::string done_export_;
 };
 
 // Keys from the start of the program to the Post-It manager, over the
@@ -526,6 +554,94 @@ TEST_F(HelpActions, DeletingAPage) {
   RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Supprimer", 2, [](con::Headless& s) {
                    s.keys({'s', 'r', 'o'});  // the next page in title order, his own
                  }, true))));
+}
+
+// The one write the program makes to a guide: the 40 bytes of its title.
+TEST_F(CrashHarness, TheTitleRepair) {
+  const Action action{"Réparation du titre",
+                      [this] {
+                        new_files(true);
+                        his_help(2);
+                        his_notes();
+                      },
+                      [](con::Headless& s) {
+                        s.keys({keys::kEnter, keys::kEnter});          // the about box, the guide
+                        s.keys({keys::alt('I'), keys::kDown, keys::kEnter});  // "Infos NG", "Bug"
+                        s.keys({keys::kEnter, keys::kEnter, keys::kEnter, keys::ctrl('Q')});  // "Oui", the title, "Ok"
+                      },
+                      {},
+                      {},
+                      true};
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
+}
+
+// quillor --export JARDIN.NG -o SORTIE.TXT over an earlier SORTIE.TXT: a
+// kill leaves the former file or the whole export, and the next export to
+// that name leaves no temporary file behind.
+TEST_F(CrashHarness, TheCommandLineExport) {
+  new_files();
+  mem_.add_file(here() + "SORTIE.TXT", "ancien");
+  const std::map<std::string, std::string> start = snapshot();
+  // The request the command line makes (its reading checks the guide on
+  // the system's own files).
+  app::Request request;
+  request.action = app::Request::Action::kExport;
+  request.guide = guide_path();
+  request.output = here() + "SORTIE.TXT";
+  auto export_once = [request] {
+    std::ostringstream out, err;
+    const int code = app::export_guide(request, out, err);
+    if (code != 0) std::printf("%s", err.str().c_str());
+    return code;
+  };
+  const Survivors untouched = survivors();
+  new_process();
+  const long first = mem_.operations();
+  ASSERT_EQ(export_once(), 0);
+  const long steps = mem_.operations() - first;
+  const Survivors done = survivors();
+  ASSERT_NE(untouched, done);
+  int old_kept = 0;
+  for (long n = 1; n <= steps; ++n) {
+    SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(steps));
+    restore(start);
+    new_process();
+    run_killed_body(n, [&] { export_once(); });
+    const Survivors left = survivors();
+    EXPECT_TRUE(left == untouched || left == done) << describe(left);
+    old_kept += left == untouched;
+    new_process();
+    EXPECT_EQ(export_once(), 0);
+    EXPECT_EQ(survivors(), done);
+    EXPECT_EQ(work_files(), std::vector<std::string>{});
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(old_kept, 0);
+  std::printf("Export en ligne de commande: %ld kill points (%d before)\n", steps, old_kept);
+  RecordProperty("kill_points", static_cast<int>(steps));
+}
+
+// The print form's export of the whole guide into SORTIE.TXT.
+TEST_F(CrashHarness, TheInteractiveExport) {
+  Action action{"Export du guide (Alt-P)",
+                [this] {
+                  new_files();
+                  his_help(2);
+                  his_notes();
+                },
+                [](con::Headless& s) {
+                  s.keys({keys::kEnter, keys::kEnter, keys::alt('P'), 'o', keys::kEnter});
+                  s.type("sortie");
+                  for (int i = 0; i < 6; ++i) s.key(keys::kEnter);
+                }};
+  action.answers = {{"Exportation terminée", {keys::kEnter, keys::ctrl('Q')}}};
+  // An export cut short is a beginning of the export; nothing else moves.
+  action.also_allowed = [this](const Survivors& s) {
+    const std::string whole = done_export_;
+    return s.export_text.size() < whole.size() && whole.compare(0, s.export_text.size() - 1, s.export_text, 0,
+                                                                s.export_text.size() - 1) == 0;
+  };
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
 }
 
 }  // namespace
