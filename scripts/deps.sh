@@ -31,6 +31,9 @@ if [ "$need" = test ]; then
   need_cmd groff groff-base
   need_cmd dpkg-shlibdeps dpkg-dev
   need_cmd file file
+  # The real program is killed by strace's fault injection on a tmux terminal.
+  need_cmd strace strace
+  need_cmd tmux tmux
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

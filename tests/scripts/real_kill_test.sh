@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The real program killed (SIGKILL, by strace's fault injection) at its
+# renames, erasures, syncs and file writes while it sorts the Post-It notes,
+# then started again as a user would: every note is still there once,
+# none is marked deleted, and no work file is left.
+#   real_kill_test.sh PROGRAM MAKE_DEMO
+# Skipped (code 77) where strace, tmux or python3-dbfread is missing.
+set -u
+program=$1
+make_demo=$2
+source "$(dirname "$0")/lib.sh"
+
+for tool in strace tmux; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool est absent : le programme n'est pas tué pour de vrai"; exit 77; }
+done
+/usr/bin/python3 -c "import dbfread" 2>/dev/null || { echo "python3-dbfread est absent"; exit 77; }
+
+# The program in a folder of its own, which keeps its tables beside it.
+mkdir -p "$tmp/bin" "$tmp/guides" "$tmp/home"
+cp "$program" "$tmp/bin/quillor"
+"$make_demo" "$tmp/guides" >/dev/null || { echo "les guides de démonstration n'ont pu être écrits" >&2; exit 1; }
+socket="quillor-kill-$$"
+T() { tmux -L "$socket" "$@" 2>/dev/null; }
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
+
+screen() { T capture-pane -p 2>/dev/null; }
+running() { T has-session -t q 2>/dev/null; }
+# wait_for TEXT: until the screen shows TEXT (false after 5 s or once the
+# program is gone).
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    running || return 1
+    sleep 0.05
+  done
+  return 1
+}
+wait_end() {
+  for _ in $(seq 100); do
+    running || return 0
+    sleep 0.05
+  done
+  T kill-server 2>/dev/null
+  return 1
+}
+# start [WRAPPER...]: the program on an 80 x 25 terminal in the guides' folder.
+start() {
+  T kill-server 2>/dev/null
+  T new-session -d -s q -x 80 -y 25 -c "$tmp/guides" \
+    "env HOME=$tmp/home TERM=xterm-256color $* $tmp/bin/quillor"
+}
+# Through the about box (and the reminder of the day's notes) to the
+# Post-It manager, from the finder.
+to_manager() {
+  wait_for "A propos" && T send-keys Enter || return 1
+  wait_for "Ouvrir..." || { screen | grep -qF "Post-it a la date" && T send-keys Enter && wait_for "Ouvrir..."; } || return 1
+  T send-keys F10 && sleep 0.1 && T send-keys Down Down Down Enter
+  wait_for "Permet de créer"
+}
+leave() { T send-keys Escape && sleep 0.1 && T send-keys C-q; wait_end; }
+
+# Four notes, dated apart, typed as a user would.
+start
+to_manager || fail "le gestionnaire de Post-It ne s'ouvre pas : $(screen)"
+for note in "radis 150226 semer" "navets 010226 eclaircir" "choux 200226 planter" "poireaux 050226 butter"; do
+  set -- $note
+  T send-keys Enter && wait_for "Taper votre titre" || fail "Nouveau : $(screen)"
+  T send-keys "$1" Enter "$2" && wait_for "Taper votre texte" && T send-keys "$3" C-w
+  wait_for "Permet de créer" || fail "la note $1 : $(screen)"
+done
+leave || fail "le programme ne se termine pas"
+[ -f "$tmp/bin/POSTIT.DBF" ] || { fail "POSTIT.DBF n'a pas été écrit"; finish ""; }
+mkdir "$tmp/start" && cp "$tmp/bin/"POSTIT.* "$tmp/start/"
+
+titles() {
+  /usr/bin/python3 - "$tmp/bin/POSTIT.DBF" <<'EOF'
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], load=True, ignore_missing_memofile=False)
+if t.deleted:
+    print("MARQUÉES", len(t.deleted))
+print(" ".join(sorted(r["TITRE"].strip() for r in t.records)))
+EOF
+}
+want=$(titles)
+[ "$want" = "CHOUX NAVETS POIREAUX RADIS" ] || fail "les quatre notes : $want"
+
+# How many of each call the sort makes, then a kill at each of them.
+sort_notes() {
+  to_manager || return 1
+  T send-keys T && sleep 0.1 && T send-keys Enter
+  wait_for "Permet de créer" || return 1
+  leave
+}
+count=$tmp/calls
+rm -f "$tmp/bin/"POSTIT.* && cp "$tmp/start/"* "$tmp/bin/"
+start strace -f -qq -o "$count" -e trace=rename,renameat2,unlink,unlinkat,fsync,fdatasync,ftruncate,pwrite64
+sort_notes || fail "le tri sans interruption : $(screen)"
+kills=0
+points=""
+for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64; do
+  n=$(grep -c "\b$call(" "$count")
+  [ "$n" = 0 ] || points="$points $call:$n"
+  for when in $(seq "$n"); do
+    rm -f "$tmp/bin/"* && cp "$program" "$tmp/bin/quillor" && cp "$tmp/start/"* "$tmp/bin/"
+    start strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$when"
+    sort_notes
+    wait_end
+    kills=$((kills + 1))
+    start
+    to_manager && leave || fail "$call n°$when : le programme relancé ne va pas au bout : $(screen)"
+    got=$(titles 2>&1)
+    [ "$got" = "$want" ] || fail "$call n°$when : les notes sont devenues : $got"
+    left=$(cd "$tmp/bin" && ls | grep -vE '^(quillor|POSTIT\.DBF|POSTIT\.DBT|HELP.*|ERREUR\.LOG)$')
+    [ -z "$left" ] || fail "$call n°$when : fichiers restés : $left"
+  done
+done
+[ "$kills" -gt 10 ] || fail "seulement $kills points d'arrêt"
+finish "tri des Post-It tué en $kills points ($points) : rien de perdu, rien de resté"
