@@ -1,4 +1,6 @@
 // The help table: its creation, its opening, the context key and the lookup.
+#include <chrono>
+
 #include "help/help_impl.h"
 #include "help/store/help_files.h"
 #include "platform/base/cp437.h"
@@ -39,10 +41,18 @@ bool finish_interrupted_work(table::Table& t) {
 }
 
 // An index is never trusted blindly: one missing, on the other key or out
-// of step with the table is written anew from it.
+// of step with the table is written anew from it; the user hears of it
+// when he had to wait for it.
 bool open_index(table::Table& t, std::string_view name, std::string_view key) {
+  const auto start = std::chrono::steady_clock::now();
   bool rebuilt = false;
-  return t.open_checked_index(help_path(name), key, rebuilt);
+  const bool ok = t.open_checked_index(help_path(name), key, rebuilt);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (rebuilt && took.count() >= help_state().noticeable_seconds)
+    ui::DIALOG(ui::STYLE_NOTICE(),
+               {""_cp, "L'index " + std::string(name) + std::string(" de l'aide a été reconstruit."_cp)},
+               " Aide "_cp, ui::kDialogOk);
+  return ok;
 }
 
 }  // namespace

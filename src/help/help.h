@@ -105,6 +105,9 @@ struct HelpState {
   ui::ScrollBarRecord bar;    // the text's scroll bar
   std::string context;        // the key of the F1 being answered
   bool merged = false;        // the delivered pages were merged in this run
+  // An index rebuilt at opening is told to the user when the rebuilding
+  // took longer than this.
+  double noticeable_seconds = 1.0;
   // Where the help files are; none: the program's own places.
   std::optional<diag::ProgramPlaces> places;
 };

@@ -320,6 +320,19 @@ TEST_F(IndexCheck, SwappedIndexesAreRebuiltOnTheirOwnKeys) {
   table::close_all();
 }
 
+// A rebuilding the user had to wait for is told in one line (the wait is
+// made noticeable here by taking any time as long).
+TEST_F(IndexCheck, ARebuildingThatTookTimeIsTold) {
+  std::remove(home.file("HELPREF.NTX").c_str());
+  help::help_state().noticeable_seconds = 0;
+  bool told = false;
+  at_wait(1, [&] { told = shows("L'index HELPREF.NTX de l'aide a été reconstruit.") && shows(" Aide "); });
+  screen.keys({keys::kEnter, 'q'});
+  f1("A", 1);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
 TEST_F(IndexCheck, AnIndexOutOfStepWithItsTableIsRebuilt) {
   {
     auto t = table::Table::open(home.file("HELP.DBF"), {.exclusive = true});
