@@ -43,8 +43,12 @@ int run_program() {
   diag::ERRORSYS();
   int code = 0;
   try {
-    OnTerminal screen;
-    code = app::MAIN();
+    {
+      OnTerminal screen;
+      code = app::MAIN();
+    }
+    if (const auto& stop = app::main_state().stopped)
+      std::fprintf(stderr, "quillor : %s\n", app::stopped_line(*stop).c_str());
   } catch (const platform::ProgramEnd& end) {
     return end.code;
   } catch (const std::exception& e) {

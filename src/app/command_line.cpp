@@ -178,6 +178,20 @@ std::string quoted(std::string_view path) {
 
 std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
 
+std::string stopped_line(const platform::Break& stop) {
+  std::string what;
+  if (stop.error && !stop.error->file_name.empty()) {
+    const std::string& path = stop.error->file_name;
+    what = " sur le fichier " + quoted(path.substr(path.rfind('/') + 1));
+  } else if (stop.error && !stop.error->operation.empty()) {
+    what = " dans l'opération " + stop.error->operation;
+  }
+  // Names come from outside: no control byte reaches the terminal.
+  for (char& c : what)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "arrêt du programme : l'opération a été stoppée après une erreur" + what + ".";
+}
+
 std::optional<int> answer_without_screen(const Request& request, std::ostream& out, std::ostream& err) {
   switch (request.action) {
     case Request::Action::kHelp: out << usage_text() << std::flush; return 0;

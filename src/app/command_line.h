@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/error.h"
+
 namespace quillor::app {
 
 // Exit code of a command line that is refused.
@@ -44,6 +46,11 @@ std::string usage_text();
 // guide reader's French text for a DOS error code.
 std::string quoted(std::string_view path);
 std::string reason_of(int dos_code);
+
+// Why the program ended after "Stopper l'opération" with nowhere to go
+// back to: one line (UTF-8, without the program's name) naming the file of
+// the error, or its operation.
+std::string stopped_line(const platform::Break& stop);
 
 // The export of the command line: the whole guide as the export of the
 // whole guide writes it, to `out` or to the request's file, which is

@@ -149,7 +149,7 @@ std::string to_file(const std::string& guide_path, bool utf8, const std::string&
   const std::string dir = directory_of(path);
   remove_stale_temporaries(dir, path.substr(dir.size()));
   const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
-  file::Handle h = file::create(temporary);
+  file::Handle h = file::create_new(temporary);
   if (h == file::kNoHandle) return write_failure(given);
   if (mode && file::descriptor(h) >= 0) ::fchmod(file::descriptor(h), *mode & 07777);
   std::string failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });

@@ -117,6 +117,23 @@ void main_loop() {
   }
 }
 
+// Whether the finder has a list of guides to show again.
+bool has_guide_list() {
+  const auto& list = finder_state().list;
+  return list && !list->empty();
+}
+
+// After a stopped operation: the guide (if one was left open) closed, the
+// finder again, then the main loop.
+void back_to_guide_list() {
+  auto& st = main_state();
+  CLOSE_NG();
+  std::int32_t position = guide::kNone;
+  st.go_on = IMPORT_NG(true, position);
+  st.last_choice = ui::BARMENUCHO(menu_state().bar);
+  main_loop();
+}
+
 }  // namespace
 
 MainState& main_state() { return platform::module_state<MainState>(reset_main); }
@@ -209,12 +226,18 @@ int MAIN() {
   std::string old_colour = set_up_console();
   int code = 0;
   try {
-    // The recovery point of last resort: a break that no inner point caught
-    // ends the program in the same orderly way as "Quitter".
-    platform::recover([&] {
+    // The recovery point of last resort: "Stopper l'opération" on an error
+    // that no inner point caught goes back to the guide list, or, before
+    // there is one, ends the program saying why.
+    platform::Recovered run = platform::recover([&] {
       st.go_on = start_up();
       main_loop();
     });
+    while (run.broke && has_guide_list()) run = platform::recover(back_to_guide_list);
+    if (run.broke) {
+      code = 1;
+      st.stopped = run.caught;
+    }
   } catch (const platform::ProgramEnd& end) {
     code = end.code;  // after the error report
   }

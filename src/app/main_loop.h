@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "platform/base/error.h"
 
 namespace quillor::app {
 
@@ -38,6 +41,10 @@ struct MainState {
   bool go_on = false;      // a guide to work on
   // Bytes of memory the program can still obtain; absent: the system's figure.
   std::function<std::int64_t()> free_memory;
+  // The stop that ended the program with nowhere to go back to (its
+  // error, if any, is said on the error output once the terminal is given
+  // back); absent when the program ended as asked.
+  std::optional<platform::Break> stopped;
 };
 MainState& main_state();
 void reset_main();

@@ -4,7 +4,9 @@
 #include "diag/probes.h"
 #include "diag/report.h"
 #include "platform/base/cp437.h"
+#include "platform/base/file.h"
 #include "platform/console/console.h"
+#include "platform/table/table_error.h"
 
 namespace quillor::diag {
 
@@ -51,11 +53,22 @@ std::vector<std::string> message_lines(const platform::ErrorRecord& e) {
   platform::end_program(1);
 }
 
+// A file another program holds (another copy of this one, say) is free
+// again as soon as that program lets go: trying again is the way to wait
+// for it, however many times it takes.
+bool held_elsewhere(const platform::ErrorRecord& e) {
+  return e.os_code == table::kSharingViolation || e.os_code == file::dos::kLockViolation;
+}
+
+bool retry_allowed(const platform::ErrorRecord& e) {
+  return e.can_retry && (e.tries < kMaxTries || held_elsewhere(e));
+}
+
 int ask(const platform::ErrorRecord& e) {
   con::Settings& settings = con::settings();
   const bool cancel = settings.break_key;
   settings.break_key = false;
-  const std::array<bool, 2> disabled{!(e.can_retry && e.tries < kMaxTries), !e.can_default};
+  const std::array<bool, 2> disabled{!retry_allowed(e), !e.can_default};
   // The dialog is drawn on the screen whatever the output streams are set
   // to: there is no output device setting to redirect here.
   const int choice = ERROR_MSG(e.severity > 1 ? " Erreur ! " : " Problème ! "_cp, message_lines(e), disabled);

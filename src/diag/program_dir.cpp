@@ -62,7 +62,7 @@ bool copy_file(const std::string& from, const std::string& to) {
   const file::Handle in = file::open(from, file::Mode::kRead);
   if (in == file::kNoHandle) return false;
   const std::string part = to + ".part";
-  const file::Handle out = file::create(part);
+  const file::Handle out = file::create_new(part);
   if (out == file::kNoHandle) {
     file::close(in);
     return false;
@@ -111,7 +111,7 @@ std::string program_dir() {
 
 std::string delivered_file(const ProgramPlaces& places, const std::string& name) {
   if (places.own.empty()) return {};
-  const std::string target = places.own + name;
+  const std::string target = file::on_disk(places.own + name);
   if (file::exists(target)) return target;
   if (places.delivered.empty() || places.delivered == places.own) return {};
   const std::string source = places.delivered + name;

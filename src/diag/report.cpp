@@ -19,6 +19,7 @@ using namespace quillor::literals;
 namespace {
 
 constexpr int kWriteFault = 29;  // for a failure the file layer gave no code for
+constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 
 // Lines go out one write each; after the first failure nothing more is
@@ -46,20 +47,28 @@ class Writer {
 // only its owner may read it.
 file::Handle create_private(const std::string& path) {
   const mode_t old = ::umask(077);
-  const file::Handle h = file::create(path);
+  const file::Handle h = file::create_new(path);
   ::umask(old);
   return h;
 }
 
+Refusal refusal_of(const file::FileCheck& check) {
+  if (check.link) return Refusal::kLink;
+  if (check.not_a_file) return Refusal::kNotAFile;
+  return check.foreign ? Refusal::kOtherOwner : Refusal::kNone;
+}
+
 // Opens ERREUR.LOG at its end, after the empty line that separates one
-// report from the one before.
-file::Handle open_at_end(const std::string& path, Writer& writer) {
-  if (!file::exists(path)) {
-    const file::Handle h = create_private(path);
+// report from the one before; a new one when there is none.
+file::Handle open_at_end(const std::string& path, Writer& writer, Refusal& refused) {
+  file::FileCheck check;
+  file::Handle h = file::open_own(path, file::Mode::kReadWrite, check);
+  refused = refusal_of(check);
+  if (h == file::kNoHandle && refused == Refusal::kNone && file::last_error() == kFileNotFound) {
+    h = create_private(path);
     writer.attach(h);
     return h;
   }
-  const file::Handle h = file::open(path, file::Mode::kReadWrite);
   if (h == file::kNoHandle) return h;
   writer.attach(h);
   // Should the end not be found, writing would cover the earlier reports.
@@ -79,6 +88,16 @@ std::vector<std::string> lines_for(const platform::ErrorRecord& error, const Ent
   }
   platform::set_date_format(old_format);
   return lines;
+}
+
+std::string refusal_text(Refusal refused) {
+  switch (refused) {
+    case Refusal::kLink: return std::string("(ce nom est celui d'un lien symbolique)"_cp);
+    case Refusal::kNotAFile: return std::string("(ce n'est pas un fichier ordinaire)"_cp);
+    case Refusal::kOtherOwner: return std::string("(il appartient à un autre utilisateur)"_cp);
+    case Refusal::kNone: break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -104,7 +123,7 @@ ReportOutcome write_report(const platform::ErrorRecord& error, const EntrySnapsh
   }
   const std::vector<std::string> lines = lines_for(error, snapshot);
   Writer writer;
-  const file::Handle h = open_at_end(out.path, writer);
+  const file::Handle h = open_at_end(out.path, writer, out.refused);
   if (h == file::kNoHandle) {
     out.dos_error = file::last_error() != 0 ? file::last_error() : kWriteFault;
     return out;
@@ -123,6 +142,7 @@ void closing_message(const ReportOutcome& outcome) {
     lines.emplace_back(outcome.created ? std::string("est tronqué suite à une erreur DOS : "_cp)
                                        : std::string("n'a pas pu être créé suite à une erreur DOS : "_cp));
     lines.push_back('\'' + dos_text(outcome.dos_error) + '\'');
+    if (outcome.refused != Refusal::kNone) lines.push_back(refusal_text(outcome.refused));
   } else {
     lines.emplace_back("a été créé..."_cp);
   }

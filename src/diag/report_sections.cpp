@@ -1,4 +1,5 @@
 // The sections of the error report, in their order.
+#include <algorithm>
 #include <ctime>
 #include <string_view>
 
@@ -239,15 +240,38 @@ bool contains_upper(std::string_view name, std::string_view word) {
   return false;
 }
 
+bool scheme_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+         c == '.';
+}
+
+// The password of each "scheme://user:password@host" in `text` becomes
+// "********"; the user and the host stay, to tell what was reached.
+std::string without_url_passwords(std::string text) {
+  static constexpr std::string_view kMark = "://";
+  static constexpr std::string_view kHidden = "********";
+  for (std::size_t at = text.find(kMark); at != std::string::npos; at = text.find(kMark, at + kMark.size())) {
+    if (at == 0 || !scheme_char(text[at - 1])) continue;
+    const std::size_t start = at + kMark.size();
+    const std::size_t end = std::min(text.find_first_of("/?# \t", start), text.size());
+    const std::size_t user_end = text.rfind('@', end == 0 ? 0 : end - 1);
+    if (user_end == std::string::npos || user_end < start) continue;
+    const std::size_t colon = text.find(':', start);
+    if (colon >= user_end) continue;
+    text.replace(colon + 1, user_end - colon - 1, kHidden);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string masked(const std::string& environment_string) {
   const auto equals = environment_string.find('=');
-  if (equals == std::string::npos) return environment_string;
+  if (equals == std::string::npos) return without_url_passwords(environment_string);
   const std::string_view name(environment_string.data(), equals);
   for (std::string_view word : {"PASS", "SECRET", "TOKEN", "KEY", "CREDENTIAL", "AUTH", "COOKIE", "SESSION"})
     if (contains_upper(name, word)) return environment_string.substr(0, equals + 1) + "********";
-  return environment_string;
+  return without_url_passwords(environment_string);
 }
 
 std::vector<std::string> report_lines(const platform::ErrorRecord& error, const EntrySnapshot& snapshot) {
@@ -265,6 +289,9 @@ std::vector<std::string> report_lines(const platform::ErrorRecord& error, const 
   dos_environment(out);
   settings(out);
   screen(out);
+  // Names, values and texts from outside reach every section: none may
+  // forge a line of the report or drive a terminal, nor give a password.
+  for (std::string& line : out) line = platform::escape_controls(without_url_passwords(std::move(line)));
   return out;
 }
 

@@ -12,7 +12,7 @@ namespace {
 bool copy_delivered(const diag::ProgramPlaces& places) {
   if (diag::delivered_file(places, std::string(store::kTable)).empty()) return false;
   if (!diag::delivered_file(places, std::string(store::kMemo)).empty()) return true;
-  file::erase(places.own + std::string(store::kTable));
+  file::erase(file::on_disk(places.own + std::string(store::kTable)));
   return false;
 }
 

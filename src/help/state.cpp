@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "help/help_impl.h"
+#include "platform/base/file.h"
 #include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/table/areas.h"
@@ -27,7 +28,7 @@ diag::ProgramPlaces help_places() {
 
 std::string help_path(std::string_view name) {
   const std::string dir = help_places().own;
-  return dir.empty() ? std::string() : dir + std::string(name);
+  return dir.empty() ? std::string() : file::on_disk(dir + std::string(name));
 }
 
 table::Table& help_table() {

@@ -37,7 +37,7 @@ std::string export_path(const std::string& name) { return notes_dir() + platform
 // once the new one is complete.
 bool write_whole(const std::string& path, const std::string& bytes) {
   const std::string part = path + ".part";
-  const file::Handle h = file::create(part);
+  const file::Handle h = file::create_new(part);
   if (h == file::kNoHandle) return false;
   const long size = static_cast<long>(bytes.size());
   bool ok = file::write(h, bytes.data(), size) == size && file::sync(h);

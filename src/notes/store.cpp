@@ -6,10 +6,13 @@
 #include "diag/program_dir.h"
 #include "notes/postit.h"
 #include "platform/base/cp437.h"
+#include "platform/base/error.h"
+#include "platform/base/file.h"
 #include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/table/areas.h"
 #include "platform/table/replace.h"
+#include "platform/table/table_error.h"
 #include "ui/dialog.h"
 
 namespace quillor::notes {
@@ -37,6 +40,32 @@ void half_pair(std::string_view missing, std::string_view kept) {
   cannot_open("Le fichier '" + std::string(missing) + "' des Post-It est absent :",
               "le fichier '" + std::string(kept) + std::string("' est conservé tel quel."_cp));
 }
+
+// While alive, the notes' table held by another program (another copy of
+// this one, with its manager open) is no error for the red box: the
+// opening fails quietly and the watch says so.
+class HeldElsewhereWatch {
+ public:
+  HeldElsewhereWatch()
+      : previous_(platform::set_error_handler([this](platform::ErrorRecord& e) { return answer(e); })) {}
+  ~HeldElsewhereWatch() { platform::set_error_handler(previous_); }
+  HeldElsewhereWatch(const HeldElsewhereWatch&) = delete;
+  HeldElsewhereWatch& operator=(const HeldElsewhereWatch&) = delete;
+
+  bool seen() const { return seen_; }
+
+ private:
+  platform::Answer answer(platform::ErrorRecord& e) {
+    if (table::held_by_another_program(e) && e.can_default) {
+      seen_ = true;
+      return platform::Answer::use_default();
+    }
+    return previous_ ? previous_(e) : platform::default_or_break(e);
+  }
+
+  platform::ErrorHandler previous_;
+  bool seen_ = false;
+};
 
 bool has_note_fields(table::Table& t) {
   for (const table::FieldDef& wanted : note_fields()) {
@@ -90,17 +119,24 @@ table::Table* at(int note) {
 
 }  // namespace
 
-std::string table_path() { return notes_dir() + "POSTIT.DBF"; }
-std::string work_table_path() { return notes_dir() + "TEMPIT.DBF"; }
+// The names on disk, in whatever case another program wrote them.
+std::string table_path() { return file::on_disk(notes_dir() + "POSTIT.DBF"); }
+std::string memo_path() { return file::on_disk(notes_dir() + "POSTIT.DBT"); }
+std::string work_table_path() { return file::on_disk(notes_dir() + "TEMPIT.DBF"); }
 table::TableFiles table_files() { return {table_path(), {}, {work_table_path()}}; }
-std::string memo_path() { return notes_dir() + "POSTIT.DBT"; }
 
 OpenStore::OpenStore(Missing missing) {
   ManagerState& m = state().manager;
   const bool create = missing == Missing::kCreate;
   if (!files_ready(create, create)) return;
   m.previous_area = table::current_area();
-  m.area = table::use_table(table_path(), {"POST", true, false, true});
+  {
+    HeldElsewhereWatch watch;
+    m.area = table::use_table(table_path(), {"POST", true, false, true});
+    if (watch.seen() && create)
+      cannot_open("Les Post-It sont ouverts dans une autre copie"_cp,
+                  "du programme : refermez-les d'abord dans celle-ci."_cp);
+  }
   if (m.area == 0) return;
   table::Table& t = *table::table_in(m.area);
   if (!has_note_fields(t)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/menu.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
@@ -18,6 +19,7 @@
 #include "print/print.h"
 #include "support/app_fixture.h"
 #include "support/as_user.h"
+#include "support/file_size_limit.h"
 
 namespace quillor::test {
 namespace {
@@ -98,7 +100,7 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
 }
 
 TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
-  fs::create_symlink("/dev/full", dir.file("SORTIE.TXT"));
+  write_bytes(dir.file("SORTIE.TXT"), "ancien export");
   // The run polls the keyboard between its steps: the answers are typed
   // once their box is up.
   bool stopped = false, ended = false;
@@ -113,7 +115,12 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   });
   export_keys();
   screen.keys({'o'});  // overwrite the existing SORTIE.TXT
-  EXPECT_EQ(run(), 0);
+  int status = -1;
+  {
+    FileSizeLimit full(0);  // the export's first write fails as on a full disk
+    status = run();
+  }
+  EXPECT_EQ(status, 0);
   const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
   ASSERT_TRUE(dialog);
   EXPECT_GE(row_of(*dialog, "   -> Erreur d'écriture"), 0);
@@ -124,12 +131,17 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 
+// Before any guide list there is no screen to go back to: the program
+// ends with exit code 1, and says why once the terminal is given back.
 TEST_F(ErrorRuns, StoppingOutsideAnyInnerPointEndsTheProgramInOrder) {
   on_f1([](const std::string&, int, const std::string&) { throw std::runtime_error("panne de la bibliothèque"); });
   record(5);
   screen.keys({keys::kF1});  // in the about box, before any guide or inner point
   screen.keys({'s', 0});
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 1);
+  ASSERT_TRUE(app::main_state().stopped);
+  EXPECT_EQ(app::stopped_line(*app::main_state().stopped),
+            "arrêt du programme : l'opération a été stoppée après une erreur dans l'opération MAIN.");
   const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
   ASSERT_TRUE(dialog) << "the exception reached the user as an error";
   EXPECT_GE(row_of(*dialog, "+ Description de l'erreur interne"), 0);
@@ -137,6 +149,51 @@ TEST_F(ErrorRuns, StoppingOutsideAnyInnerPointEndsTheProgramInOrder) {
   EXPECT_GE(row_of(*dialog, "+ Opération fautive"), 0);
   EXPECT_FALSE(seen("<<< Jardin >>>")) << "no guide was opened after the stop";
   for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r << ": the screen is cleared";
+  EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
+}
+
+// A damaged notes table met by the reminder at start-up, then "Stopper
+// l'opération": no guide list yet, so the program ends with exit code 1
+// and names the file, without a report.
+TEST_F(ErrorRuns, StoppingTheStartUpReminderEndsWithCodeOneAndSaysWhy) {
+  write_bytes(home.file("POSTIT.DBF"), std::string("\x03\x7C\x03\x09", 4) + std::string(20, '\xFF'));
+  write_bytes(home.file("POSTIT.DBT"), std::string(512, '\0'));
+  record(4);
+  screen.keys({keys::kEnter});  // the about box
+  screen.keys({'s', 0});
+  EXPECT_EQ(run(), 1);
+  const auto* dialog = seen("<<< CHOISISSEZ UNE ACTION... >>>");
+  ASSERT_TRUE(dialog);
+  EXPECT_GE(row_of(*dialog, "   -> " + home.file("POSTIT.DBF")), 0);
+  ASSERT_TRUE(app::main_state().stopped);
+  EXPECT_EQ(app::stopped_line(*app::main_state().stopped),
+            "arrêt du programme : l'opération a été stoppée après une erreur sur le fichier « POSTIT.DBF ».");
+  EXPECT_FALSE(seen(" Ouvrir... ")) << "no finder after the stop";
+  for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r << ": the screen is cleared";
+  EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
+}
+
+// Once the guide list has been shown, a stopped operation that no inner
+// point caught goes back to it, and the program goes on as usual.
+TEST_F(ErrorRuns, StoppingAnOperationFromTheGuideListGoesBackToIt) {
+  int calls = 0;
+  on_f1([&calls](const std::string&, int, const std::string&) {
+    if (++calls == 1) throw std::runtime_error("panne de la bibliothèque");
+  });
+  record(6);
+  screen.keys({keys::kEnter});  // the about box
+  screen.keys({keys::kF1});     // in the finder's list
+  screen.keys({'s', 0});
+  screen.keys({keys::ctrl('Q')});  // in the finder again
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(calls, 1);
+  ASSERT_TRUE(seen("<<< CHOISISSEZ UNE ACTION... >>>"));
+  ASSERT_FALSE(snapshots.empty());
+  const auto& after = snapshots.back();  // the wait for Ctrl-Q
+  EXPECT_GE(row_of(after, "Chemin = "), 0) << "back in the finder";
+  EXPECT_GE(row_of(after, "JARDIN"), 0);
+  EXPECT_EQ(row_of(after, "CHOISISSEZ"), -1);
+  EXPECT_FALSE(app::main_state().stopped);
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 

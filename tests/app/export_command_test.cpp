@@ -153,6 +153,20 @@ TEST_F(Export, AWriteThatFailsIsOneLineAndExitCodeTwo) {
   EXPECT_EQ(to_folder.err, "quillor : « " + dir.path() + " » est un dossier : -o demande un fichier.\n");
 }
 
+// A link planted under the temporary name is taken away, its target never
+// written, and the export goes where it was asked.
+TEST_F(Export, ALinkPlantedAsTheTemporaryFileIsNeverWrittenThrough) {
+  auto g = sample();
+  guide("EXEMPLE.NG", g);
+  const std::string victim = file("victim", "precious");
+  fs::create_symlink(victim, dir.file(".SORTIE.TXT." + std::to_string(::getpid()) + ".tmp"));
+  const Outcome written = run_export({"--export", "EXEMPLE.NG", "-o", "SORTIE.TXT"});
+  EXPECT_EQ(written.code, 0) << written.err;
+  EXPECT_EQ(read_bytes(victim), "precious");
+  EXPECT_EQ(read_bytes(dir.file("SORTIE.TXT")), run_export({"--export", "EXEMPLE.NG"}).out);
+  EXPECT_EQ(names(), (std::vector<std::string>{"EXEMPLE.NG", "SORTIE.TXT", "victim"}));
+}
+
 TEST_F(Export, AFileThatFailsHalfwayIsRemovedAndTheFormerOneKept) {
   file::MemoryBackend memory;
   file::UseBackend use(memory);
@@ -164,9 +178,11 @@ TEST_F(Export, AFileThatFailsHalfwayIsRemovedAndTheFormerOneKept) {
   const std::string temporary = "/g/.SORTIE.TXT." + std::to_string(::getpid()) + ".tmp";
   struct Fault {
     const char* what;
-    long nth;  // the operation on the temporary file that fails
+    long nth;  // the operation on the temporary file that fails (the first takes a stale one away)
   };
-  for (const Fault& f : {Fault{"the write", 2}, Fault{"the sync", 3}, Fault{"the close", 4}}) {
+  for (const Fault& f :
+       {Fault{"the erasure", 1}, Fault{"the creation", 2}, Fault{"the write", 3}, Fault{"the sync", 4},
+        Fault{"the close", 5}}) {
     SCOPED_TRACE(f.what);
     memory.fail_at(f.nth, 29, temporary);
     // As the command line gives it once checked (the check looks at the real disk).

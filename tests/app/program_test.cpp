@@ -280,15 +280,22 @@ TEST_F(Program, ABreakInsideTheVisitGoesBackToTheFinderWithoutMessage) {
   EXPECT_NE(last[24].find("F3 Trier"), std::string::npos);
 }
 
-TEST_F(Program, ABreakOutsideAnyGuideEndsTheProgram) {
+// From the finder, outside any guide: the break goes back to the finder,
+// which the user then leaves as usual.
+TEST_F(Program, ABreakOutsideAnyGuideGoesBackToTheFinder) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
   app::set_side_tool(item::kPostIt, [] { platform::raise_break(); });
-  queue(screen, keys_of({kStart, {keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter}}));
+  record(10);
+  queue(screen, keys_of({kStart, {keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   int code = run();
   app::set_side_tool(item::kPostIt, nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(screen.pending(), 0u);
+  EXPECT_FALSE(app::main_state().stopped);
+  const auto& last = snapshots.back();
+  EXPECT_NE(last[1].find(" Ouvrir... "), std::string::npos) << "the finder again";
+  EXPECT_NE(last[24].find("F3 Trier"), std::string::npos);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(line(r), "") << "row " << r;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,10 @@
 #include "platform/base/error.h"
 #include "platform/console/colour.h"
 #include "platform/console/keys.h"
+#include "platform/table/areas.h"
+#include "platform/table/table.h"
 #include "support/console_fixture.h"
+#include "support/other_process.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
@@ -203,12 +208,16 @@ TEST_F(Handler, DisabledChoicesAreSunkAndTheirLettersIgnored) {
     std::vector<int> keys;
     int answer;  // 1 retry, 2 default, 3 break
     bool retry_sunk, default_sunk;
+    int os_code = 2;
   };
   const Case cases[] = {
       {"retry allowed", true, 1, true, {'r'}, 1, false, false},
       {"retry allowed, upper case", true, 3, true, {'R'}, 1, false, false},
       {"no retry: R does nothing", false, 1, true, {'r', 'R', 'a'}, 2, true, false},
       {"four tries: no more retry", true, 4, true, {'R', 'A'}, 2, true, false},
+      {"a table another program holds: retry however many tries", true, 9, true, {'r'}, 1, false, false, 32},
+      {"a lock another program holds: the same", true, 4, true, {'R'}, 1, false, false, 33},
+      {"held elsewhere, but no retry possible", false, 1, true, {'r', 'a'}, 2, true, false, 32},
       {"no default: A does nothing", true, 1, false, {'a', 'A', 's'}, 3, false, true},
       {"Enter, Escape and arrows are ignored", true, 1, true,
        {keys::kEnter, keys::kEsc, keys::kDown, keys::kUp, keys::kF1, 'x', 'S'}, 3, false, false},
@@ -218,6 +227,7 @@ TEST_F(Handler, DisabledChoicesAreSunkAndTheirLettersIgnored) {
     e.can_retry = c.can_retry;
     e.tries = c.tries;
     e.can_default = c.can_default;
+    e.os_code = c.os_code;
     std::string retry_colour, default_colour, stop_colour;
     screen.at_wait([&] {
       retry_colour = screen.attr(5, 51);
@@ -329,6 +339,28 @@ TEST_F(Handler, RetryAsksTheOperationAgainUntilItSucceeds) {
   });
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(calls, 3);
+}
+
+// Another process holds a table, as a second copy of the program with its
+// Post-It open does: each "Réessayer" tries its lock again, past the fourth
+// try, and the opening succeeds once the other process has let go.
+TEST_F(Handler, RetryOpensATableOnceAnotherProcessLetsGo) {
+  const std::string path = home.path() + "/NOTES.DBF";
+  ASSERT_TRUE(table::Table::create(path, {{"TITRE", 'C', 20, 0}}));
+  std::unique_ptr<table::Table> held;  // in the other process only
+  OtherProcess other([&] { return (held = table::Table::open(path, {.exclusive = true})) != nullptr; });
+  ASSERT_TRUE(other.taken());
+  diag::ERRORSYS();
+  constexpr int kRefusals = 6;
+  // Each dialog reads its letter, then waits half a second; the other
+  // process lets go while the last dialog waits for its letter.
+  for (int i = 0; i <= kRefusals; ++i) screen.keys({'r', 0});
+  for (int wait = 1; wait < 2 * kRefusals + 1; ++wait) screen.at_wait([] {});
+  screen.at_wait([&] { other.let_go(); });
+  const int area = table::use_table(path, {"NOTES", true, false, true});
+  EXPECT_NE(area, 0) << screen.dump().at(7);
+  EXPECT_EQ(screen.pending(), 0u) << "every retry asked for was made";
+  table::close_all();
 }
 
 TEST_F(Handler, StopReachesTheInnermostRecoveryPoint) {

@@ -83,6 +83,31 @@ TEST_F(ProgramDir, ADeliveredFileIsCopiedOnFirstUseAndTheCopyIsKept) {
   EXPECT_FALSE(fs::exists(t + "xdg/quillor/ABSENT.DBF"));
 }
 
+// The copy goes through a temporary name others may have planted a link
+// under: the link is taken away, its target never written.
+TEST_F(ProgramDir, ALinkPlantedAsTheCopysTemporaryNameIsNeverWrittenThrough) {
+  const std::string t = make({"P/bin", "P/share/quillor", "xdg/quillor"});
+  test::write_bytes(t + "P/share/quillor/AIDE.DBF", "delivered bytes");
+  test::write_bytes(t + "victim", "precious");
+  fs::create_symlink(t + "victim", t + "xdg/quillor/AIDE.DBF.part");
+  const diag::ProgramPlaces places = diag::places_for(t + "P/bin/quillor", t + "xdg", t + "home");
+  const std::string copy = diag::delivered_file(places, "AIDE.DBF");
+  ASSERT_EQ(copy, t + "xdg/quillor/AIDE.DBF");
+  EXPECT_EQ(test::read_bytes(copy), "delivered bytes");
+  EXPECT_FALSE(fs::is_symlink(copy));
+  EXPECT_EQ(test::read_bytes(t + "victim"), "precious");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(copy + ".part")));
+}
+
+TEST_F(ProgramDir, ACopyInAnotherCaseIsTheUsersCopy) {
+  const std::string t = make({"P/bin", "P/share/quillor", "xdg/quillor"});
+  test::write_bytes(t + "P/share/quillor/AIDE.DBF", "delivered bytes");
+  test::write_bytes(t + "xdg/quillor/aide.dbf", "the user's own");
+  const diag::ProgramPlaces places = diag::places_for(t + "P/bin/quillor", t + "xdg", t + "home");
+  EXPECT_EQ(diag::delivered_file(places, "AIDE.DBF"), t + "xdg/quillor/aide.dbf");
+  EXPECT_FALSE(fs::exists(t + "xdg/quillor/AIDE.DBF")) << "no second copy beside it";
+}
+
 TEST_F(ProgramDir, BesideTheProgramTheDeliveredFileIsUsedWhereItIs) {
   const std::string t = make({"build"});
   test::write_bytes(t + "build/AIDE.DBF", "beside");

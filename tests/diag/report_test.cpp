@@ -4,9 +4,7 @@
 #include "diag/report.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +17,14 @@
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
 #include "platform/table/table.h"
 #include "platform/widgets/fields.h"
 #include "support/as_user.h"
 #include "support/console_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
@@ -423,7 +423,7 @@ TEST_F(Report, TheProgramEnvironmentTheCursorTheHandlesAndTheToggles) {
   snapshot.toggles = {true, false, true, false};
   diag::set_report_hooks({[] { return diag::HandleFigures{900, 1023}; }});
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
-  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  auto has = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has(std::string("  + Mode Vidéo                  : 25 x 80 (lignes x colonnes) "_cp)));
   EXPECT_TRUE(has("  + Position du curseur         : Ligne 12 - Colonne 40"));
   EXPECT_TRUE(has("     -> libres                  : 901"));
@@ -469,6 +469,14 @@ TEST_F(Report, SecretsOfTheEnvironmentAreMasked) {
       {"QUILLOR_T_LANG=fr_FR", "QUILLOR_T_LANG=fr_FR"},
       {"QUILLOR_T_EMPTY_TOKEN=", "QUILLOR_T_EMPTY_TOKEN=********"},
       {"QUILLOR_T_PATH=/bin:/usr/bin", "QUILLOR_T_PATH=/bin:/usr/bin"},
+      // The password of a URL in any value; its user and host stay.
+      {"QUILLOR_T_MY_URL=https://jean:secret@host/", "QUILLOR_T_MY_URL=https://jean:********@host/"},
+      {"QUILLOR_T_MIRRORS=ftp://a:b@un:21/x git+ssh://c:d:e@deux", 
+       "QUILLOR_T_MIRRORS=ftp://a:********@un:21/x git+ssh://c:********@deux"},
+      {"QUILLOR_T_PROXY=http://p@ss:w@rd@proxy:3128", "QUILLOR_T_PROXY=http://p@ss:********@proxy:3128"},
+      {"QUILLOR_T_USER_ONLY=ssh://jean@host", "QUILLOR_T_USER_ONLY=ssh://jean@host"},
+      {"QUILLOR_T_PORT=http://host:8080/a@b:c", "QUILLOR_T_PORT=http://host:8080/a@b:c"},
+      {"QUILLOR_T_NO_SCHEME=://x:y@z", "QUILLOR_T_NO_SCHEME=://x:y@z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(diag::masked(c.entry), c.written);
@@ -480,6 +488,47 @@ TEST_F(Report, SecretsOfTheEnvironmentAreMasked) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  + " + c.written), lines.end()) << c.entry;
   }
   EXPECT_EQ(diag::masked("NOEQUALS"), "NOEQUALS");
+}
+
+// Whatever the environment, a file name or a description holds, the report
+// keeps one line per line it writes, ended by its own CR LF, and carries no
+// byte a terminal would act on.
+TEST_F(Report, OutsideTextCannotForgeALineNorDriveATerminal) {
+  const std::string forged = "a\r\n  + FAUX=1\x1B[2J\x1B]0;titre\x07";
+  ::setenv("QUILLOR_T_FORGED", forged.c_str(), 1);
+  ::setenv("QUILLOR_T_TAB\tNAME", "x", 1);
+  ErrorRecord e = write_error();
+  e.file_name = "/tmp/SORTIE\r\n.TXT";
+  e.description = "Write error\x1B[31m";
+  e.operation = "ALTER\x08NATE";
+  e.subsystem = "https://jean:secret@host/TERM";
+  e.chain = {{"SAISIE\x1B", 12}};
+  con::say(3, 0, "\x1B[2J");
+  const diag::ReportOutcome outcome = diag::write_report(e, snapshot);
+  ::unsetenv("QUILLOR_T_FORGED");
+  ::unsetenv("QUILLOR_T_TAB\tNAME");
+  ASSERT_TRUE(outcome.created);
+  const std::string bytes = read_bytes(log());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\r') EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a lone CR at " << i;
+    else if (b == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a lone LF at " << i;
+    else EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "control byte " << int{b} << " at " << i;
+  }
+  bool crlf = false;
+  const std::vector<std::string> lines = lines_of(bytes, &crlf);
+  EXPECT_TRUE(crlf);
+  auto has = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_FALSE(has("  + FAUX=1")) << "no forged line";
+  EXPECT_TRUE(has("  + QUILLOR_T_FORGED=a\\r\\n  + FAUX=1\\x1B[2J\\x1B]0;titre\\x07"));
+  EXPECT_TRUE(has("  + QUILLOR_T_TAB\\tNAME=x"));
+  EXPECT_TRUE(has("  + Nom du fichier incriminé    : /tmp/SORTIE\\r\\n.TXT"_cp));
+  EXPECT_TRUE(has("      -> Description            : Ecriture (Write error\\x1B[31m)"));
+  EXPECT_TRUE(has("  + Opération fautive           : ALTER\\x08NATE"_cp));
+  EXPECT_TRUE(has("      -> Description            : https://jean:********@host/TERM"));
+  EXPECT_TRUE(has("  + Appelé depuis               : SAISIE\\x1B (ligne 12)"_cp));
+  const std::string screen_row = std::string("\\x1B[2J") + std::string(76, ' ');
+  EXPECT_TRUE(has(screen_row)) << "the screen row too";
 }
 
 TEST_F(Report, TheSettingsUnderTheirNamesAndTheScreen) {
@@ -552,34 +601,94 @@ TEST_F(Closing, CreatedAppendedNotCreatedAndTruncated) {
             expected(path, {"est tronqué suite à une erreur DOS :", "'Erreur d'écriture'"}));
 }
 
-TEST_F(Report, AFullDeviceTruncatesTheReportAndSaysSo) {
-  fs::create_symlink("/dev/full", log());
+TEST_F(Report, AFullDiskTruncatesTheReportAndSaysSo) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_directory("/mem");
+  mem.set_free_space(0);
+  diag::report_state().directory = "/mem/";
   const diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
   EXPECT_TRUE(outcome.created);
   EXPECT_EQ(outcome.dos_error, 29) << "a full disk is a write fault";
 }
 
+// The program often runs as root where others may write: a link planted as
+// ERREUR.LOG, dangling or not, is never written through, nor is a FIFO or
+// another user's file appended to; the closing box says why.
+TEST_F(Report, OnlyAReportFileOfTheUsersOwnIsAppendedTo) {
+  const std::string victim = home.file("victim.txt");
+  write_bytes(victim, "precious");
+  fs::create_symlink(victim, log());
+  diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_FALSE(outcome.created);
+  EXPECT_EQ(outcome.dos_error, 5);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_EQ(read_bytes(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(log())) << "the link is left as it is";
+
+  fs::remove(log());
+  fs::create_symlink(home.file("created-elsewhere"), log());
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_FALSE(fs::exists(home.file("created-elsewhere"))) << "a dangling link creates nothing";
+
+  fs::remove(log());
+  ASSERT_EQ(::mkfifo(log().c_str(), 0600), 0);
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kNotAFile);
+  EXPECT_EQ(outcome.dos_error, 5);
+
+  // Root's report, which another user could write to, is not his to append to.
+  fs::remove(log());
+  write_bytes(log(), "rapport de root\r\n");
+  fs::permissions(log(), fs::perms::all);
+  fs::permissions(home.path(), fs::perms::all);
+  {
+    AsAnotherUser user;
+    ASSERT_TRUE(user.ok());
+    outcome = diag::write_report(write_error(), snapshot);
+  }
+  fs::permissions(home.path(), fs::perms::owner_all);
+  EXPECT_FALSE(outcome.created);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kOtherOwner);
+  EXPECT_EQ(read_bytes(log()), "rapport de root\r\n");
+}
+
+// The same on the file seam, with the box the user reads.
+TEST_F(Closing, ALinkOrAnotherUsersReportIsRefusedAndTheBoxSaysWhy) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  mem.add_file("/mem/victim.txt", "precious");
+  mem.add_link("/mem/ERREUR.LOG", "victim.txt");
+  diag::report_state().directory = "/mem/";
+  diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
+  EXPECT_EQ(mem.bytes("/mem/victim.txt"), "precious");
+  EXPECT_EQ(mem.link_at("/mem/ERREUR.LOG"), "victim.txt");
+  EXPECT_EQ(box_for(outcome), expected("/mem/ERREUR.LOG", {"n'a pas pu être créé suite à une erreur DOS :",
+                                                            "'Accés refusé'", "(ce nom est celui d'un lien symbolique)"}));
+
+  mem.erase("/mem/ERREUR.LOG");
+  mem.add_file("/mem/ERREUR.LOG", "autre\r\n");
+  mem.set_foreign("/mem/ERREUR.LOG");
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_EQ(outcome.refused, diag::Refusal::kOtherOwner);
+  EXPECT_EQ(mem.bytes("/mem/ERREUR.LOG"), "autre\r\n");
+  EXPECT_EQ(box_for(outcome).at(6), "(il appartient à un autre utilisateur)");
+
+  mem.add_file("/mem/ERREUR.LOG", "mien\r\n");
+  outcome = diag::write_report(write_error(), snapshot);
+  EXPECT_TRUE(outcome.created);
+  EXPECT_EQ(outcome.dos_error, 0);
+  EXPECT_EQ(mem.bytes("/mem/ERREUR.LOG").substr(0, 8), "mien\r\n\r\n") << "his own report is appended to";
+}
+
 // A write that fails in the middle of the report: what went out stays, the
 // rest is not tried again line after line.
 TEST_F(Report, AWriteFailingHalfWayStopsTheReport) {
-  struct SizeLimit {
-    SizeLimit() {
-      ::getrlimit(RLIMIT_FSIZE, &old);
-      rlimit small = old;
-      small.rlim_cur = 2048;
-      ::setrlimit(RLIMIT_FSIZE, &small);
-      previous = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~SizeLimit() {
-      ::setrlimit(RLIMIT_FSIZE, &old);
-      ::signal(SIGXFSZ, previous);
-    }
-    rlimit old{};
-    sighandler_t previous;
-  };
   diag::ReportOutcome outcome;
   {
-    SizeLimit limit;
+    FileSizeLimit limit(2048);
     outcome = diag::write_report(write_error(), snapshot);
   }
   EXPECT_TRUE(outcome.created);

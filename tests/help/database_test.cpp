@@ -59,6 +59,23 @@ TEST_F(HelpDatabase, FirstF1WithoutATableAsksToCreateItThenForThePageOfTheContex
   EXPECT_TRUE(table::areas_in_use().empty()) << "the table is closed";
 }
 
+// Files another program named in lower case are the help table: found as
+// guides are, whatever the case, and no second table made beside them.
+TEST_F(HelpDatabase, AHelpTableNamedInLowerCaseIsFoundAndNoOtherMade) {
+  write_pages(some_pages());
+  const std::vector<std::string> lower = {"help.dbf", "help.dbt", "helpind.ntx", "helpref.ntx"};
+  const std::string_view upper[] = {store::kTable, store::kMemo, store::kTitleIndex, store::kRefIndex};
+  for (std::size_t i = 0; i < lower.size(); ++i) ASSERT_TRUE(file::rename(home.file(upper[i]), home.file(lower[i])));
+  std::string title;
+  at_wait(1, [&] { title = shown_title(); });
+  screen.keys({'q'});
+  f1();
+  EXPECT_EQ(title, "UN ECRAN") << "the page of the context, from the table found";
+  std::vector<std::string> names;
+  for (const file::DirEntry& e : file::list(home.path(), "*")) names.push_back(e.name);
+  EXPECT_EQ(names, lower);
+}
+
 TEST_F(HelpDatabase, NonToTheCreationQuestionCreatesNothing) {
   bool asked = false;
   at_wait(1, [&] { asked = shows("Fichier d'aide ABSENT...") && shows("Doit-on le créer ?"); });

@@ -3,6 +3,7 @@
 // upgrade or the first F1 (his own texts and pages never touched).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,6 +14,7 @@
 #include "platform/base/file.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
+#include "support/xbase_files.h"
 #include "ui/contexts.h"
 
 namespace quillor::test {
@@ -81,6 +83,24 @@ TEST(HelpSource, EveryDeclaredContextHasItsDeliveredPageAndEveryPageAContext) {
   EXPECT_EQ(delivered->front().ref, "") << "record 1 is the usage page";
   EXPECT_EQ(delivered->front().title, kUsage);
   EXPECT_GT(delivered->front().text.size(), 500u) << "a real text on using the help window";
+}
+
+// Other programs, told nothing of the code page, read the accents of the
+// delivered pages as the table's header names it.
+TEST(HelpSource, TheDeliveredTableIsReadWithItsAccentsByOtherPrograms) {
+  const std::string table = std::string(QUILLOR_HELP_DELIVERED) + "HELP.DBF";
+  const std::string dbf = read_bytes(table);
+  ASSERT_GT(dbf.size(), 32u);
+  EXPECT_EQ(dbf[29], '\x01');
+  const std::optional<std::vector<store::Page>> delivered = store::read_table(QUILLOR_HELP_DELIVERED);
+  ASSERT_TRUE(delivered);
+  for (const auto& [reader, lines] : python_view(table)) {
+    EXPECT_EQ(lines.size(), delivered->size()) << reader;
+    const auto accented = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("\\x82") != std::string::npos;  // an e acute, as code page 437 writes it
+    });
+    EXPECT_GT(accented, 0) << reader << " reads no accented page";
+  }
 }
 
 // A user's table of an earlier version, with what he wrote into it.

@@ -35,6 +35,13 @@ class Output : public NotesTest {
   }
   // "Exporter" (E twice), the note offered (the current one, 12), the
   // name typed.
+  // Twelve notes on files in memory, and a COURSES.TXT there already.
+  void twelve_in_memory(file::MemoryBackend& mem) {
+    mem.add_directory("/notes");
+    notes::state().directory = "/notes/";
+    write_notes(twelve());
+    mem.add_file("/notes/COURSES.TXT", "ancien");
+  }
   void export_as(std::string_view name) {
     screen.keys({'E', 'E', keys::kEnter, keys::kEnter});
     screen.type(name);
@@ -84,10 +91,7 @@ TEST_F(Output, ABlankNameIsRefused) {
 TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
   file::MemoryBackend mem;
   file::UseBackend use(mem);
-  mem.add_directory("/notes");
-  notes::state().directory = "/notes/";
-  write_notes(twelve());
-  mem.add_file("/notes/COURSES.TXT", "ancien");
+  twelve_in_memory(mem);
   int failures = 0;
   // Each operation on the new file fails in turn, until the export goes
   // through: every failure shows the box, and no half file stands.
@@ -115,6 +119,25 @@ TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(!mem.has_file("/notes/COURSES.TXT") || mem.bytes("/notes/COURSES.TXT") == "ancien");
   }
   EXPECT_GE(failures, 3) << "create, write, sync, close and rename of the new file";
+}
+
+// On the file seam: a link planted under the export's temporary name is
+// taken away, its target never written.
+TEST_F(Output, ALinkPlantedAsTheTemporaryExportIsNeverWrittenThrough) {
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  twelve_in_memory(mem);
+  mem.add_file("/notes/victim", "precious");
+  mem.add_link("/notes/COURSES.TXT.part", "victim");
+  Session session;
+  screen.type("COURSES");
+  screen.keys({keys::kEnter, 'O', keys::kEnter});
+  record_all();
+  notes::EXPORT(12);
+  EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
+  EXPECT_EQ(mem.bytes("/notes/COURSES.TXT"), kNoteTwelve);
+  EXPECT_EQ(mem.bytes("/notes/victim"), "precious");
+  EXPECT_EQ(mem.link_at("/notes/COURSES.TXT.part"), "");
 }
 
 class Printing : public Output {

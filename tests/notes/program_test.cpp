@@ -3,12 +3,15 @@
 // with the bar's keys off.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "notes_fixture.h"
 #include "platform/base/date.h"
 #include "platform/console/keys.h"
+#include "platform/table/table.h"
+#include "support/other_process.h"
 #include "ui/menubar.h"
 
 namespace quillor::test {
@@ -104,6 +107,32 @@ TEST_F(PostItProgram, ANewNoteLeftUntouchedIsNotKept) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(stored_notes(), c.kept);
   }
+}
+
+// Another copy of the program, its manager open, holds the table: the
+// reminder leaves the notes out without a word, and the manager says in a
+// box of its own why it does not open. No run-time error reaches the
+// handler (the fixture fails the test on any).
+TEST_F(PostItProgram, NotesHeldByAnotherCopyAreSkippedAtStartAndNamedByTheManager) {
+  write_notes({{"RENDEZ-VOUS", platform::Date::today(), ""}});
+  std::unique_ptr<table::Table> held;  // in the other process only
+  OtherProcess other([&] { return (held = table::Table::open(file("POSTIT.DBF"), {.exclusive = true})) != nullptr; });
+  ASSERT_TRUE(other.taken());
+  // The about box, the guide chosen in the finder, "Post-It" from the
+  // menu, Ok on its box, Ctrl-Q.
+  for (int k : {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
+                keys::kEnter, keys::ctrl('Q')})
+    screen.key(k);
+  record_all();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(first_seen("Post-it a la date d'aujourd'hui"), -1);
+  EXPECT_EQ(first_seen(" Erreur ! "), -1);
+  const int box = first_seen("Les Post-It sont ouverts dans une autre copie");
+  ASSERT_GE(box, 0);
+  EXPECT_EQ(first_seen("du programme : refermez-les d'abord dans celle-ci.", box), box);
+  EXPECT_EQ(first_seen("Permet de créer un nouveau Post-It"), -1) << "the manager did not open";
+  other.let_go();
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"RENDEZ-VOUS|20260314|"});
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,76 @@ class StalledPipe {
  private:
   int reader_ = -1;
 };
+
+// A FIFO standing for the printer, read by a plain `cat fifo > out`: a
+// reader that leaves at its first end of file.
+class CatReader {
+ public:
+  CatReader(const std::string& fifo, const std::string& out) : out_(out) {
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
+      ::execl("/bin/cat", "cat", fifo.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until cat waits in its opening for a writer to come.
+    for (int turn = 0; turn < 500 && waiting_in() != "wait_for_partner"; ++turn)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(waiting_in(), "wait_for_partner");
+  }
+  ~CatReader() { finish(); }
+  CatReader(const CatReader&) = delete;
+  CatReader& operator=(const CatReader&) = delete;
+
+  // What cat wrote, once it has ended (killed after five seconds).
+  std::string finish() {
+    for (int turn = 0; pid_ > 0 && turn < 500; ++turn) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (pid_ > 0) {
+      ADD_FAILURE() << "cat did not end";
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    std::ifstream in(out_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string waiting_in() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return where;
+  }
+  std::string out_;
+  pid_t pid_ = -1;
+};
+
+// The check before a printer run opens the pipe to learn whether it has a
+// reader: the reader must not take that for the end of its input. The
+// printout arrives whole, and the reader ends with the program.
+TEST_F(Printing, APrinterPipeReadByCatGetsThePrintoutWhole) {
+  a().raw_chars = 'N';
+  const std::string exported = export_as("MODE");
+  forget_seen();
+  IgnorePipeSignal no_signal;
+  CatReader cat(path("lpt1.fifo"), path("lpt1.out"));
+  Redirect lpt1(1, path("lpt1.fifo"));
+  to_printer(1);
+  a().raw_chars = 'O';
+  ASSERT_TRUE(print::PRINTER_OK());
+  answer(" Fin ", {keys::kEnter});
+  print::MAKE_PRINT();
+  EXPECT_TRUE(saw("Impression terminée avec succés !"));
+  EXPECT_FALSE(saw("non connectée")) << "the reader was still there";
+  platform::reset_printer();  // as at the end of the program
+  EXPECT_EQ(cat.finish(), exported + "\f");
+}
 
 // Lines enough for several blocks of output.
 class LongPrinting : public Printing {

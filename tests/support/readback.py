@@ -11,6 +11,9 @@ YYYYMMDD (empty for none), L as T or F, M the memo text. A blank field
 reads as the engine reads it (0, no date, F, ""). Bytes outside 0x20-0x7E,
 and '|' and '\\', are written \\xNN; the text is code page 437.
 
+Neither reader is told the code page: each takes it from the table's
+header (byte 29), as any other program reading our tables does.
+
 usage: readback.py TABLE.DBF
 """
 import sys
@@ -63,7 +66,7 @@ def line(flag, fields, get):
 
 
 def with_dbfread(path, fields, flags):
-    table = dbfread.DBF(path, encoding='cp437', load=False)
+    table = dbfread.DBF(path, load=False)
     live, gone = iter(table), iter(table.deleted)
     for flag in flags:
         record = next(gone) if flag == '*' else next(live)
@@ -71,7 +74,7 @@ def with_dbfread(path, fields, flags):
 
 
 def with_dbf(path, fields):
-    table = dbf.Table(path, codepage='cp437')
+    table = dbf.Table(path)
     table.open(dbf.READ_ONLY)
     try:
         for record in table:

@@ -93,7 +93,7 @@ bool write_rows(const std::string& path, const std::vector<Row>& rows, const std
 // The merged rows put in place of the table of `dir`, closed beforehand.
 bool replace_table(const std::string& dir, const std::vector<Row>& rows) {
   const table::TableFiles files = help_table_files(dir);
-  const std::string work = dir + std::string(kWorkTable);
+  const std::string work = files.work_tables[0];
   const std::vector<table::Renaming> renamings = {{work, files.table},
                                                   {table::memo_path(work), table::memo_path(files.table)},
                                                   {table::work_name(files.indexes[0]), files.indexes[0]},
@@ -114,7 +114,7 @@ bool room_to_sort(const table::Table& t, long memo_bytes) {
 }
 
 std::optional<std::vector<Page>> read_table(const std::string& dir) {
-  auto t = table::Table::open(dir + std::string(kTable), {.read_only = true});
+  auto t = table::Table::open(file::on_disk(dir + std::string(kTable)), {.read_only = true});
   if (!t) return std::nullopt;
   std::vector<Page> pages;
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
@@ -127,7 +127,7 @@ std::optional<std::vector<Page>> read_table(const std::string& dir) {
 
 std::optional<Merged> merge_pages(const std::string& dir, const std::vector<Page>& pages) {
   if (!table::settle_table(help_table_files(dir)).settled) return std::nullopt;
-  auto t = table::Table::open(dir + std::string(kTable), {.exclusive = true});
+  auto t = table::Table::open(help_table_files(dir).table, {.exclusive = true});
   if (!t) return std::nullopt;
   std::optional<std::vector<Row>> rows = read_rows(*t);
   if (!rows) return std::nullopt;

@@ -129,8 +129,8 @@ std::vector<table::FieldDef> help_fields() {
 }
 
 table::TableFiles help_table_files(const std::string& dir) {
-  return {dir + std::string(kTable), {dir + std::string(kTitleIndex), dir + std::string(kRefIndex)},
-          {dir + std::string(kWorkTable)}};
+  auto named = [&dir](std::string_view name) { return file::on_disk(dir + std::string(name)); };
+  return {named(kTable), {named(kTitleIndex), named(kRefIndex)}, {named(kWorkTable)}};
 }
 
 std::string stored_title(const Page& page) { return page.ref.empty() ? " " + page.title : page.title; }

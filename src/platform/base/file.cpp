@@ -214,6 +214,16 @@ Handle open_file(const std::string& path, Mode mode, FileCheck& check) {
   return h;
 }
 
+Handle open_own(const std::string& path, Mode mode, FileCheck& check) {
+  OpenSpec how = opening_for(mode);
+  how.file_only = how.own_only = true;
+  Opened opened;
+  const Handle h = open_with(path, how, mode, opened);
+  check = FileCheck{h != kNoHandle, opened.size, opened.mtime, opened.refused_special, opened.refused_link,
+                    opened.refused_foreign};
+  return h;
+}
+
 long read(Handle h, void* buffer, long count) {
   OpenFile* f = slot(h);
   if (!f) return -1;
@@ -334,6 +344,26 @@ bool exists(const std::string& path) {
   return code == 0;
 }
 
+std::string resolved(const std::string& path) {
+  // As many links as the system follows in one name.
+  constexpr int kMaxLinks = 40;
+  std::string at = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::string target;
+    const int code = backend().read_link(at, target);
+    if (code != 0 && code != kInvalidParameter && code != kFileNotFound && code != kPathNotFound)
+      return note(code), std::string();
+    if (code != 0 || target.empty()) {
+      note(0);
+      return at;
+    }
+    const auto slash = at.rfind('/');
+    at = target.front() == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+  }
+  note(0);
+  return path;
+}
+
 bool same_file(Handle h, const std::string& path) {
   OpenFile* f = slot(h);
   if (!f) return false;
@@ -363,6 +393,19 @@ bool matches(const std::string& name, const std::string& pattern) {
   if (p.size() >= 2 && p.substr(p.size() - 2) == ".*" && name.find('.') == std::string::npos)
     return glob(name, p.substr(0, p.size() - 2));
   return glob(name, p);
+}
+
+std::string on_disk(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(dir.size());
+  // A name is its own pattern when it holds no wildcard.
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return path;
+  const std::vector<DirEntry> found = list(dir, name, false);
+  note(0);
+  for (const DirEntry& e : found)
+    if (e.name == name) return path;
+  return found.empty() ? path : dir + found.front().name;
 }
 
 std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, bool details) {

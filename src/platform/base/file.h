@@ -48,6 +48,8 @@ struct FileCheck {
   long size = 0;
   std::int64_t mtime = 0;    // seconds since 1970 (UTC)
   bool not_a_file = false;   // refused: a FIFO, a device or a socket
+  bool link = false;         // refused by open_own: a link
+  bool foreign = false;      // refused by open_own: another user's file
 };
 // Opens a file the program reads as a file (a guide): the opening never
 // waits, and anything but a regular file is refused (5, with `not_a_file`)
@@ -55,6 +57,11 @@ struct FileCheck {
 // cannot hold the program. The size and date come from the same one look
 // at the open file.
 Handle open_file(const std::string& path, Mode mode, FileCheck& check);
+// The same for a file the program keeps for itself where others may write
+// (its report, appended to): never opened through a link, and only a
+// regular file belonging to the user the program runs as. Anything else is
+// refused (5), and `check` says why.
+Handle open_own(const std::string& path, Mode mode, FileCheck& check);
 // Bytes delivered; a short read is not an error by itself. -1 on failure.
 long read(Handle h, void* buffer, long count);
 // The same, straight from the file without filling the read buffer: for a
@@ -89,6 +96,11 @@ bool rename(const std::string& from, const std::string& to);
 // written whole under a temporary name, then put in place).
 bool replace(const std::string& from, const std::string& to);
 bool exists(const std::string& path);
+// The file `path` leads to: `path` itself when it is no link (or leads to
+// nothing), otherwise the end of its chain of links (a relative link read
+// from the link's directory). A name whose links go round is given back as
+// it is; "" when a link could not be read, with the error.
+std::string resolved(const std::string& path);
 // Whether `path` still leads to the file open as `h`, rather than to
 // nothing or to another file put under that name since it was opened.
 bool same_file(Handle h, const std::string& path);
@@ -110,6 +122,13 @@ std::vector<DirEntry> list(const std::string& dir, const std::string& pattern, b
 // false when there is none.
 bool describe(const std::string& path, DirEntry& entry);
 bool matches(const std::string& name, const std::string& pattern);
+// The name `path` has on disk, found without regard to the case of its
+// file name, as DOS found files: `path` itself when a file stands under
+// it or when none does under any case, else the first other-case name (a
+// table another program wrote as "POSTIT.dbf"). Anything the program
+// opens or creates by a fixed name goes through here, so that it never
+// makes a second file beside one that differs only in case.
+std::string on_disk(const std::string& path);
 
 // The current directory, absolute, without a trailing "/".
 std::string current_dir();

@@ -28,6 +28,10 @@ struct OpenSpec {
   // Only a regular file: the opening never waits (a FIFO put in a file's
   // place), and anything else is refused (5) before a byte is read.
   bool file_only = false;
+  // As `file_only`, and never through a link (refused, 5), nor a file of
+  // another user (refused, 5): for a file the program appends to where
+  // others may write.
+  bool own_only = false;
 };
 
 // What an opening saw of the file, in the one look it takes at it.
@@ -35,6 +39,8 @@ struct Opened {
   bool stream = false;   // cannot seek (a pipe, a device): read and written in order
   bool regular = false;  // a regular file
   bool refused_special = false;  // not a regular file, and the opening asked for one
+  bool refused_link = false;     // a link, and the opening asked for the user's own file
+  bool refused_foreign = false;  // another user's file, and the opening asked for the user's own
   long size = 0;         // of a regular file
   std::int64_t mtime = 0;
 };
@@ -72,7 +78,12 @@ class Backend {
   // A rename that replaces an existing target in one step.
   virtual int replace(const std::string& from, const std::string& to) = 0;
   // 2 (no file) or 3 (no such directory on the way) when nothing is there.
+  // A link is followed.
   virtual int stat(const std::string& path, PathInfo& info) = 0;
+  // What the link at `path` holds, not followed (a path, relative to the
+  // link's directory unless it begins with "/"); 87 when `path` is no
+  // link, 2 or 3 when nothing is there.
+  virtual int read_link(const std::string& path, std::string& target) = 0;
   // The regular files of `dir` ("" is the current directory) whose names
   // match the DOS wildcard `pattern` (file::matches), in any order; without
   // `details`, sizes and dates may be left at 0.

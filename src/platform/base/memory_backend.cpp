@@ -20,6 +20,19 @@ std::string without_trailing_slash(std::string path) {
   return path;
 }
 
+std::string name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a link's text leads from the directory holding the link.
+std::string link_destination(const std::string& link, const std::string& target) {
+  if (!target.empty() && target.front() == '/') return target;
+  const std::string dir = directory_of(link);
+  if (dir.empty()) return target;
+  return dir == "/" ? "/" + target : dir + "/" + target;
+}
+
 }  // namespace
 
 MemoryBackend::MemoryBackend() = default;
@@ -28,6 +41,7 @@ void MemoryBackend::add_file(const std::string& path, std::string_view bytes, st
   auto data = std::make_shared<Data>();
   data->bytes.assign(bytes);
   data->mtime = mtime;
+  links_.erase(path);
   files_[path] = std::move(data);
   const std::string dir = directory_of(path);
   if (!directory_exists(dir)) add_directory(dir);
@@ -41,6 +55,22 @@ void MemoryBackend::add_directory(const std::string& path) {
 void MemoryBackend::add_special(const std::string& path) {
   add_file(path, {});
   files_[path]->special = true;
+}
+
+void MemoryBackend::add_link(const std::string& path, const std::string& target) {
+  files_.erase(path);
+  links_[path] = target;
+  const std::string dir = directory_of(path);
+  if (!directory_exists(dir)) add_directory(dir);
+}
+
+std::string MemoryBackend::link_at(const std::string& path) const {
+  auto it = links_.find(path);
+  return it == links_.end() ? std::string() : it->second;
+}
+
+void MemoryBackend::set_foreign(const std::string& path) {
+  if (auto it = files_.find(path); it != files_.end()) it->second->foreign = true;
 }
 
 bool MemoryBackend::has_file(const std::string& path) const { return files_.count(path) != 0; }
@@ -112,30 +142,58 @@ int MemoryBackend::missing(const std::string& path) const {
   return directory_exists(directory_of(path)) ? kFileNotFound : kPathNotFound;
 }
 
+int MemoryBackend::follow(const std::string& path, std::string& real) const {
+  constexpr int kMaxLinks = 40;
+  real = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    auto it = links_.find(real);
+    if (it == links_.end()) return 0;
+    real = link_destination(real, it->second);
+  }
+  return kPathNotFound;
+}
+
+bool MemoryBackend::taken(const std::string& path) const {
+  return files_.count(path) != 0 || links_.count(path) != 0 || directory_exists(path);
+}
+
 bool MemoryBackend::locked(const std::shared_ptr<Data>& data) const {
   return std::any_of(open_.begin(), open_.end(), [&](const auto& f) { return f && f->lock && f->data == data; });
 }
 
 int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFile& file, Opened& opened) {
   if (int code = begin(path)) return code;
-  if (directory_exists(path)) return kAccessDenied;
-  auto it = files_.find(path);
+  if (links_.count(path) != 0) {
+    if (how.own_only) {
+      opened.refused_link = true;
+      return kAccessDenied;
+    }
+    if (how.create && how.fresh) return kFileExists;
+  }
+  std::string real;
+  if (int code = follow(path, real)) return code;
+  if (directory_exists(real)) return kAccessDenied;
+  auto it = files_.find(real);
   std::shared_ptr<Data> data;
   if (it != files_.end()) {
     if (how.create && how.fresh) return kFileExists;
     data = it->second;
   } else if (!how.create) {
-    return missing(path);
-  } else if (!directory_exists(directory_of(path))) {
+    return missing(real);
+  } else if (!directory_exists(directory_of(real))) {
     return kPathNotFound;
   }
-  if (data && data->special && how.file_only) {
+  if (data && data->special && (how.file_only || how.own_only)) {
     opened.refused_special = true;
+    return kAccessDenied;
+  }
+  if (data && data->foreign && how.own_only) {
+    opened.refused_foreign = true;
     return kAccessDenied;
   }
   if (how.lock && data && locked(data)) return kLockViolation;
   if (how.create && !(data && data->special)) {
-    if (!data) data = files_[path] = std::make_shared<Data>();
+    if (!data) data = files_[real] = std::make_shared<Data>();
     free_space_ += static_cast<std::int64_t>(data->bytes.size());
     data->bytes.clear();
   }
@@ -217,6 +275,7 @@ int MemoryBackend::close(BackendFile file) {
 
 int MemoryBackend::erase(const std::string& path) {
   if (int code = begin(path)) return code;
+  if (links_.erase(path) != 0) return 0;  // the link goes, never its target
   auto it = files_.find(path);
   if (it == files_.end()) return directory_exists(path) ? kAccessDenied : missing(path);
   free_space_ += static_cast<std::int64_t>(it->second->bytes.size());
@@ -226,9 +285,16 @@ int MemoryBackend::erase(const std::string& path) {
 
 int MemoryBackend::rename(const std::string& from, const std::string& to) {
   if (int code = begin(from)) return code;
+  if (taken(to) && links_.count(from) + files_.count(from) != 0) return kFileExists;
+  if (auto link = links_.find(from); link != links_.end()) {
+    if (!directory_exists(directory_of(to))) return kPathNotFound;
+    std::string target = std::move(link->second);
+    links_.erase(link);
+    links_[to] = std::move(target);
+    return 0;
+  }
   auto it = files_.find(from);
   if (it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
-  if (files_.count(to) != 0 || directory_exists(to)) return kFileExists;
   if (!directory_exists(directory_of(to))) return kPathNotFound;
   auto data = std::move(it->second);
   files_.erase(it);
@@ -238,13 +304,25 @@ int MemoryBackend::rename(const std::string& from, const std::string& to) {
 
 int MemoryBackend::replace(const std::string& from, const std::string& to) {
   if (int code = begin(from)) return code;
+  const auto link = links_.find(from);
   auto it = files_.find(from);
-  if (it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
+  if (link == links_.end() && it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
   if (directory_exists(to)) return kAccessDenied;
   if (!directory_exists(directory_of(to))) return kPathNotFound;
+  // The name `to` is taken over, a link there included, never its target.
+  if (auto old = files_.find(to); old != files_.end()) {
+    free_space_ += static_cast<std::int64_t>(old->second->bytes.size());
+    files_.erase(old);
+  }
+  if (link != links_.end()) {
+    std::string target = link->second;
+    links_.erase(from);
+    links_[to] = std::move(target);
+    return 0;
+  }
+  links_.erase(to);
   auto data = std::move(it->second);
   files_.erase(it);
-  if (auto old = files_.find(to); old != files_.end()) free_space_ += static_cast<std::int64_t>(old->second->bytes.size());
   files_[to] = std::move(data);
   return 0;
 }
@@ -252,17 +330,28 @@ int MemoryBackend::replace(const std::string& from, const std::string& to) {
 int MemoryBackend::stat(const std::string& path, PathInfo& info) {
   if (int code = begin(path)) return code;
   info = PathInfo{};
-  if (auto it = files_.find(path); it != files_.end()) {
+  std::string real;
+  if (int code = follow(path, real)) return code;
+  if (auto it = files_.find(real); it != files_.end()) {
     info.regular = true;
     info.size = static_cast<long>(it->second->bytes.size());
     info.mtime = it->second->mtime;
     return 0;
   }
-  if (directory_exists(path)) {
+  if (directory_exists(real)) {
     info.directory = true;
     return 0;
   }
-  return missing(path);
+  return missing(real);
+}
+
+int MemoryBackend::read_link(const std::string& path, std::string& target) {
+  if (int code = begin(path)) return code;
+  if (auto it = links_.find(path); it != links_.end()) {
+    target = it->second;
+    return 0;
+  }
+  return files_.count(path) != 0 || directory_exists(path) ? kInvalidParameter : missing(path);
 }
 
 int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool /*details*/,
@@ -276,6 +365,14 @@ int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (matches(name, pattern)) files.push_back({name, static_cast<long>(data->bytes.size()), data->mtime});
   }
+  // A link is listed under its own name when it leads to a file.
+  for (const auto& [path, target] : links_) {
+    std::string real;
+    if (directory_of(path) != wanted || !matches(name_of(path), pattern) || follow(path, real) != 0) continue;
+    auto it = files_.find(real);
+    if (it == files_.end() || it->second->special) continue;
+    files.push_back({name_of(path), static_cast<long>(it->second->bytes.size()), it->second->mtime});
+  }
   return 0;
 }
 
@@ -283,8 +380,10 @@ int MemoryBackend::same_file(BackendFile file, const std::string& path, bool& sa
   if (int code = begin(path)) return code;
   const Open* f = find(file);
   if (!f) return kInvalidHandle;
-  auto it = files_.find(path);
-  if (it == files_.end()) return missing(path);
+  std::string real;
+  if (int code = follow(path, real)) return code;
+  auto it = files_.find(real);
+  if (it == files_.end()) return missing(real);
   same = it->second == f->data;
   return 0;
 }

@@ -36,6 +36,16 @@ class MemoryBackend final : public Backend {
   // opening that asks for a file refuses it, any other opening gets a
   // stream with nothing to read that takes whatever is written.
   void add_special(const std::string& path);
+  // A symbolic link at `path` holding `target` (relative to the link's
+  // directory unless it begins with "/"; it need not exist). Openings,
+  // stat, listings and same_file follow it; erase, rename and replace take
+  // the link itself; a fresh creation refuses it (80), an opening of the
+  // user's own file too (5).
+  void add_link(const std::string& path, const std::string& target);
+  // What the link at `path` holds, "" when there is none.
+  std::string link_at(const std::string& path) const;
+  // The file at `path` belongs to another user.
+  void set_foreign(const std::string& path);
   bool has_file(const std::string& path) const;
   // The bytes of a file ("" when there is none).
   std::string bytes(const std::string& path) const;
@@ -78,6 +88,7 @@ class MemoryBackend final : public Backend {
   int rename(const std::string& from, const std::string& to) override;
   int replace(const std::string& from, const std::string& to) override;
   int stat(const std::string& path, PathInfo& info) override;
+  int read_link(const std::string& path, std::string& target) override;
   int list(const std::string& dir, const std::string& pattern, bool details, std::vector<DirEntry>& files) override;
   int same_file(BackendFile file, const std::string& path, bool& same) override;
   int current_dir(std::string& path) override;
@@ -88,6 +99,7 @@ class MemoryBackend final : public Backend {
     std::string bytes;
     std::int64_t mtime = 0;
     bool special = false;  // not a regular file: see add_special
+    bool foreign = false;  // another user's: see set_foreign
   };
   struct Open {
     std::shared_ptr<Data> data;  // an erased file stays readable while open
@@ -107,9 +119,15 @@ class MemoryBackend final : public Backend {
   int missing(const std::string& path) const;  // 2, or 3 without the directory
   bool directory_exists(const std::string& path) const;
   bool locked(const std::shared_ptr<Data>& data) const;
+  // The name `path` leads to once its links are followed; 3 when they go
+  // round, as the system says.
+  int follow(const std::string& path, std::string& real) const;
+  // Whether a file, a link or a directory stands under `path`.
+  bool taken(const std::string& path) const;
 
   std::map<std::string, std::shared_ptr<Data>> files_;
   std::set<std::string> directories_;
+  std::map<std::string, std::string> links_;  // path -> what the link holds
   std::vector<std::unique_ptr<Open>> open_;  // index = BackendFile
   std::string current_dir_ = "/";
   std::int64_t free_space_ = std::int64_t{1} << 30;

@@ -102,7 +102,12 @@ class PosixBackend final : public Backend {
     if (how.create && how.fresh) flags |= O_EXCL | O_NOFOLLOW;
     // A FIFO would hold the opening until someone writes to it.
     if (how.file_only) flags |= O_NONBLOCK;
+    if (how.own_only) flags |= O_NOFOLLOW;
     const int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+    if (fd < 0 && how.own_only && errno == ELOOP) {
+      opened.refused_link = true;
+      return kAccessDenied;
+    }
     if (fd < 0) return path_error(path, how.create);
     // The one look at the file: its kind, size and date, on the descriptor.
     struct stat st {};
@@ -112,6 +117,10 @@ class PosixBackend final : public Backend {
     opened.regular = S_ISREG(st.st_mode);
     if (how.file_only && !opened.regular) {
       opened.refused_special = true;
+      return give_up(fd, kAccessDenied);
+    }
+    if (how.own_only && st.st_uid != ::geteuid()) {
+      opened.refused_foreign = true;
       return give_up(fd, kAccessDenied);
     }
     if (how.lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(fd, code_of(false));
@@ -190,6 +199,20 @@ class PosixBackend final : public Backend {
     info.size = static_cast<long>(st.st_size);
     info.mtime = static_cast<std::int64_t>(st.st_mtime);
     return 0;
+  }
+
+  int read_link(const std::string& path, std::string& target) override {
+    std::string text(256, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+      if (n < 0) return errno == ENOENT ? path_error(path, false) : code_of(false);
+      if (static_cast<std::size_t>(n) < text.size()) {
+        text.resize(static_cast<std::size_t>(n));
+        target = std::move(text);
+        return 0;
+      }
+      text.resize(text.size() * 2);  // perhaps cut: read again with more room
+    }
   }
 
   int list(const std::string& dir, const std::string& pattern, bool details,

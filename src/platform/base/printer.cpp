@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/base/error.h"
 #include "platform/base/file.h"
@@ -27,8 +28,16 @@ constexpr std::size_t kBlock = 64 * 1024;
 // the keyboard to be looked at often.
 constexpr double kWaitTurn = 0.05;
 
+// A pipe standing for a printer, held open for writing by the probe.
+struct ProbedPipe {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int fd = -1;
+};
+
 struct PrinterState {
   std::string name = "LPT1";
+  std::vector<ProbedPipe> probed_pipes;
   int fd = -1;
   std::string pending;  // written, not sent yet
   double patience = kPrinterPatience;
@@ -55,19 +64,53 @@ bool parent_exists(const std::string& path) {
   return ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The status of a device opened for writing without waiting; false when
+// it cannot be opened, `status` then set from the reason when it is one.
+bool open_for_status(const std::string& path, int& fd, std::optional<int>& status) {
+  fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return true;
+  if (errno == ENXIO || errno == ENODEV || errno == ENOENT) status = kPrinterMissing;
+  else if (errno == EBUSY) status = kPrinterBusy;
+  else status = std::nullopt;
+  return false;
+}
+
 std::optional<int> character_device_status(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENXIO || errno == ENODEV || errno == ENOENT) return kPrinterMissing;
-    if (errno == EBUSY) return kPrinterBusy;
-    return std::nullopt;
-  }
+  int fd = -1;
+  std::optional<int> status;
+  if (!open_for_status(path, fd, status)) return status;
   int reg = 0;
   const bool answered = ::ioctl(fd, LPGETSTATUS, &reg) == 0;
   ::close(fd);
-  // A device without a status register (a pipe, /dev/null) takes what it
-  // is sent.
+  // A device without a status register (/dev/null) takes what it is sent.
   return answered ? bios_status(reg) : kPrinterReady;
+}
+
+// Whether a pipe has a reader can only be learnt by opening it for
+// writing, and the close that followed would be the end of the reader's
+// input (a plain `cat lpt > out` leaves at once). The descriptor is kept
+// for the run instead: the reader sees its end when the program ends.
+std::optional<int> pipe_status(const std::string& path, const struct stat& st) {
+  std::vector<ProbedPipe>& kept = state().probed_pipes;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->device != st.st_dev || it->inode != st.st_ino) continue;
+    pollfd writer{it->fd, POLLOUT, 0};
+    ::poll(&writer, 1, 0);
+    if (!(writer.revents & POLLERR)) return kPrinterReady;
+    ::close(it->fd);  // its reader has gone: asked afresh
+    kept.erase(it);
+    break;
+  }
+  int fd = -1;
+  std::optional<int> status;
+  if (!open_for_status(path, fd, status)) return status;
+  kept.push_back({st.st_dev, st.st_ino, fd});
+  return kPrinterReady;
+}
+
+void close_probed_pipes() {
+  for (const ProbedPipe& p : state().probed_pipes) ::close(p.fd);
+  state().probed_pipes.clear();
 }
 
 int open_device(const std::string& path) {
@@ -175,7 +218,8 @@ std::optional<int> device_status(const std::string& path) {
     return !is_device_path(path) && parent_exists(path) ? kPrinterReady : kPrinterMissing;
   }
   if (S_ISREG(st.st_mode)) return kPrinterReady;
-  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return character_device_status(path);
+  if (S_ISFIFO(st.st_mode)) return pipe_status(path, st);
+  if (S_ISCHR(st.st_mode)) return character_device_status(path);
   return std::nullopt;
 }
 
@@ -244,6 +288,7 @@ void set_printer_wait(std::function<void()> turn) { state().wait_turn = std::mov
 
 void reset_printer() {
   release_printer();
+  close_probed_pipes();
   state() = PrinterState{};
 }
 

@@ -25,7 +25,10 @@ std::string printer_device_path(std::string_view name);
 // The status byte of port 1-3; none when the port is not 1-3 or its status
 // cannot be read. A regular file (or one that printing would create) is
 // always ready; a device that does not exist reads as kPrinterMissing; a
-// parallel port answers with its status register.
+// parallel port answers with its status register. A pipe is ready while it
+// has a reader: the probe keeps it open for writing until reset_printer or
+// the end of the program, so that its reader does not take the probe for
+// the end of its input.
 std::optional<int> printer_status(int port);
 std::optional<int> device_status(const std::string& path);
 // The BIOS status byte for a parallel port's status register: the BIOS
@@ -60,8 +63,9 @@ void set_printer_patience(double seconds);
 // that the program can look at the keyboard (it may break).
 void set_printer_wait(std::function<void()> turn);
 
-// Releases the device (sending what is held back) and selects LPT1, with
-// the waits as they are at start (for tests).
+// Releases the device (sending what is held back), closes the pipes the
+// probe kept open and selects LPT1, with the waits as they are at start
+// (for tests).
 void reset_printer();
 
 }  // namespace quillor::platform

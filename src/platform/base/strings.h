@@ -36,4 +36,11 @@ std::string number_text(double value);
 // the picture and must not show as a row of stars.
 std::string picture_groups(std::int64_t value);
 
+// Outside text (a name, a value of the environment) as a log writes it:
+// each control byte (below 0x20, and 0x7F) becomes an escape one reads,
+// "\r", "\n", "\t" or "\x1B", so that it can neither start a line of its
+// own nor drive the terminal of whoever shows the log. Other bytes, the
+// letters of code page 437 among them, stay as they are.
+std::string escape_controls(std::string_view text);
+
 }  // namespace quillor::platform

@@ -123,7 +123,7 @@ bool set_alternate_file(const std::string& path) {
   file::Handle h = file::kNoHandle;
   int code = 0;
   guarded(record, [&](ErrorRecord& e) {
-    h = file::create(path);
+    h = file::create_new(path);
     e.os_code = code = file::last_error();
     return h != file::kNoHandle;
   });

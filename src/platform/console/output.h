@@ -15,7 +15,8 @@ bool set_console(bool on);  // the screen, on at start
 bool set_printer(bool on);  // the printer chosen with select_printer()
 bool set_alternate(bool on);
 
-// Creates (or empties) the alternate file, closing the one open before; ""
+// Creates the alternate file anew (a file or a link under its name is
+// taken away, never written through), closing the one open before; ""
 // only closes it. A file that cannot be created goes to the run-time error
 // handler (generic code 20) and gives false; the file layer's last error
 // then tells why.

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kDescriptorSize = 32;
 constexpr char kTerminator = 0x0D;
+// Byte 29, reserved in dBASE III, tells later readers the code page of the
+// text: 0x01 is code page 437, so that they read the accents without being
+// told. Any value is read, as dBASE III ignores the byte.
+constexpr std::size_t kCodePageAt = 29;
+constexpr char kCodePage437 = 0x01;
 
 unsigned byte_at(std::string_view b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
 
@@ -113,6 +118,7 @@ std::string header_bytes(const DbfHeader& header) {
   b.replace(1, 7, counts_bytes(header));
   put_u16(b, 8, static_cast<unsigned>(header.header_size));
   put_u16(b, 10, static_cast<unsigned>(header.record_size));
+  b[kCodePageAt] = kCodePage437;
   for (const FieldDef& f : header.fields) {
     std::string d(static_cast<std::size_t>(kDescriptorSize), '\0');
     d.replace(0, f.name.size(), f.name);

@@ -230,7 +230,7 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const NtxKey
   for (const NtxEntry& e : entries)
     if (!impl->check_entry(e)) return nullptr;
   const bool created = guarded_file_op(gen::kCreate, impl->operation, path, [&](platform::ErrorRecord& r) {
-    impl->handle = file::create(path);
+    impl->handle = file::create_new(path);
     r.os_code = file::last_error();
     return impl->handle != file::kNoHandle;
   });
@@ -291,7 +291,10 @@ bool NtxIndex::rebuild(std::vector<NtxEntry> entries) {
   m.forget();
   if (!closed) return m.refuse(gen::kClose, "", file::last_error());
   const bool created = guarded_file_op(gen::kCreate, m.operation, m.path, [&](platform::ErrorRecord& r) {
-    m.handle = file::create(m.path);
+    // Made new where the index is, beside the file a link leads to, so
+    // that the link stays a link and nothing planted is written through.
+    const std::string where = file::resolved(m.path);
+    m.handle = where.empty() ? file::kNoHandle : file::create_new(where);
     r.os_code = file::last_error();
     return m.handle != file::kNoHandle;
   });

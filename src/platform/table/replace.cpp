@@ -162,7 +162,12 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
 }
 
 bool finish_pending_replacement(const std::string& table_path) {
-  const std::string intent = intent_path(table_path);
+  // A replacement is made beside the file a link leads to; its intent is
+  // found in any case, as the table is (one named POSTIT.dbf has
+  // POSTIT.rpl, and a stop may leave no table to take the case from).
+  std::string table;
+  if (!resolve_path(table_path, table, kOp)) return false;
+  const std::string intent = file::on_disk(intent_path(table));
   bool pending = false;
   if (!file_present(intent, pending, kOp)) return false;
   if (!pending) return true;
@@ -196,15 +201,21 @@ std::vector<std::string> work_files_of(const TableFiles& files) {
 Presence settle_table(const TableFiles& files) {
   Presence p;
   if (!finish_pending_replacement(files.table)) return p;
+  // Every name is looked for as it stands on disk now, in whatever case:
+  // the replacement just finished may have given the table the case of
+  // the names its intent wrote.
   bool pending = false;
-  if (!file_present(intent_path(files.table), pending, kOp)) return p;
+  if (!file_present(file::on_disk(intent_path(files.table)), pending, kOp)) return p;
   // An intent still there is another program's file under that name: the
   // work files are then left as they are.
   for (const std::string& name : pending ? std::vector<std::string>{} : work_files_of(files)) {
     bool there = false;
-    if (!file_present(name, there, kOp) || (there && !erase_file(name, kOp))) return p;
+    const std::string found = file::on_disk(name);
+    if (!file_present(found, there, kOp) || (there && !erase_file(found, kOp))) return p;
   }
-  if (!file_present(files.table, p.table, kOp) || !file_present(memo_path(files.table), p.memo, kOp)) return p;
+  if (!file_present(file::on_disk(files.table), p.table, kOp) ||
+      !file_present(file::on_disk(memo_path(files.table)), p.memo, kOp))
+    return p;
   p.settled = true;
   return p;
 }

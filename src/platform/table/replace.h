@@ -41,8 +41,10 @@ enum class Replaced {
   kLeftPending,   // decided but not finished: the next opening finishes it
 };
 
-// Steps 2 and 3 for the table at `table_path`; the files were written and
-// synced by the caller (step 1). The new files are erased when the
+// Steps 2 and 3 for the table at `table_path` (the file itself, not a link
+// to it: the new files and the intent stand beside it, so that the renames
+// stay on its file system and a link to it stays a link); the files were
+// written and synced by the caller (step 1). The new files are erased when the
 // replacement is not decided.
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files);
 
@@ -62,7 +64,8 @@ class WorkFiles {
 };
 
 // Finishes (or drops, when it was never decided) a replacement left by an
-// interrupted run; true when the table's files are in a state to open.
+// interrupted run, beside the file `table_path` leads to; true when the
+// table's files are in a state to open.
 bool finish_pending_replacement(const std::string& table_path);
 
 // The intent file of a table.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/base/cp437.h"
+#include "platform/base/file.h"
 #include "platform/table/field_codec.h"
 #include "platform/table/paths.h"
 #include "platform/table/replace.h"
@@ -138,7 +139,7 @@ bool Table::Impl::open_files(std::string_view operation) {
   if (!dbf) return false;
   if (!header().has_memo_field()) return true;
   // The lock of the table file covers its memo file.
-  memo = MemoFile::open(memo_path(path), options.read_only ? file::Mode::kRead : file::Mode::kReadWrite, operation);
+  memo = MemoFile::open(file::on_disk(memo_path(path)), options.read_only ? file::Mode::kRead : file::Mode::kReadWrite, operation);
   if (memo) return true;
   dbf.reset();
   return false;

@@ -22,6 +22,13 @@ bool guarded_file_op(int generic, std::string_view operation, const std::string&
   return platform::guarded(std::move(r), attempt).ok;
 }
 
+// The claim of another work area carries its own description; the file
+// layer's refusal has none.
+bool held_by_another_program(const platform::ErrorRecord& r) {
+  return r.subsystem == kSubsystem && r.generic_code == platform::generic::kOpen && r.os_code == kSharingViolation &&
+         r.description.empty();
+}
+
 bool refuse(int generic, std::string_view operation, const std::string& file, std::string_view what) {
   platform::ErrorRecord r = table_error(generic, operation, file);
   r.description = std::string(what);

@@ -22,6 +22,10 @@ inline constexpr int kNoOrder = 36;     // a search without a controlling index
 // DOS code of a file held exclusively elsewhere.
 inline constexpr int kSharingViolation = 32;
 
+// Whether `r` is an opening refused because another program holds the
+// table (its lock), rather than another work area of this one.
+bool held_by_another_program(const platform::ErrorRecord& r);
+
 // A record of the engine: `generic` is the class (platform::generic::kOpen,
 // kRead, kWrite, kCorruption...), `os_code` the DOS code of the file layer
 // (0 when none).

@@ -57,7 +57,7 @@ file::Handle open_file(const std::string& path, file::Mode mode, std::string_vie
 file::Handle create_file(const std::string& path, std::string_view operation) {
   file::Handle h = file::kNoHandle;
   handled(kCreate, operation, path, [&](int& code) {
-    h = file::create(path);
+    h = file::create_new(path);
     return h != file::kNoHandle || failed(code);
   });
   return h;
@@ -126,6 +126,13 @@ bool file_present(const std::string& path, bool& there, std::string_view operati
   return handled(kRead, operation, path, [&](int& code) {
     there = file::exists(path);
     return there || file::last_error() == 0 || failed(code);
+  });
+}
+
+bool resolve_path(const std::string& path, std::string& real, std::string_view operation) {
+  return handled(kOpen, operation, path, [&](int& code) {
+    real = file::resolved(path);
+    return !real.empty() || failed(code);
   });
 }
 

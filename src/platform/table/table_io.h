@@ -10,7 +10,9 @@
 namespace quillor::table {
 
 // Opens or creates a file; kNoHandle once the handler gave up. A file held
-// exclusively elsewhere is reported as a sharing violation.
+// exclusively elsewhere is reported as a sharing violation. A file created
+// is made new (file::create_new): a name already there, a planted link
+// included, is taken away, never written through.
 file::Handle open_file(const std::string& path, file::Mode mode, std::string_view operation);
 file::Handle create_file(const std::string& path, std::string_view operation);
 
@@ -42,6 +44,10 @@ bool sync_directory(const std::string& dir, std::string_view operation);
 // Whether a file is there, in `there`; false once the handler gave up on a
 // failure to find out (which must not pass for an absent file).
 bool file_present(const std::string& path, bool& there, std::string_view operation);
+
+// The file `path` leads to (file::resolved), in `real`; false once the
+// handler gave up on a link that could not be read.
+bool resolve_path(const std::string& path, std::string& real, std::string_view operation);
 
 bool erase_file(const std::string& path, std::string_view operation);
 bool rename_file(const std::string& from, const std::string& to, std::string_view operation);

@@ -10,6 +10,7 @@
 #include "platform/table/replace.h"
 #include "platform/table/table_error.h"
 #include "platform/table/table_impl.h"
+#include "platform/table/table_io.h"
 
 namespace quillor::table {
 
@@ -19,10 +20,12 @@ namespace {
 
 using Impl = Table::Impl;
 
+// The files of a table: its new copy, or the files a replacement puts it
+// in place of.
 struct Copy {
   std::string dbf;
   std::string dbt;  // "" for a table without memo fields
-  std::vector<std::string> indexes;  // one per open index, "" for a plain copy
+  std::vector<std::string> indexes;  // one per open index, none for a plain copy
 };
 
 // The memo fields of `rec` moved to the new memo file.
@@ -89,19 +92,19 @@ bool write_copy(Impl& t, const std::vector<std::uint32_t>& order, bool drop_dele
   return ok;
 }
 
-// The copy takes the place of the table's files; the table is then opened
-// again on them, at the top.
-bool replace_by_copy(Impl& t, const Copy& c, Table& table) {
-  std::vector<Renaming> files{{c.dbf, t.path}};
-  if (!c.dbt.empty()) files.push_back({c.dbt, memo_path(t.path)});
+// The copy takes the place of the table's files (`home`); the table is
+// then opened again on them, at the top.
+bool replace_by_copy(Impl& t, const Copy& c, const Copy& home, Table& table) {
+  std::vector<Renaming> files{{c.dbf, home.dbf}};
+  if (!c.dbt.empty()) files.push_back({c.dbt, home.dbt});
   std::vector<std::string> index_paths;
   for (std::size_t i = 0; i < t.indexes.size(); ++i) {
-    files.push_back({c.indexes[i], t.indexes[i].path});
+    files.push_back({c.indexes[i], home.indexes[i]});
     index_paths.push_back(t.indexes[i].path);
   }
   const int order = t.order;
   t.close_files();
-  const Replaced result = replace_files(t.path, files);
+  const Replaced result = replace_files(home.dbf, files);
   const bool reopened = t.reopen_files(index_paths, order);
   return result == Replaced::kDone && reopened && table.go_top();
 }
@@ -142,11 +145,31 @@ bool target_free(const Impl& t, const std::string& path, std::string_view operat
   return true;
 }
 
-Copy copy_for(const Impl& t, const std::string& dbf, const std::string& dbt, bool with_indexes) {
+// The copy's files, with a work name beside each index in `replaced`.
+Copy copy_for(const Impl& t, const std::string& dbf, const std::string& dbt, const std::vector<std::string>& replaced) {
   Copy c{dbf, t.memo ? dbt : std::string(), {}};
-  if (with_indexes)
-    for (const OpenIndex& ix : t.indexes) c.indexes.push_back(work_name(ix.path));
+  for (const std::string& ix : replaced) c.indexes.push_back(work_name(ix));
   return c;
+}
+
+// The files a replacement writes over: where its links lead, for a table
+// kept elsewhere (a synced folder) under a link. The new files are written
+// beside them, so that each rename stays on one file system and the link
+// stays a link.
+bool homes_of(const Impl& t, Copy& home, std::string_view operation) {
+  if (!resolve_path(t.path, home.dbf, operation)) return false;
+  if (t.memo && !resolve_path(file::on_disk(memo_path(t.path)), home.dbt, operation)) return false;
+  for (const OpenIndex& ix : t.indexes) {
+    std::string real;
+    if (!resolve_path(ix.path, real, operation)) return false;
+    home.indexes.push_back(std::move(real));
+  }
+  return true;
+}
+
+// The file name of `work` in the directory of `home`.
+std::string beside(const std::string& home, const std::string& work) {
+  return directory_of(home) + work.substr(directory_of(work).size());
 }
 
 }  // namespace
@@ -163,13 +186,15 @@ bool Table::pack() { return remove_records({}); }
 
 bool Table::remove_records(const std::vector<std::uint32_t>& records) {
   Impl& t = *impl_;
-  if (!t.usable("COMPACTE", true, true) || !flush()) return false;
-  const Copy c = copy_for(t, work_name(t.path), work_name(memo_path(t.path)), true);
+  static constexpr std::string_view kOp = "COMPACTE";
+  Copy home;
+  if (!t.usable(kOp, true, true) || !flush() || !homes_of(t, home, kOp)) return false;
+  const Copy c = copy_for(t, work_name(home.dbf), work_name(home.dbt), home.indexes);
   const std::set<std::uint32_t> removed(records.begin(), records.end());
   std::vector<std::uint32_t> order = record_order(t.count());
   std::erase_if(order, [&](std::uint32_t n) { return removed.count(n) != 0; });
   if (!write_copy(t, order, true, c)) return false;
-  return replace_by_copy(t, c, *this);
+  return replace_by_copy(t, c, home, *this);
 }
 
 bool Table::sort_to(const std::string& path, std::string_view field) {
@@ -179,20 +204,23 @@ bool Table::sort_to(const std::string& path, std::string_view field) {
   const int f = sort_field(t, field, kOp);
   if (f < 0) return false;
   const std::optional<std::vector<std::uint32_t>> order = sorted_order(t, f);
-  return order && write_copy(t, *order, false, copy_for(t, path, memo_path(path), false));
+  return order && write_copy(t, *order, false, copy_for(t, path, memo_path(path), {}));
 }
 
 bool Table::replace_with_sorted(const std::string& work_path, std::string_view field) {
   Impl& t = *impl_;
   static constexpr std::string_view kOp = "TRIE";
-  if (!t.usable(kOp, true, true) || !target_free(t, work_path, kOp) || !flush()) return false;
+  Copy home;
+  if (!t.usable(kOp, true, true) || !homes_of(t, home, kOp)) return false;
+  const std::string work = beside(home.dbf, work_path);
+  if (!target_free(t, work, kOp) || !flush()) return false;
   const int f = sort_field(t, field, kOp);
   if (f < 0) return false;
   const std::optional<std::vector<std::uint32_t>> order = sorted_order(t, f);
   if (!order) return false;
-  const Copy c = copy_for(t, work_path, memo_path(work_path), true);
+  const Copy c = copy_for(t, work, beside(home.dbt, memo_path(work_path)), home.indexes);
   if (!write_copy(t, *order, false, c)) return false;
-  return replace_by_copy(t, c, *this);
+  return replace_by_copy(t, c, home, *this);
 }
 
 }  // namespace quillor::table

@@ -134,6 +134,7 @@ constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
 struct TerminalGlobals {
   std::atomic<bool> active{false};
   volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;  // taken back after a stop
   int wake_read = -1;
   int wake_write = -1;
   struct sigaction saved[NSIG]{};  // by signal number, for the signals taken over
@@ -153,21 +154,61 @@ void for_each_ending_signal(Each each) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
 }
 
+// Wakes a wait for keys (from a signal handler).
+void wake_up() {
+  const int fd = globals().wake_write;
+  if (fd < 0) return;
+  char byte = 'w';
+  [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+}
+
+// From a handler, whose mask holds `sig` back: the signal's own default
+// action, now (the end of the process, or a stop until SIGCONT).
+void take_default_action(int sig) {
+  struct sigaction by_default{};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  sigaction(sig, &by_default, nullptr);
+  std::raise(sig);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  pthread_sigmask(SIG_BLOCK, &just, nullptr);
+}
+
+// Every catchable signal is blocked while the handler runs (its mask): a
+// storm of them waits behind the first instead of ending the process half
+// way through the restore.
 extern "C" void on_fatal_signal(int sig) {
   restore_terminal();
-  // The handler was reset on entry (SA_RESETHAND): this ends the process
-  // the way the signal would have.
-  std::raise(sig);
+  take_default_action(sig);
+}
+
+// Ctrl-Z from a shell's job control, or a kill -TSTP: the terminal is given
+// back as on the way out and the process stops; once it goes on, the next
+// look at the keyboard or the screen takes the terminal again and repaints
+// it whole (the shell has written over it meanwhile).
+extern "C" void on_stop_signal(int sig) {
+  const int saved_errno = errno;
+  TerminalGlobals& g = globals();
+  const bool held = g.active.exchange(false);
+  if (held) endwin();
+  struct sigaction own{};
+  sigaction(sig, nullptr, &own);
+  take_default_action(sig);
+  sigaction(sig, &own, nullptr);
+  if (held) {
+    g.continued = 1;
+    wake_up();
+  }
+  errno = saved_errno;
 }
 
 extern "C" void on_resize_signal(int) {
   const int saved_errno = errno;
-  TerminalGlobals& g = globals();
-  g.resized = 1;
-  if (g.wake_write >= 0) {
-    char byte = 'w';
-    [[maybe_unused]] ssize_t n = ::write(g.wake_write, &byte, 1);
-  }
+  globals().resized = 1;
+  wake_up();
   errno = saved_errno;
 }
 
@@ -177,9 +218,15 @@ void install_handlers() {
   TerminalGlobals& g = globals();
   struct sigaction fatal{};
   fatal.sa_handler = on_fatal_signal;
-  sigemptyset(&fatal.sa_mask);
-  fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigfillset(&fatal.sa_mask);
   for_each_ending_signal([&](int sig) { sigaction(sig, &fatal, &g.saved[sig]); });
+  struct sigaction stop{};
+  stop.sa_handler = on_stop_signal;
+  sigfillset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  // A stop ignored by whoever started the program stays ignored.
+  sigaction(SIGTSTP, nullptr, &g.saved[SIGTSTP]);
+  if (g.saved[SIGTSTP].sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -194,8 +241,7 @@ void install_handlers() {
 void remove_handlers() {
   TerminalGlobals& g = globals();
   for_each_ending_signal([&](int sig) { sigaction(sig, &g.saved[sig], nullptr); });
-  sigaction(SIGPIPE, &g.saved[SIGPIPE], nullptr);
-  sigaction(SIGWINCH, &g.saved[SIGWINCH], nullptr);
+  for (int sig : {SIGTSTP, SIGPIPE, SIGWINCH}) sigaction(sig, &g.saved[sig], nullptr);
 }
 
 void open_wake_pipe() {
@@ -232,8 +278,15 @@ double seconds_now() {
 
 }  // namespace
 
+// Signals are held back meanwhile, wherever it is called from: one coming
+// during an ordinary end would otherwise find the terminal half given back
+// and nothing left to give.
 void restore_terminal() {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   if (globals().active.exchange(false)) endwin();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // ---- The backend ----------------------------------------------------------------
@@ -262,7 +315,7 @@ struct Terminal::Impl {
   void draw_too_small(int columns);
   void place_cursor();
   void relayout();
-  void take_resize();
+  void take_signals();
   void wait_for_input(double seconds);
 };
 
@@ -363,13 +416,19 @@ void Terminal::Impl::relayout() {
   doupdate();
 }
 
-void Terminal::Impl::take_resize() {
+// A resize, or the way back from a stop: the terminal (taken again) is
+// drawn whole in its size of now.
+void Terminal::Impl::take_signals() {
   TerminalGlobals& g = globals();
   char drain[64];
   while (::read(g.wake_read, drain, sizeof drain) > 0) {
   }
-  if (!g.resized) return;
+  if (!g.resized && !g.continued) return;
   g.resized = 0;
+  if (g.continued) {
+    g.continued = 0;
+    g.active = true;
+  }
   struct winsize ws{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   relayout();
@@ -431,7 +490,7 @@ Terminal::~Terminal() {
 const TerminalCaps& Terminal::caps() const { return impl_->caps; }
 
 void Terminal::present(const std::vector<con::Cell>& cells, int cursor_row, int cursor_col, con::CursorShape shape) {
-  impl_->take_resize();
+  impl_->take_signals();
   if (cells.size() == impl_->wanted.size()) impl_->wanted = cells;
   impl_->cursor_row = cursor_row;
   impl_->cursor_col = cursor_col;
@@ -451,7 +510,7 @@ int Terminal::read_key(double seconds) {
   const double start = seconds_now();
   bool looked = false;
   for (;;) {
-    impl_->take_resize();
+    impl_->take_signals();
     const double now = seconds_now();
     if (int key = impl_->decoder.next(now)) {
       if (!impl_->too_small) return key;

@@ -58,8 +58,10 @@ TerminalCaps caps_for(int colours, int colour_pairs);
 class Terminal : public con::Backend {
  public:
   // Puts the terminal in full-screen raw mode and installs the handlers
-  // that give it back on every way out. Throws std::runtime_error (with a
-  // French message) when there is no usable terminal.
+  // that give it back on every way out, and for as long as the process is
+  // stopped (SIGTSTP): the first present or key read after SIGCONT takes it
+  // again and repaints it whole. Throws std::runtime_error (with a French
+  // message) when there is no usable terminal.
   Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;

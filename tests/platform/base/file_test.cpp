@@ -65,6 +65,24 @@ class FileLayer : public ::testing::Test {
     return path(name);
   }
 
+  // A symbolic link at `name` holding `target` (as written: relative to
+  // the link's directory unless it begins with "/").
+  std::string make_link(const std::string& name, const std::string& target) {
+    if (in_memory_) {
+      mem_.add_link(path(name), target);
+    } else {
+      EXPECT_EQ(::symlink(target.c_str(), path(name).c_str()), 0);
+    }
+    return path(name);
+  }
+
+  // Whether `name` is a link itself (not followed).
+  bool is_link(const std::string& name) const {
+    if (in_memory_) return !mem_.link_at(path(name)).empty();
+    struct stat st {};
+    return ::lstat(path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
+
   void make_dir(const std::string& name) {
     if (in_memory_) {
       mem_.add_directory(path(name));
@@ -188,12 +206,10 @@ TEST_P(AnyBackend, ExclusiveOpenIsRefusedWhileAnotherHoldsIt) {
   EXPECT_EQ(file::last_error(), 33);
   EXPECT_NE(file::open(path("POSTIT.DBF"), file::Mode::kRead), file::kNoHandle) << "reading takes no lock";
 
-  if (!in_memory_) {
-    // The same file under another name is the same file.
-    fs::create_symlink(path("POSTIT.DBF"), path("link.dbf"));
-    EXPECT_EQ(file::open(path("link.dbf"), file::Mode::kExclusive), file::kNoHandle);
-    EXPECT_EQ(file::last_error(), 33);
-  }
+  // The same file under another name is the same file.
+  make_link("link.dbf", path("POSTIT.DBF"));
+  EXPECT_EQ(file::open(path("link.dbf"), file::Mode::kExclusive), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 33);
 
   ASSERT_TRUE(file::close(first));
   const file::Handle again = file::open(path("POSTIT.DBF"), file::Mode::kExclusive);
@@ -341,25 +357,100 @@ TEST_P(AnyBackend, CreateNewReplacesAStaleFileByAFreshOne) {
 
 // A link planted under a work file's name is taken away, its target never
 // written: the program often runs as root in folders others can write.
-TEST_F(FileTest, CreateNewNeverWritesThroughAPlantedLink) {
+TEST_P(AnyBackend, CreateNewNeverWritesThroughAPlantedLink) {
   const std::string target = make("victim.txt", "precious");
-  const std::string planted = path("TEMPIT.DBF");
-  ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
-  const std::string dangling = path("ERREUR.LOG");
-  ASSERT_EQ(::symlink(path("created-elsewhere").c_str(), dangling.c_str()), 0);
+  const std::string planted = make_link("TEMPIT.DBF", target);
+  const std::string dangling = make_link("ERREUR.LOG", path("created-elsewhere"));
 
   for (const std::string& name : {planted, dangling}) {
     const file::Handle h = file::create_new(name);
     ASSERT_NE(h, file::kNoHandle) << name;
     ASSERT_EQ(file::write(h, "work", 4), 4);
     file::close(h);
-    struct stat st {};
-    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " is a file of its own now";
+    EXPECT_FALSE(is_link(name.substr(dir_.size() + 1))) << name << " is a file of its own now";
     EXPECT_EQ(slurp(name), "work");
   }
   EXPECT_EQ(slurp(target), "precious");
-  EXPECT_FALSE(fs::exists(path("created-elsewhere")));
+  EXPECT_FALSE(file::exists(path("created-elsewhere")));
+}
+
+// What every other operation does with a link: openings, stat, listings and
+// same_file follow it; erase, rename and replace take the link itself.
+TEST_P(AnyBackend, LinksAreFollowedByOpeningsAndTakenAsNamesByErasures) {
+  make_dir("notes");
+  make_dir("index");
+  const std::string target = make("notes/POSTIT.DBF", "table");
+  make("index/HELPIND.NTX", "index");
+  const std::string absolute = make_link("POSTIT.DBF", target);
+  const std::string relative = make_link("HELPIND.NTX", "index/HELPIND.NTX");
+  make_link("DANGLING.TXT", path("nowhere"));
+
+  char b[8] = {};
+  const file::Handle h = file::open(absolute, file::Mode::kReadWrite);
+  ASSERT_NE(h, file::kNoHandle);
+  ASSERT_EQ(file::read(h, b, 5), 5);
+  EXPECT_EQ(std::string(b, 5), "table");
+  EXPECT_TRUE(file::same_file(h, target));
+  EXPECT_TRUE(file::same_file(h, absolute));
+  file::close(h);
+  file::DirEntry entry;
+  EXPECT_TRUE(file::describe(relative, entry));
+  EXPECT_EQ(entry.size, 5);
+  EXPECT_TRUE(file::exists(absolute));
+  EXPECT_FALSE(file::exists(path("DANGLING.TXT")));
+  std::vector<std::string> names;
+  for (const file::DirEntry& e : file::list(dir_, "*.*")) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"HELPIND.NTX", "POSTIT.DBF"})) << "a dangling link is no file";
+
+  EXPECT_EQ(file::resolved(absolute), target);
+  EXPECT_EQ(file::resolved(relative), path("index/HELPIND.NTX"));
+  EXPECT_EQ(file::resolved(target), target);
+  EXPECT_EQ(file::resolved(path("absent")), path("absent"));
+  make_link("LOOP.A", "LOOP.B");
+  make_link("LOOP.B", "LOOP.A");
+  EXPECT_EQ(file::resolved(path("LOOP.A")), path("LOOP.A")) << "links that go round";
+
+  // The user's own file only: never through a link.
+  file::FileCheck check;
+  EXPECT_EQ(file::open_own(absolute, file::Mode::kReadWrite, check), file::kNoHandle);
+  EXPECT_EQ(file::last_error(), 5);
+  EXPECT_TRUE(check.link);
+  EXPECT_EQ(file::open_own(path("DANGLING.TXT"), file::Mode::kReadWrite, check), file::kNoHandle);
+  EXPECT_TRUE(check.link);
+  const file::Handle own = file::open_own(target, file::Mode::kReadWrite, check);
+  EXPECT_NE(own, file::kNoHandle);
+  EXPECT_FALSE(check.link || check.foreign || check.not_a_file);
+  file::close(own);
+
+  // A link renamed is still the link; a file put in its place by replace
+  // takes the name, never the link's target.
+  ASSERT_TRUE(file::rename(relative, path("MOVED.NTX")));
+  EXPECT_TRUE(is_link("MOVED.NTX"));
+  EXPECT_EQ(slurp(path("index/HELPIND.NTX")), "index");
+  make("new.dbf", "nouveau");
+  ASSERT_TRUE(file::replace(path("new.dbf"), absolute));
+  EXPECT_FALSE(is_link("POSTIT.DBF"));
+  EXPECT_EQ(slurp(absolute), "nouveau");
+  EXPECT_EQ(slurp(target), "table");
+  ASSERT_TRUE(file::erase(path("MOVED.NTX")));
+  EXPECT_EQ(slurp(path("index/HELPIND.NTX")), "index") << "erasing a link leaves its target";
+}
+
+TEST_P(AnyBackend, ANameIsFoundOnDiskWhateverItsCase) {
+  make("POSTIT.dbf", "table");
+  make("HELP.DBF", "upper");
+  make("help.dbf", "lower");
+  make_dir("dir.dbf");
+  EXPECT_EQ(file::on_disk(path("POSTIT.DBF")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("postit.dbf")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("POSTIT.dbf")), path("POSTIT.dbf"));
+  EXPECT_EQ(file::on_disk(path("HELP.DBF")), path("HELP.DBF")) << "the name as given first";
+  EXPECT_EQ(file::on_disk(path("help.dbf")), path("help.dbf"));
+  EXPECT_EQ(file::on_disk(path("POSTIT.DBT")), path("POSTIT.DBT")) << "none: the name as given";
+  EXPECT_EQ(file::on_disk(path("DIR.DBF")), path("DIR.DBF")) << "a directory is no file";
+  EXPECT_EQ(file::on_disk(path("POSTIT.*")), path("POSTIT.*")) << "no wildcard matching";
+  EXPECT_EQ(file::on_disk(path("absent/POSTIT.DBF")), path("absent/POSTIT.DBF"));
+  EXPECT_EQ(file::last_error(), 0);
 }
 
 TEST_P(AnyBackend, EraseRenameAndExistence) {

@@ -93,4 +93,23 @@ TEST(Strings, PictureOfThreeDigitGroups) {
   for (const Case& c : cases) EXPECT_EQ(platform::picture_groups(c.value), c.text) << c.value;
 }
 
+TEST(Strings, ControlBytesAreEscapedVisiblyAndTheRestKept) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain / text \\ kept", "plain / text \\ kept"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"col\tcol", "col\\tcol"},
+      {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"\x7F\x1F", "\\x7F\\x1F"},
+      {"\x82t\x82 \xC4\xFF", "\x82t\x82 \xC4\xFF"},  // code page 437 letters and frames
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::escape_controls(c.text), c.written) << c.written;
+}
+
 }  // namespace
+

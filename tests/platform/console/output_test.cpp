@@ -95,6 +95,27 @@ TEST_F(OutputTest, AlternateFileThatCannotBeCreatedGoesToTheHandler) {
   platform::new_line("goes nowhere");  // and fails nothing
 }
 
+// An export file is made new: a link under its name, even one the user
+// agreed to overwrite, is taken away and its target never written.
+TEST_F(OutputTest, TheAlternateFileIsNeverWrittenThroughALink) {
+  std::ofstream(path("victim")) << "precious";
+  fs::create_symlink(path("victim"), path("SORTIE.TXT"));
+  fs::create_symlink(path("elsewhere"), path("DANGLING.TXT"));
+  for (const char* name : {"SORTIE.TXT", "DANGLING.TXT"}) {
+    ASSERT_TRUE(platform::set_alternate_file(path(name))) << name;
+    platform::set_alternate(true);
+    platform::set_console(false);
+    platform::new_line("texte");
+    platform::set_alternate(false);
+    platform::set_console(true);
+    platform::close_alternate();
+    EXPECT_FALSE(fs::is_symlink(path(name))) << name;
+    EXPECT_EQ(slurp(path(name)), "\r\ntexte") << name;
+  }
+  EXPECT_EQ(slurp(path("victim")), "precious");
+  EXPECT_FALSE(fs::exists(path("elsewhere")));
+}
+
 TEST_F(OutputTest, ScreenPrinterAndFileTogether) {
   const std::string printed = path("lpt.prn");
   ::setenv("QUILLOR_LPT3", printed.c_str(), 1);

@@ -63,14 +63,43 @@ std::optional<Snapshot> reopen() {
   return s;
 }
 
+// With `linked`, the table and its memo file are kept in another folder
+// (a synced one) and /aide holds links to them; the title index is a
+// relative link to a subfolder.
+const std::string kSynced = "/sync/";
+struct Link {
+  std::string name, target, file;
+};
+const std::vector<Link> kLinks = {{kHelp, kSynced + "HELP.DBF", kSynced + "HELP.DBF"},
+                                  {kDir + "HELP.DBT", kSynced + "HELP.DBT", kSynced + "HELP.DBT"},
+                                  {kIndexes[0], "index/HELPIND.NTX", kDir + "index/HELPIND.NTX"}};
+
 class TableFaultTest : public TableTest {
  protected:
+  bool linked = false;
+
+  // The links of a linked table, each still a link to its file.
+  void expect_links(const file::MemoryBackend& mem) const {
+    if (!linked) return;
+    for (const Link& l : kLinks) {
+      EXPECT_EQ(mem.link_at(l.name), l.target) << l.name << " stays a link";
+      EXPECT_TRUE(mem.has_file(l.file)) << l.file;
+    }
+  }
+
   // The help table of the tests in `mem`, open with its two indexes.
   std::unique_ptr<Table> build(file::MemoryBackend& mem) {
     mem.add_directory("/aide");
     const std::vector<table::FieldDef> fields = {
         {"INDEX", 'C', 30, 0}, {"STANDARD", 'M', 0, 0}, {"PERSO", 'M', 0, 0}, {"REF", 'C', 30, 0}};
-    EXPECT_TRUE(Table::create(kHelp, fields, table::Existing::kReplace));
+    if (linked) {
+      mem.add_directory(kSynced);
+      mem.add_directory(kDir + "index");
+      EXPECT_TRUE(Table::create(kSynced + "HELP.DBF", fields, table::Existing::kReplace));
+      for (std::size_t i = 0; i < 2; ++i) mem.add_link(kLinks[i].name, kLinks[i].target);
+    } else {
+      EXPECT_TRUE(Table::create(kHelp, fields, table::Existing::kReplace));
+    }
     auto t = Table::open(kHelp, {true, false});
     const char* titles[] = {" UTILISATION", "TAILLE", "ARROSAGE", "SEMIS", "BOUTURES"};
     for (int i = 0; i < 5; ++i) {
@@ -83,8 +112,9 @@ class TableFaultTest : public TableTest {
     EXPECT_TRUE(t->put("PERSO", Value("remplacé")));
     EXPECT_TRUE(t->go_to(4));
     EXPECT_TRUE(t->delete_record());
-    EXPECT_TRUE(t->create_index(kIndexes[0], "FIELD->INDEX"));
+    EXPECT_TRUE(t->create_index(linked ? kLinks[2].file : kIndexes[0], "FIELD->INDEX"));
     EXPECT_TRUE(t->create_index(kIndexes[1], "FIELD->REF"));
+    if (linked) mem.add_link(kLinks[2].name, kLinks[2].target);
     for (const std::string& ix : kIndexes) EXPECT_TRUE(t->open_index(ix));
     return t;
   }
@@ -145,6 +175,7 @@ class TableFaultTest : public TableTest {
       errors.clear();
       const std::optional<Snapshot> found = reopen();
       ASSERT_TRUE(found) << "the table opens";
+      expect_links(mem);
       EXPECT_TRUE(*found == run.before || *found == run.after);
       old_found += *found == run.before;
       new_found += *found == run.after;
@@ -176,6 +207,7 @@ class TableFaultTest : public TableTest {
       errors.clear();
       const std::optional<Snapshot> found = reopen();
       ASSERT_TRUE(found);
+      expect_links(mem);
       EXPECT_TRUE(*found == run.after || (!done && *found == run.before));
       EXPECT_TRUE(take_errors().empty());
       table::reset_tables();
@@ -195,6 +227,21 @@ TEST_F(TableFaultTest, ThePackKilledAtEveryStep) {
 }
 
 TEST_F(TableFaultTest, TheSortedReplacementFailingAtEveryStep) { fail_at_every_step(sort_help); }
+
+// A table kept elsewhere under links is replaced beside the files they lead
+// to: the renames stay on their file system and the links stay links.
+TEST_F(TableFaultTest, TheReplacementsOfALinkedTableKilledAtEveryStep) {
+  linked = true;
+  kill_at_every_step(sort_help, {kSynced + "TEMPHELP.DBF", kSynced + "TEMPHELP.DBT", kSynced + "HELP.RPL",
+                                 kDir + "index/HELPIND.NTX$", kDir + "HELPREF.NTX$"});
+  kill_at_every_step(pack_help, {kSynced + "HELP.DBF$", kSynced + "HELP.DBT$", kSynced + "HELP.RPL"});
+}
+
+TEST_F(TableFaultTest, TheReplacementsOfALinkedTableFailingAtEveryStep) {
+  linked = true;
+  fail_at_every_step(sort_help);
+  fail_at_every_step(pack_help);
+}
 
 TEST_F(TableFaultTest, ThePackFailingAtEveryStep) { fail_at_every_step(pack_help); }
 

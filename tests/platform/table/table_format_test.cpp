@@ -38,7 +38,9 @@ TEST_F(TableFormatTest, NewTableHasTheBytesOfTheWriterChecklist) {
   EXPECT_EQ(dbf.substr(4, 4), std::string(4, '\0'));
   EXPECT_EQ(u16(dbf, 8), header);
   EXPECT_EQ(u16(dbf, 10), 1u + 12 + 9 + 4 + 8 + 1 + 10);
-  EXPECT_EQ(dbf.substr(12, 20), std::string(20, '\0'));
+  EXPECT_EQ(dbf.substr(12, 17), std::string(17, '\0'));
+  EXPECT_EQ(dbf[29], '\x01') << "the code page 437 mark, for other readers";
+  EXPECT_EQ(dbf.substr(30, 2), std::string(2, '\0'));
   const std::string second = dbf.substr(64, 32);
   EXPECT_EQ(second.substr(0, 11), std::string("MONTANT\0\0\0\0", 11));
   EXPECT_EQ(second[11], 'N');

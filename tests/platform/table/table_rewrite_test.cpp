@@ -18,6 +18,7 @@ namespace quillor::test {
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::Value;
 using table::Table;
 
@@ -63,7 +64,7 @@ class TableRewriteTest : public TableTest {
 std::vector<Page> sample_pages() {
   return {{" UTILISATION DE L'AIDE", "", "Pas de page d'aide..."},
           {"SEMIS", "JARDIN-12", std::string(600, 's')},
-          {"ARROSAGE", "JARDIN-30", "Le soir."},
+          {"ARROSAGE", "JARDIN-30", "Le soir, pr\x8As du puits."},  // an accent in code page 437
           {"TAILLE", "OUTILS-4", ""},
           {"ARROSAGE", "JARDIN-31", "Le matin."},
           {"BOUTURES", "", std::string(1500, 'b')}};
@@ -137,6 +138,86 @@ TEST_F(TableRewriteTest, SortToANewTableIsStableAndCarriesTheMemos) {
   EXPECT_FALSE(file::exists(path("X.DBF")));
   EXPECT_FALSE(file::exists(path("HELP.TRI")));
   EXPECT_EQ(read_bytes(path("HELP.DBT")), memo);
+}
+
+// The program often runs as root in folders others can write: a link
+// planted under a work, copy or intent name is taken away, its target never
+// written.
+TEST_F(TableRewriteTest, LinksPlantedUnderTheWorkNamesAreNeverWrittenThrough) {
+  auto t = help_table(sample_pages());
+  write_bytes(path("victim"), "precious");
+  auto plant = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names) fs::create_symlink(path("victim"), path(name));
+  };
+  plant({"TEMPHELP.DBF", "TEMPHELP.DBT", "HELP.RPL", "HELPIND.NTX$", "HELPREF.NTX$"});
+  ASSERT_TRUE(t->replace_with_sorted(path("TEMPHELP.DBF"), "INDEX"));
+  EXPECT_EQ(read_bytes(path("victim")), "precious");
+  plant({"HELP.DBF$", "HELP.DBT$", "HELP.RPL", "HELPIND.NTX$", "HELPREF.NTX$"});
+  ASSERT_TRUE(t->pack());
+  EXPECT_EQ(read_bytes(path("victim")), "precious");
+  ASSERT_TRUE(t->flush());
+  expect_whole("HELP.DBF", help_indexes());
+  EXPECT_EQ(files(), (std::vector<std::string>{"HELP.DBF", "HELP.DBT", "HELPIND.NTX", "HELPREF.NTX", "victim"}));
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_FALSE(fs::is_symlink(e.path())) << e.path() << " left over";
+  EXPECT_TRUE(take_errors().empty());
+}
+
+// A user may keep the table in a synced folder under links: the sort and
+// the pack write their files beside the files the links lead to, and the
+// links stay links.
+TEST_F(TableRewriteTest, ALinkedTableIsReplacedBesideItsFilesAndItsLinksStay) {
+  help_table(sample_pages()).reset();
+  table::reset_tables();
+  fs::create_directory(path("sync"));
+  for (const char* name : {"HELP.DBF", "HELP.DBT", "HELPIND.NTX"}) fs::rename(path(name), path("sync/") + name);
+  fs::create_symlink("sync/HELP.DBF", path("HELP.DBF"));
+  fs::create_symlink(path("sync/HELP.DBT"), path("HELP.DBT"));
+  fs::create_symlink("sync/HELPIND.NTX", path("HELPIND.NTX"));
+  auto t = Table::open(path("HELP.DBF"), {.exclusive = true});
+  ASSERT_TRUE(t);
+  for (const std::string& ix : help_indexes()) ASSERT_TRUE(t->open_index(ix));
+  ASSERT_TRUE(t->go_to(4));
+  ASSERT_TRUE(t->delete_record());
+  ASSERT_TRUE(t->replace_with_sorted(path("TEMPHELP.DBF"), "INDEX"));
+  ASSERT_TRUE(t->pack());
+  const std::vector<std::string> view = engine_view(*t);
+  EXPECT_EQ(view.size(), 5u);
+  ASSERT_TRUE(t->flush());
+  for (const char* name : {"HELP.DBF", "HELP.DBT", "HELPIND.NTX"}) {
+    EXPECT_TRUE(fs::is_symlink(path(name))) << name << " stays a link";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("sync/") + name))) << name;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"HELP.DBF", "HELP.DBT", "HELPIND.NTX", "HELPREF.NTX"}));
+  std::vector<std::string> synced;
+  for (const auto& e : file::list(path("sync"), "*")) synced.push_back(e.name);
+  EXPECT_EQ(synced, (std::vector<std::string>{"HELP.DBF", "HELP.DBT", "HELPIND.NTX"})) << "no work file left";
+  expect_whole("HELP.DBF", help_indexes());
+  expect_readers_agree(path("HELP.DBF"), view);
+  EXPECT_TRUE(take_errors().empty());
+}
+
+// A memo file whose name differs from its table's in case is the table's:
+// read, and replaced under its own name by the pack.
+TEST_F(TableRewriteTest, AMemoFileNamedInAnotherCaseIsTheTablesOwn) {
+  help_table(sample_pages()).reset();
+  table::reset_tables();
+  for (const char* name : {"HELPIND.NTX", "HELPREF.NTX"}) fs::remove(path(name));
+  fs::rename(path("HELP.DBF"), path("help.dbf"));
+  auto t = Table::open(path("help.dbf"), {.exclusive = true});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->go_to(3));
+  EXPECT_EQ(t->get("PERSO").text(), "Le soir, pr\x8As du puits.");
+  ASSERT_TRUE(t->delete_record());
+  ASSERT_TRUE(t->pack());
+  EXPECT_EQ(t->record_count(), 5u);
+  const std::vector<std::string> view = engine_view(*t);
+  t.reset();
+  EXPECT_EQ(files(), (std::vector<std::string>{"HELP.DBT", "help.dbf"}));
+  t = Table::open(path("help.dbf"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(engine_view(*t), view) << "the memos read again after the pack";
+  EXPECT_TRUE(take_errors().empty());
 }
 
 TEST_F(TableRewriteTest, ReplaceWithSortedLeavesTheSortedTableUnderItsOwnName) {
