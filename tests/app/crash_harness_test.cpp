@@ -366,7 +366,7 @@ class CrashHarness : public AppTest {
     const Survivors after = survivors();
     EXPECT_NE(untouched, after) << "the action changes something";
     expect_sound(after);
-    int old_kept = 0, new_kept = 0;
+    int old_kept = 0, new_kept = 0, left_new = 0;
     for (long n = 1; n <= steps; ++n) {
       SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(steps));
       restore(start);
@@ -375,11 +375,13 @@ class CrashHarness : public AppTest {
       if (action.whole_at_once) {
         const Survivors left = survivors();
         EXPECT_TRUE(left == untouched || left == done) << "as the kill left it:\n" << describe(left);
+        left_new += left == done && left != untouched;
       }
       next_start();
       const Survivors found = survivors();
       const bool allowed = found == before || found == after || (action.also_allowed && action.also_allowed(found));
       EXPECT_TRUE(allowed) << describe(found) << "\nbefore:\n" << describe(before) << "\nafter:\n" << describe(after);
+      expect_guide_kept(untouched.guide, found.guide);
       old_kept += found == before;
       new_kept += found == after && found != before;
       expect_sound(found);
@@ -390,9 +392,23 @@ class CrashHarness : public AppTest {
     if (before != after) {
       EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
     }
-    std::printf("%s: %ld kill points (%d before, %d after, %d between)\n", action.name.c_str(), steps, old_kept,
-                new_kept, static_cast<int>(steps) - old_kept - new_kept);
+    std::printf("%s: %ld kill points (%d before, %d after, %d between; %d left the new files before any restart), "
+                "%d tables read outside\n",
+                action.name.c_str(), steps, old_kept, new_kept, static_cast<int>(steps) - old_kept - new_kept,
+                left_new, read_back_);
+    if (have_checker()) {
+      EXPECT_GT(read_back_, 0);
+    }
     return steps;
+  }
+
+  // A guide is written only in its 40 title bytes (offset 8), by the repair.
+  static void expect_guide_kept(const std::string& was, const std::string& is) {
+    ASSERT_EQ(was.size(), is.size()) << "the guide changed size";
+    for (std::size_t i = 0; i < was.size(); ++i)
+      if (was[i] != is[i]) {
+        EXPECT_TRUE(i >= 8 && i < 48) << "guide byte " << i << " changed";
+      }
   }
 
   // The survivors written to real files and read by the two Python readers
@@ -409,6 +425,7 @@ class CrashHarness : public AppTest {
       if (std::string(table) == "HELP.DBF")
         indexes = {out.file(store::kTitleIndex), out.file(store::kRefIndex)};
       const CommandRun check = xbcheck(out.file(table), indexes);
+      ++read_back_;
       EXPECT_NE(check.output.find("SUMMARY: 0 errors"), std::string::npos)
           << table << " after a kill at " << n << ":\n" << check.output;
       const auto views = python_view(out.file(table));
@@ -424,6 +441,7 @@ class CrashHarness : public AppTest {
   std::vector<std::pair<std::string, std::vector<int>>> answers_;
   std::vector<bool> answered_;
   std::string done_export_;
+  int read_back_ = 0;
 };
 
 // Keys from the start of the program to the Post-It manager, over the
