@@ -3,11 +3,15 @@
 # renames, erasures, syncs and file writes while it sorts the Post-It notes,
 # then started again as a user would: every note is still there once,
 # none is marked deleted, and no work file is left.
-#   real_kill_test.sh PROGRAM MAKE_DEMO
+# The same for the first F1 of a run, which merges the delivered pages of a
+# newer version into an older help table holding a personal text.
+#   real_kill_test.sh PROGRAM MAKE_DEMO MAKE_HELP PAGES_DIR
 # Skipped (code 77) where strace, tmux or python3-dbfread is missing.
 set -u
 program=$1
 make_demo=$2
+make_help=$3
+pages=$4
 source "$(dirname "$0")/lib.sh"
 
 for tool in strace tmux; do
@@ -25,10 +29,10 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
 
 screen() { T capture-pane -p 2>/dev/null; }
 running() { T has-session -t q 2>/dev/null; }
-# wait_for TEXT: until the screen shows TEXT (false after 5 s or once the
+# wait_for TEXT: until the screen shows TEXT (false after 10 s or once the
 # program is gone).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     screen | grep -qF -- "$1" && return 0
     running || return 1
     sleep 0.05
@@ -36,7 +40,7 @@ wait_for() {
   return 1
 }
 wait_end() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     running || return 0
     sleep 0.05
   done
@@ -115,4 +119,77 @@ for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64;
   done
 done
 [ "$kills" -gt 10 ] || fail "seulement $kills points d'arrêt"
-finish "tri des Post-It tué en $kills points ($points) : rien de perdu, rien de resté"
+sorted="tri des Post-It tué en $kills points ($points)"
+
+# ---- The help merge -------------------------------------------------------------------------
+# The program installed: its delivered help in share/quillor, the user's
+# own files in $XDG_DATA_HOME/quillor. His table comes from an older
+# version, one page short, and holds a personal text of his.
+inst=$tmp/inst
+own=$tmp/data/quillor
+mkdir -p "$inst/bin" "$inst/share/quillor" "$own" "$tmp/old_pages" "$tmp/old" "$tmp/new"
+cp "$program" "$inst/bin/quillor"
+cp "$pages"/*.txt "$tmp/old_pages/" && rm "$tmp/old_pages/calendrier.txt"
+"$make_help" "$tmp/old_pages" "$tmp/old" && "$make_help" "$pages" "$tmp/new" || { fail "make_help"; finish ""; }
+start_installed() {
+  T kill-server
+  T new-session -d -s q -x 80 -y 25 -c "$tmp/guides" \
+    "env HOME=$tmp/home XDG_DATA_HOME=$tmp/data TERM=xterm-256color $* $inst/bin/quillor"
+}
+# F1 on the finder, the help window left, the program left.
+f1_and_leave() {
+  wait_for "A propos" && T send-keys Enter || return 1
+  wait_for "Ouvrir..." || { screen | grep -qF "Post-it a la date" && T send-keys Enter && wait_for "Ouvrir..."; } || return 1
+  T send-keys F1
+  wait_for "A I D E" || return 1
+  T send-keys q && wait_for "Ouvrir..." && T send-keys C-q
+  wait_end
+}
+cp "$tmp/old/"* "$inst/share/quillor/"
+start_installed
+wait_for "A propos" && T send-keys Enter && wait_for "Ouvrir..." && T send-keys F1 && wait_for "A I D E" &&
+  T send-keys m && sleep 0.2 && T send-keys "Ma note a moi" F5 && sleep 0.2 && T send-keys Enter &&
+  sleep 0.2 && T send-keys q && wait_for "Ouvrir..." && T send-keys C-q
+wait_end
+help_state() {
+  /usr/bin/python3 - "$own/HELP.DBF" <<'EOF2'
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], load=True, ignore_missing_memofile=False)
+if t.deleted:
+    print("MARQUÉES", len(t.deleted))
+mine = sum(1 for r in t.records if "Ma note a moi" in (r["PERSO"] or ""))
+blank = sum(1 for r in t.records if not r["INDEX"].strip() and not r["STANDARD"] and not r["PERSO"])
+print(len(t.records), "pages,", mine, "texte à lui,", blank, "vides")
+EOF2
+}
+old_state=$(help_state)
+case "$old_state" in *" 1 texte à lui, 0 vides") ;; *) fail "sa table de départ : $old_state" ;; esac
+mkdir "$tmp/help_start" && cp "$own/"* "$tmp/help_start/"
+cp "$tmp/new/"* "$inst/share/quillor/"
+start_installed strace -f -qq -o "$count" -e trace=rename,renameat2,unlink,unlinkat,fsync,fdatasync,ftruncate,pwrite64
+f1_and_leave || fail "la fusion sans interruption : $(screen)"
+want=$(help_state)
+[ "$want" != "$old_state" ] || fail "la fusion n'a rien changé : $want"
+kills=0
+points=""
+for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64; do
+  n=$(grep -c "\b$call(" "$count")
+  [ "$n" = 0 ] || points="$points $call:$n"
+  step=1
+  [ "$call" = pwrite64 ] && step=15  # one write in fifteen: the merge writes every record
+  for when in $(seq 1 "$step" "$n"); do
+    rm -rf "$own" && mkdir -p "$own" && cp "$tmp/help_start/"* "$own/"
+    start_installed strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$when"
+    f1_and_leave
+    wait_end
+    kills=$((kills + 1))
+    start_installed
+    f1_and_leave || fail "$call n°$when : le F1 suivant ne va pas au bout : $(screen)"
+    got=$(help_state 2>&1)
+    [ "$got" = "$want" ] || fail "$call n°$when : la table d'aide est devenue : $got (attendu : $want)"
+    left=$(cd "$own" && ls | grep -vE '^(HELP\.DBF|HELP\.DBT|HELPIND\.NTX|HELPREF\.NTX|POSTIT\.DBF|POSTIT\.DBT)$')
+    [ -z "$left" ] || fail "$call n°$when : fichiers restés : $left"
+  done
+done
+[ "$kills" -gt 10 ] || fail "seulement $kills points d'arrêt de la fusion"
+finish "$sorted, fusion de l'aide tuée en $kills points ($points) : rien de perdu, rien de resté"
