@@ -44,8 +44,9 @@ class NotesKilled : public NotesTest {
     if (!t) return out;
     for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
       t->go_to(n);
-      out.push_back((t->deleted() ? "*" : "") + platform::trim_both(t->get("TITRE").text()) + "|" +
-                    t->get("CONTENU").text());
+      std::string row(t->deleted() ? "*" : "");
+      row.append(platform::trim_both(t->get("TITRE").text())).append("|").append(t->get("CONTENU").text());
+      out.push_back(row);
     }
     return out;
   }

@@ -7,6 +7,7 @@
 #include "platform/base/file.h"
 #include "platform/table/paths.h"
 #include "platform/table/table_error.h"
+#include "platform/table/table_impl.h"
 #include "platform/table/table_io.h"
 
 namespace quillor::table {
@@ -188,6 +189,17 @@ bool finish_pending_replacement(const std::string& table_path) {
   return true;
 }
 
+namespace {
+
+// Whether another work area of this program, or another program, holds the
+// table: its rewrite may be writing the work files at this very moment.
+bool held_elsewhere(const std::string& table) {
+  if (claimed_elsewhere(table, true)) return true;
+  const file::Handle h = file::open(table, file::Mode::kExclusive);
+  if (h != file::kNoHandle) return file::close(h), false;
+  return file::last_error() == file::dos::kLockViolation || file::last_error() == kSharingViolation;
+}
+
 std::vector<std::string> work_files_of(const TableFiles& files) {
   std::vector<std::string> names{work_name(files.table), work_name(memo_path(files.table))};
   for (const std::string& index : files.indexes) names.push_back(work_name(index));
@@ -198,6 +210,8 @@ std::vector<std::string> work_files_of(const TableFiles& files) {
   return names;
 }
 
+}  // namespace
+
 Presence settle_table(const TableFiles& files) {
   Presence p;
   if (!finish_pending_replacement(files.table)) return p;
@@ -206,9 +220,11 @@ Presence settle_table(const TableFiles& files) {
   // the names its intent wrote.
   bool pending = false;
   if (!file_present(file::on_disk(intent_path(files.table)), pending, kOp)) return p;
-  // An intent still there is another program's file under that name: the
-  // work files are then left as they are.
-  for (const std::string& name : pending ? std::vector<std::string>{} : work_files_of(files)) {
+  // An intent still there is another program's file under that name, and
+  // a table held elsewhere may be in the middle of its rewrite: the work
+  // files are then left as they are.
+  const bool leave = pending || held_elsewhere(file::on_disk(files.table));
+  for (const std::string& name : leave ? std::vector<std::string>{} : work_files_of(files)) {
     bool there = false;
     const std::string found = file::on_disk(name);
     if (!file_present(found, there, kOp) || (there && !erase_file(found, kOp))) return p;

@@ -91,15 +91,11 @@ struct Presence {
 
 // The one way to ask whether a table is there: a replacement left pending
 // is finished or undone first, then the work files no intent names any
-// more (copies and indexes written under their work names by a run that
-// stopped before its intent) are removed, then the table and its memo
-// file are looked for. A complete copy waiting to take the table's place
+// more (the table's, its memo file's and its indexes' work names, each
+// work table with its memo file, written by a run that stopped before its
+// intent) are removed unless the table is held elsewhere, then the table
+// and its memo file are looked for. A complete copy waiting to take the table's place
 // is therefore never taken for a missing table.
 Presence settle_table(const TableFiles& files);
-
-// The names a table's rewrite writes before its intent: the table's, its
-// memo file's and its indexes' work names, and each work table with its
-// memo file.
-std::vector<std::string> work_files_of(const TableFiles& files);
 
 }  // namespace quillor::table

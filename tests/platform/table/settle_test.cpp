@@ -32,10 +32,12 @@ class Settle : public TableTest {
   // both indexes.
   void write_table(int count) {
     auto t = create_open("CARNET.DBF", kFields);
-    for (int n = 1; n <= count; ++n)
-      ASSERT_TRUE(t->append_record({{"TITRE", Value("TITRE " + std::to_string(n))},
-                                    {"CLE", Value("K" + std::to_string(n % 7))},
-                                    {"TEXTE", Value::memo("texte " + std::to_string(n))}}));
+    for (int n = 1; n <= count; ++n) {
+      const std::string number = std::to_string(n);
+      ASSERT_TRUE(t->append_record({{"TITRE", Value(std::string("TITRE ").append(number))},
+                                    {"CLE", Value(std::string("K").append(std::to_string(n % 7)))},
+                                    {"TEXTE", Value::memo(std::string("texte ").append(number))}}));
+    }
     ASSERT_TRUE(t->create_index(path("TITRES.NTX"), "FIELD->TITRE"));
     ASSERT_TRUE(t->create_index(path("CLES.NTX"), "FIELD->CLE"));
     ASSERT_TRUE(t->close());
@@ -63,6 +65,21 @@ TEST_F(Settle, WorkFilesWithoutAnIntentAreRemovedBeforeThePresenceIsTold) {
   std::remove(path("CARNET.DBT").c_str());
   const table::Presence half = table::settle_table(files());
   EXPECT_TRUE(half.settled && half.table && !half.memo);
+  EXPECT_TRUE(take_errors().empty());
+}
+
+// The rewrite of a table another area (or program) holds may be writing
+// its copy right now: the copy is left to it.
+TEST_F(Settle, TheWorkFilesOfATableHeldElsewhereAreLeftToIt) {
+  write_table(3);
+  auto held = Table::open(path("CARNET.DBF"), {.exclusive = true});
+  ASSERT_TRUE(held);
+  write_bytes(path("TEMPCAR.DBF"), "en cours");
+  EXPECT_TRUE(table::settle_table(files()).whole());
+  EXPECT_TRUE(file::exists(path("TEMPCAR.DBF")));
+  held.reset();
+  EXPECT_TRUE(table::settle_table(files()).whole());
+  EXPECT_FALSE(file::exists(path("TEMPCAR.DBF")));
   EXPECT_TRUE(take_errors().empty());
 }
 
