@@ -23,16 +23,30 @@ namespace {
 
 constexpr std::string_view kSeeHelp = " ; quillor --help donne l'usage.";
 
-// The arguments not read yet; an option that takes values reads them from here.
+constexpr std::string_view kEndOfOptions = "--";
+
+// The arguments not read yet; an option that takes values reads them from
+// here. A "--" ends the options wherever it stands, also where an option
+// waits for its value: the value is then the name after it, so that
+// "--export -- -guide.ng" exports a guide whose name begins with "-".
 class Args {
  public:
   explicit Args(const std::vector<std::string>& all) : all_(all) {}
   bool done() const { return at_ == all_.size(); }
   const std::string& next() { return all_[at_++]; }
+  bool options_ended() const { return options_ended_; }
+  // Takes a "--" standing next; whether there was one.
+  bool take_end_of_options() {
+    if (options_ended_ || done() || all_[at_] != kEndOfOptions) return false;
+    ++at_;
+    options_ended_ = true;
+    return true;
+  }
 
  private:
   const std::vector<std::string>& all_;
   std::size_t at_ = 0;
+  bool options_ended_ = false;
 };
 
 struct Option {
@@ -52,6 +66,7 @@ Request refused(std::string error) {
 // The value an option takes from the next argument; a refusal when there
 // is none.
 void take_value(Request& r, Args& rest, std::string_view option, std::string_view what, std::string& value) {
+  rest.take_end_of_options();
   if (rest.done()) {
     r = refused(std::string(option).append(" demande ").append(what).append(kSeeHelp));
     return;
@@ -145,12 +160,10 @@ Request parse_command_line(const std::vector<std::string>& args) {
   Request request;
   std::vector<std::string> paths;
   Args rest(args);
-  bool options_ended = false;
   while (!rest.done()) {
+    if (rest.take_end_of_options()) continue;
     const std::string& arg = rest.next();
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-    } else if (options_ended || arg.size() < 2 || arg.front() != '-') {
+    if (rest.options_ended() || arg.size() < 2 || arg.front() != '-') {
       paths.push_back(arg);
     } else if (const Option* option = find_option(arg)) {
       option->take(request, rest);
@@ -168,6 +181,11 @@ Request parse_command_line(const std::vector<std::string>& args) {
   if (paths.size() > 1) return refused(std::string("un seul dossier ou guide à la fois").append(kSeeHelp));
   if (paths.size() == 1) take_path(paths.front(), request);
   return request;
+}
+
+std::string parting_line() {
+  if (!finder_state().none_found) return {};
+  return "quillor : aucun guide (*.NG) trouvé ; pour lire les guides d'un dossier : quillor DOSSIER\n";
 }
 
 std::string quoted(std::string_view path) {
@@ -225,6 +243,8 @@ std::string usage_text() {
       "  -o FICHIER   avec --export : écrit dans FICHIER, remplacé une fois complet\n"
       "  -h, --help   affiche cette aide\n"
       "  --version    affiche la version\n"
+      "  --           termine les options : un nom qui commence par « - » est\n"
+      "               alors un dossier ou un guide (quillor --export -- -a.ng)\n"
       "\n"
       "Touches : F1 à F10, aussi par Alt-1 … Alt-0 quand le terminal garde les\n"
       "touches de fonction ; F10 ou Alt + lettre ouvre la barre de menus, Alt-O\n"

@@ -1,6 +1,7 @@
 #include "app/title_repair.h"
 
 #include <string>
+#include <vector>
 
 #include "app/finder.h"
 #include "app/menu.h"
@@ -60,13 +61,26 @@ void repaired(const std::string& title, const std::vector<int>& menus) {
   TITRE_LIST(title);
 }
 
+// Why nothing was written: the code the failed write left, or what became
+// of the file since it was opened.
+std::vector<std::string> why_not(guide::TitleWrite outcome) {
+  switch (outcome) {
+    case guide::TitleWrite::kReplaced:
+      return {std::string("son nom ne mène plus au fichier ouvert :"_cp),
+              std::string("le guide a été remplacé ou effacé entre-temps."_cp)};
+    case guide::TitleWrite::kChanged:
+      return {std::string("le fichier ouvert n'est plus le même :"_cp),
+              std::string("sa taille ou son en-tête a changé entre-temps."_cp)};
+    default: return {guide::error_text(file::last_error())};
+  }
+}
+
 // Said before the guide is left and opened again, so that the user knows
-// the title is unchanged and why (the code the failed write left).
-void not_written() {
-  ui::DIALOG(ui::STYLE_ALERT(),
-             {""_cp, "Le titre n'a pas pu être écrit dans le guide :"_cp, ""_cp,
-              guide::error_text(file::last_error())},
-             " Bug "_cp, ui::kDialogOk);
+// the title is unchanged and why.
+void not_written(guide::TitleWrite outcome) {
+  std::vector<std::string> lines{"", std::string("Le titre n'a pas pu être écrit dans le guide :"_cp), ""};
+  for (std::string& line : why_not(outcome)) lines.push_back(std::move(line));
+  ui::DIALOG(ui::STYLE_ALERT(), lines, " Bug "_cp, ui::kDialogOk);
 }
 
 // The edit loop; false when the write failed.
@@ -85,8 +99,8 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
   do {
     if (platform::read_fields(fields, options) != keys::kEnter) continue;
     std::string title = platform::trim_both(value);
-    if (!guide::ECRIT_TITR(title)) {
-      not_written();
+    if (const guide::TitleWrite outcome = guide::write_title(title); outcome != guide::TitleWrite::kWritten) {
+      not_written(outcome);
       return false;
     }
     repaired(title, menus);

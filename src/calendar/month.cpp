@@ -15,6 +15,9 @@ constexpr std::string_view kWeekColour = "W+/BG";
 constexpr std::string_view kTitleColour = "GR+/BG";
 constexpr std::string_view kHolidayColour = "R+/BG";
 constexpr std::string_view kTodayColour = "GR+/BG";
+// Without colours the days are bold and the holidays reversed: today is
+// underlined as well as bold, so that it stands apart from both.
+constexpr std::string_view kTodayMonochrome = "U+";
 
 std::string two_columns(int day) { return platform::pad_left(std::to_string(day), 2); }
 
@@ -76,7 +79,8 @@ bool DATEISDATE(const platform::Date& from, const platform::Date& to) {
 
 void SAYDATE(std::string_view row_text, int row) {
   const std::string text = two_columns(today().day());
-  if (row_text.find(text) != std::string_view::npos) con::say(row, column_of(row_text, text), text, kTodayColour);
+  const std::string_view colour = con::settings().colour_display ? kTodayColour : kTodayMonochrome;
+  if (row_text.find(text) != std::string_view::npos) con::say(row, column_of(row_text, text), text, colour);
 }
 
 void AFFICHEDAT(const DateTab& tab) {

@@ -34,10 +34,6 @@ bool read_plain(file::Handle handle, long offset, char* buffer, long n) {
   return file::seek(handle, offset, file::Whence::kStart) >= 0 && file::read(handle, buffer, n) >= 0;
 }
 
-bool has_signature(const char* bytes) {
-  return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
-}
-
 // The title field's bytes without their 0 bytes, trimmed of blanks.
 std::string title_of(const char* field) {
   std::string title;
@@ -56,24 +52,31 @@ std::string opening_error(const file::FileCheck& check) {
 // that may only be read (a read-only file or medium) is still browsed, and
 // only its repair will fail. A guide read for a search or an export is
 // opened for reading alone.
-file::Handle open_guide(const std::string& path, bool for_writing, file::FileCheck& check) {
+file::Handle open_guide(const std::string& path, bool for_writing, file::FileCheck& check, int& write_refusal) {
   file::Handle handle = file::kNoHandle;
+  write_refusal = 0;
   if (for_writing) handle = file::open_file(path, file::Mode::kReadWrite, check);
-  if (handle == file::kNoHandle && !check.not_a_file && (!for_writing || opens_read_only(file::last_error())))
-    handle = file::open_file(path, file::Mode::kRead, check);
-  return handle;
+  if (handle != file::kNoHandle || check.not_a_file) return handle;
+  if (for_writing) {
+    if (!opens_read_only(file::last_error())) return handle;
+    write_refusal = file::last_error();
+  }
+  return file::open_file(path, file::Mode::kRead, check);
 }
 
 bool open_as_guide(const std::string& file, std::string& error, bool for_writing) {
   CLOSE_FILE();
   file::FileCheck check;
-  file::Handle handle = open_guide(file, for_writing, check);
+  int write_refusal = 0;
+  file::Handle handle = open_guide(file, for_writing, check, write_refusal);
   if (handle == file::kNoHandle) {
     error = opening_error(check);
     return false;
   }
   auto& reg = registry();
   reg.handle = handle;
+  reg.path = file;
+  reg.write_refusal = write_refusal;
   LIT_ENTETE(file);
   if (!read_ok(handle) || !LIT_MENUS()) {
     error = LIT_ERROR();  // before closing, which clears the error code
@@ -84,6 +87,10 @@ bool open_as_guide(const std::string& file, std::string& error, bool for_writing
 }
 
 }  // namespace
+
+bool has_signature(const char* bytes) {
+  return std::memcmp(bytes, "NG\0\1", 4) == 0 || std::memcmp(bytes, "EH\0\1", 4) == 0;
+}
 
 bool opens_read_only(int dos_error) {
   return dos_error == file::dos::kAccessDenied || dos_error == file::dos::kWriteProtected;
@@ -223,6 +230,8 @@ void CLOSE_FILE() {
   auto& reg = registry();
   if (reg.handle != file::kNoHandle) file::close(reg.handle);
   reg.handle = file::kNoHandle;
+  reg.path.clear();
+  reg.write_refusal = 0;
   reg.contents = std::monostate{};
   reg.spare_lines = {};
   reg.spare_text = {};

@@ -32,6 +32,8 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title, file
 // message and no guide is left open. A guide that may only be read opens
 // for reading: only the title repair needs to write.
 bool LIT_INIT_N(const std::string& file, std::string& error);
+// Whether the first four bytes of a file are one of the two signatures.
+bool has_signature(const char* bytes);
 // Whether a guide that could not be opened for writing with this DOS error
 // is opened for reading instead: a read-only file (5) or medium (19).
 bool opens_read_only(int dos_error);

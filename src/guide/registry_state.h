@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "guide/types.h"
@@ -13,6 +14,11 @@ namespace quillor::guide::detail {
 
 struct Registry {
   file::Handle handle = file::kNoHandle;  // the open guide; none when closed
+  std::string path;                       // the name it was opened by
+  // A guide shown that could be opened for reading only: the DOS code that
+  // refused it for writing (a read-only file, a read-only medium), given
+  // again by the title repair. 0 when it is open for writing.
+  int write_refusal = 0;
   // The record on screen: the items of a short entry or the lines of a long one.
   std::variant<std::monostate, EntryList, TextLines> contents;
   // The room of records read earlier, kept so that the next records reuse

@@ -80,6 +80,7 @@ TEST_F(CommandLine, AFolderOrAGuideIsARunWithItsAbsolutePath) {
   auto alpha = two_items("Alpha");
   const std::string guide_path = guide("ALPHA.NG", alpha);
   guide("-tiret.ng", alpha);
+  guide("--export", alpha);
   const std::string folder = other_folder();
   const std::string d = real(dir.path()) + "/";
   struct Case {
@@ -93,6 +94,7 @@ TEST_F(CommandLine, AFolderOrAGuideIsARunWithItsAbsolutePath) {
       {{guide_path}, d, d + "ALPHA.NG"},
       {{"ALPHA.NG"}, d, d + "ALPHA.NG"},
       {{"--", "-tiret.ng"}, d, d + "-tiret.ng"},
+      {{"--", "--export"}, d, d + "--export"},  // after "--", a name like an option is a name
   };
   InDirectory here(dir.path());
   for (const Case& c : cases) {
@@ -134,6 +136,11 @@ TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
       {{"--export", "absent.ng", "--utf8"}, "« absent.ng » : fichier ou dossier introuvable."},
       {{"--utf8", guide_path}, "--utf8 et -o ne servent qu'avec --export ; quillor --help donne l'usage."},
       {{"-o", "x.txt"}, "--utf8 et -o ne servent qu'avec --export ; quillor --help donne l'usage."},
+      {{"--export", "--"}, "--export demande le guide à exporter ; quillor --help donne l'usage."},
+      {{"--export", "ALPHA.NG", "-o", "--"}, "-o demande le fichier à écrire ; quillor --help donne l'usage."},
+      // After "--" every argument is a name: "-o" and "--export" too.
+      {{"--export", "--", "-tiret.ng", "-o", "x.txt"}, "--export prend un seul guide ; quillor --help donne l'usage."},
+      {{"--", "--export", "-tiret.ng"}, "un seul dossier ou guide à la fois ; quillor --help donne l'usage."},
   };
   // Root reads every file and folder, so the unreadable cases hold for others only.
   if (::geteuid() != 0) {
@@ -158,27 +165,37 @@ TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
 TEST_F(CommandLine, ExportTakesItsGuideTheUtf8FormAndTheFileInAnyOrder) {
   auto alpha = two_items("Alpha");
   guide("ALPHA.NG", alpha);
+  guide("-tiret.ng", alpha);
   const std::string d = real(dir.path()) + "/";
   struct Case {
     std::vector<std::string> args;
     bool utf8;
     std::string output;
+    std::string guide = "ALPHA.NG";
   };
   const Case cases[] = {
       {{"--export", "ALPHA.NG"}, false, ""},
       {{"--export", "ALPHA.NG", "--utf8"}, true, ""},
       {{"-o", "sortie.txt", "--utf8", "--export", "ALPHA.NG"}, true, "sortie.txt"},
       {{"--export", "ALPHA.NG", "--output", "sortie.txt"}, false, "sortie.txt"},
+      // "--" ends the options, also where --export or -o waits for its name.
+      {{"--export", "--", "-tiret.ng"}, false, "", "-tiret.ng"},
+      {{"--utf8", "--export", "-tiret.ng"}, true, "", "-tiret.ng"},
+      {{"--export", "-tiret.ng", "-o", "--", "-sortie.txt"}, false, "-sortie.txt", "-tiret.ng"},
+      {{"--utf8", "--export", "--", "-tiret.ng"}, true, "", "-tiret.ng"},
   };
   InDirectory here(dir.path());
   for (const Case& c : cases) {
     const app::Request r = app::parse_command_line(c.args);
     EXPECT_EQ(r.action, Action::kExport) << shown(c.args) << r.error;
-    EXPECT_EQ(r.guide, d + "ALPHA.NG") << shown(c.args);
+    EXPECT_EQ(r.guide, d + c.guide) << shown(c.args);
     EXPECT_EQ(r.utf8, c.utf8) << shown(c.args);
     EXPECT_EQ(r.output, c.output) << shown(c.args);
   }
   EXPECT_FALSE(guide::IS_OPEN_NG());
+  const Answer dashed = answer({"--utf8", "--export", "--", "-tiret.ng"});
+  EXPECT_EQ(dashed.code, 0) << dashed.err;
+  EXPECT_NE(dashed.out.find("Alpha : un texte assez long"), std::string::npos) << dashed.out;
 }
 
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputWithCodeZero) {

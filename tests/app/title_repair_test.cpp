@@ -1,6 +1,9 @@
 // The title repair dialog on an open guide whose title fills its field.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "guide/registry.h"
 #include "guide/registry_state.h"
 #include "platform/base/cp437.h"
+#include "platform/base/file.h"
+#include "platform/base/memory_backend.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"
@@ -41,6 +46,31 @@ class TitleRepair : public AppTest {
   }
 
   int infos() const { return app::menu_state().menus.back(); }
+  // "Oui", a new title, Enter, and Enter again on the box that follows.
+  void queue_new_title() {
+    screen.keys({keys::kEnter, keys::ctrl('Y')});
+    screen.type("Aide");
+    screen.keys({keys::kEnter, keys::kEnter});
+  }
+  // Whether a kept screen shows the failure box with all of `why`.
+  bool refusal_says(const std::vector<std::string>& why) const {
+    const auto* box = seen("Le titre n'a pas pu être écrit dans le guide :");
+    if (!box) return false;
+    for (const std::string& words : why) {
+      bool found = false;
+      for (const std::string& row : *box) found = found || row.find(words) != std::string::npos;
+      if (!found) return false;
+    }
+    return true;
+  }
+  // The first `n` bytes of the file open as the guide, read through its handle.
+  std::string open_file_bytes(long n) const {
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    const file::Handle h = guide::TAKE_HANDL();
+    file::seek(h, 0, file::Whence::kStart);
+    bytes.resize(static_cast<std::size_t>(std::max(0L, file::read_through(h, bytes.data(), n))));
+    return bytes;
+  }
   std::string title_field() const { return read_bytes(path).substr(8, 40); }
   bool repair() { return app::INFO_BUG(app::menu_state().menus); }
 
@@ -133,6 +163,86 @@ TEST_F(TitleRepair, AFailedWriteIsReportedAndChangesNothing) {
   EXPECT_EQ(guide::guide_header()->title, kLongTitle);
   EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
   EXPECT_EQ(screen.pending(), 0u);
+}
+
+// The file under the guide's name changed while it was open: nothing is
+// written anywhere, the box says why, and the guide is left as it is.
+TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
+  GuideBuilder other_builder;
+  other_builder.title("Un autre guide");
+  other_builder.item(other_builder.short_entry(), "Autre");
+  const std::vector<std::uint8_t> built = other_builder.build();
+  const std::string other(built.begin(), built.end());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> why;
+    std::function<void()> unchanged;
+  };
+  const Case cases[] = {
+      {"replaced by a rename",
+       [&] {
+         write_bytes(path + ".tmp", other);
+         ASSERT_EQ(std::rename((path + ".tmp").c_str(), path.c_str()), 0);
+       },
+       {"son nom ne mène plus au fichier ouvert :", "le guide a été remplacé ou effacé entre-temps."},
+       [&] {
+         EXPECT_EQ(read_bytes(path), other) << "the file now under the name";
+         EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before) << "the file still open";
+       }},
+      {"erased", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); },
+       {"son nom ne mène plus au fichier ouvert :", "le guide a été remplacé ou effacé entre-temps."},
+       [&] {
+         EXPECT_FALSE(file::exists(path)) << "no file is made under the name";
+         EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before);
+       }},
+      {"truncated to 20 bytes", [&] { ASSERT_EQ(::truncate(path.c_str(), 20), 0); },
+       {"le fichier ouvert n'est plus le même :", "sa taille ou son en-tête a changé entre-temps."},
+       [&] { EXPECT_EQ(read_bytes(path), before.substr(0, 20)) << "not lengthened into a stub"; }},
+      {"rewritten in place without its signature",
+       [&] { write_bytes(path, std::string(before.size(), 'x')); },
+       {"le fichier ouvert n'est plus le même :"},
+       [&] { EXPECT_EQ(read_bytes(path), std::string(before.size(), 'x')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(path, before);
+    std::string error;
+    ASSERT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+    snapshots.clear();
+    c.change();
+    record(20);
+    queue_new_title();
+    EXPECT_FALSE(repair()) << "the guide is left and opened again";
+    EXPECT_FALSE(seen("Correction du titre"));
+    EXPECT_TRUE(refusal_says(c.why));
+    c.unchanged();
+    EXPECT_EQ(guide::guide_header()->title, kLongTitle);
+    EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
+    EXPECT_TRUE(ui::PROMPTISEN(infos(), item::kBug));
+    EXPECT_EQ(screen.pending(), 0u);
+  }
+}
+
+// A guide on a read-only medium is shown from a read-only opening: the
+// repair gives the reason that refused the opening for writing, not the
+// read-only handle's own refusal.
+TEST_F(TitleRepair, AGuideOnAReadOnlyMediumSaysTheMediumIsProtected) {
+  guide::CLOSE_FILE();
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  const std::string held = "/protege/LONG.NG";
+  mem.add_directory("/protege");
+  mem.add_file(held, before);
+  mem.fail_at(1, file::dos::kWriteProtected, held);
+  std::string error;
+  ASSERT_TRUE(guide::LIT_INIT_N(held, error)) << error;
+  record(20);
+  queue_new_title();
+  EXPECT_FALSE(repair());
+  EXPECT_TRUE(refusal_says({"Tentative d'écriture sur lecteur protégé"}));
+  EXPECT_EQ(mem.bytes(held), before);
+  guide::CLOSE_FILE();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Drawing a month: where the days stand, which are red, which is yellow.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "calendar/calendar.h"
 #include "calendar_support.h"
 #include "month_check.h"
+#include "platform/console/console.h"
 
 using namespace quillor;
 
@@ -113,6 +115,42 @@ TEST_F(Month, TodayIsYellowEvenOnAHoliday) {
     today_is(c.day, c.month, c.year);
     show(c.month, c.year);
     EXPECT_TRUE(month_shown(screen, c.month, c.year, c.day)) << c.day;
+  }
+}
+
+// Without colours the days show bold and the holidays reversed: today takes
+// the underline attribute (blue on black), on a holiday too, and nothing
+// else does.
+TEST_F(Month, WithoutColoursTodayIsUnderlinedApartFromTheOtherDaysAndTheHolidays) {
+  con::settings().colour_display = false;
+  struct Case {
+    int day, month, year;
+    int holiday;  // another day of the month shown that is a holiday
+  };
+  for (const Case c : {Case{15, 3, 2024, 31}, Case{14, 7, 2024, 0}, Case{1, 4, 2024, 0}, Case{2, 5, 2024, 8}}) {
+    SCOPED_TRACE(std::to_string(c.day) + "/" + std::to_string(c.month));
+    today_is(c.day, c.month, c.year);
+    show(c.month, c.year);
+    int today_cells = 0;
+    for (int week = 1; week <= kWeeks; ++week) {
+      const std::string text = week_row(week);
+      for (int at = 1; at + 1 < kWeekWidth; at += 3) {
+        const int day = std::atoi(text.substr(static_cast<std::size_t>(at), 2).c_str());
+        if (day == 0) continue;
+        const std::string attr = attr_at(week, kLeft + 1 + at + 1);
+        if (day == c.day) {
+          EXPECT_EQ(attr, "B+/N") << "today";
+          EXPECT_EQ(attr_at(week, kLeft + 1 + at), "B+/N") << "today's two columns";
+          ++today_cells;
+        } else {
+          EXPECT_NE(attr, "B+/N") << "day " << day;
+        }
+        if (day == c.holiday) {
+          EXPECT_EQ(attr, "R+/BG") << "day " << day;
+        }
+      }
+    }
+    EXPECT_EQ(today_cells, 1);
   }
 }
 

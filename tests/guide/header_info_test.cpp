@@ -105,8 +105,11 @@ TEST_F(HeaderInfo, AFailedWriteIsReported) {
   g.short_entry();
   std::string p = write(g);
   std::string before = file_bytes(p);
-  // The guide as a read-only medium gives it: a handle that cannot write.
+  // The guide opened, then its handle swapped for one that cannot write.
+  std::string error;
+  ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
   auto& reg = guide::detail::registry();
+  file::close(reg.handle);
   reg.handle = file::open(p, file::Mode::kRead);
   ASSERT_NE(reg.handle, file::kNoHandle);
   ASSERT_EQ(file::seek(reg.handle, 400, file::Whence::kStart), 400);

@@ -19,43 +19,75 @@ namespace {
 
 using namespace dos;
 
-// A write and a read fault differ only for EIO and the disk-full family.
+// A write and a read fault differ only for EIO. Every errno value the file
+// layer's calls can give has its nearest DOS meaning here; a full disk
+// (ENOSPC, EDQUOT, EFBIG) stays a write fault: the disk-full code of later
+// DOS versions (39) is one of the reserved codes of the error texts.
 struct ErrnoCode {
   int errno_value;
   int on_read;
   int on_write;
 };
-constexpr std::array<ErrnoCode, 29> kErrnoTable{{
-    {ENOENT, 2, 2},         // file not found
-    {ENOTDIR, 3, 3},        // path not found
-    {ENAMETOOLONG, 3, 3},   //
-    {ELOOP, 3, 3},          //
-    {EMFILE, 4, 4},         // too many open files
-    {ENFILE, 4, 4},         //
-    {EACCES, 5, 5},         // access denied
-    {EPERM, 5, 5},          //
-    {EISDIR, 5, 5},         //
-    {ENOTEMPTY, 5, 5},      //
-    {EBADF, 6, 6},          // invalid handle
-    {ENOMEM, 8, 8},         // not enough memory
-    {EROFS, 19, 19},        // write-protected medium
-    {ENXIO, 21, 21},        // drive (device) not ready
-    {ENODEV, 21, 21},       //
-    {ENOMEDIUM, 21, 21},    //
-    {EIO, 30, 29},          // read fault / write fault
-    {ENOSPC, 29, 29},       // disk full shows as a write fault
-    {EDQUOT, 29, 29},       //
-    {EFBIG, 29, 29},        //
-    {EPIPE, 29, 29},        // the reader of a pipe went away
-    {ESPIPE, 25, 25},       // seek error
-    {EBUSY, 32, 32},        // sharing violation
-    {ETXTBSY, 32, 32},      //
-    {EWOULDBLOCK, 33, 33},  // lock violation (a lock held elsewhere)
-    {EXDEV, 17, 17},        // not the same device
-    {EEXIST, 80, 80},       // file exists
-    {EINVAL, 87, 87},       // invalid parameter
-    {ENOTSUP, 1, 1},        // invalid function
+constexpr std::array<ErrnoCode, 50> kErrnoTable{{
+    {ENOSYS, 1, 1},          // invalid function
+    {ENOTSUP, 1, 1},         // (EOPNOTSUPP is the same value)
+    {ENOTTY, 1, 1},          //
+    {ENOENT, 2, 2},          // file not found
+    {ENOTDIR, 3, 3},         // path not found
+    {ENAMETOOLONG, 3, 3},    //
+    {ELOOP, 3, 3},           //
+    {EMFILE, 4, 4},          // too many open files
+    {ENFILE, 4, 4},          //
+    {EACCES, 5, 5},          // access denied
+    {EPERM, 5, 5},           //
+    {EISDIR, 5, 5},          //
+    {ENOTEMPTY, 5, 5},       //
+    {EMLINK, 5, 5},          //
+    {EBADF, 6, 6},           // invalid handle
+    {ESTALE, 6, 6},          // the file behind the handle is gone from its server
+    {ENOMEM, 8, 8},          // not enough memory
+    {EFAULT, 9, 9},          // invalid memory block address
+    {EXDEV, 17, 17},         // not the same device
+    {EROFS, 19, 19},         // write-protected medium
+    {ENXIO, 21, 21},         // drive (device) not ready
+    {ENODEV, 21, 21},        //
+    {ENOMEDIUM, 21, 21},     //
+    {ESPIPE, 25, 25},        // seek error
+    {EIO, 30, 29},           // read fault / write fault
+    {ENOSPC, 29, 29},        // a full disk shows as a write fault
+    {EDQUOT, 29, 29},        //
+    {EFBIG, 29, 29},         //
+    {EPIPE, 29, 29},         // the reader of a pipe went away
+    {EBUSY, 32, 32},         // sharing violation: the file is in use
+    {ETXTBSY, 32, 32},       //
+    {EWOULDBLOCK, 33, 33},   // lock violation (a lock held elsewhere; EAGAIN is the same value)
+    {EDEADLK, 33, 33},       //
+    {ENOLCK, 36, 36},        // sharing buffer overflow: no room left for locks
+    {ENETDOWN, 59, 59},      // network error (a file on a network file system)
+    {ENETUNREACH, 59, 59},   //
+    {ENETRESET, 59, 59},     //
+    {ECONNABORTED, 59, 59},  //
+    {ECONNRESET, 59, 59},    //
+    {ECONNREFUSED, 59, 59},  //
+    {ENOTCONN, 59, 59},      //
+    {ETIMEDOUT, 59, 59},     //
+    {EHOSTDOWN, 59, 59},     //
+    {EHOSTUNREACH, 59, 59},  //
+    {EREMOTEIO, 59, 59},     //
+    {ENOLINK, 59, 59},       //
+    {ECOMM, 59, 59},         //
+    {EEXIST, 80, 80},        // file exists
+    {EINVAL, 87, 87},        // invalid parameter
+    {EOVERFLOW, 87, 87},     //
 }};
+
+constexpr bool each_errno_once() {
+  for (std::size_t i = 0; i < kErrnoTable.size(); ++i)
+    for (std::size_t j = i + 1; j < kErrnoTable.size(); ++j)
+      if (kErrnoTable[i].errno_value == kErrnoTable[j].errno_value) return false;
+  return true;
+}
+static_assert(each_errno_once(), "an errno value given two DOS codes");
 
 int code_of(bool writing) { return dos_error(errno, writing); }
 

@@ -35,6 +35,7 @@ struct Side {
   bool bright = false;
   bool blink = false;
   bool inverse = false;
+  bool underline = false;
   bool ok = true;
 };
 
@@ -50,6 +51,12 @@ Side parse_side(std::string_view text) {
   if (letters.empty()) return side;
   if (letters == "I" || letters == "i") {
     side.inverse = true;
+    return side;
+  }
+  // The monochrome adapter's underline is the attribute of blue on black.
+  if (letters == "U" || letters == "u") {
+    side.underline = true;
+    side.colour = 1;
     return side;
   }
   int n = colour_number(letters);
@@ -68,6 +75,7 @@ Attr parse_piece(std::string_view text, Attr fallback) {
   Side bg = slash == std::string_view::npos ? Side{} : parse_side(piece.substr(slash + 1));
   if (!fg.ok || !bg.ok) return fallback;
   if (fg.inverse) return 0x70;
+  if (fg.underline) bg.colour = 0;
   int attr = fg.colour | (bg.colour << 4);
   if (fg.bright || bg.bright) attr |= 0x08;
   if (fg.blink || bg.blink) attr |= 0x80;

@@ -20,7 +20,9 @@ using Setting = std::array<Attr, 5>;
 
 // One piece such as "W+/B", "BG+*/R", "N", "/B", "I". Letters are N B G BG
 // R RB GR W (case does not matter), "+" brightens the foreground, "*"
-// blinks, "I" is inverse video (N/W). A side that is left out is black.
+// blinks, "I" is inverse video (N/W), "U" underlined where the display has
+// no colours (it is blue on black, as on the PC's monochrome adapter). A
+// side that is left out is black.
 // An empty or blank piece gives `fallback`; so does a piece that is not a
 // colour at all.
 Attr parse_piece(std::string_view piece, Attr fallback);

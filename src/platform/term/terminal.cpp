@@ -38,11 +38,27 @@ int curses_colour(int pc_colour) {
   return kPcToCurses[pc_colour & 7] + ((pc_colour & 8) ? 8 : 0);
 }
 
-TerminalCaps caps_for(int colours, int colour_pairs) {
+int rgb_colour(int pc_colour) {
+  // Black, blue, green, cyan, red, magenta, brown, light grey, then the
+  // bright eight.
+  static constexpr int kVgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  // Values below 256 are palette numbers on some direct-colour terminals
+  // (xterm-direct keeps the first 8 so, xterm-direct256 all 256): black and
+  // blue, the two PC colours below 256, take the smallest step of green,
+  // which no eye sees, so that they are RGB values everywhere.
+  constexpr int kLeastGreen = 0x000100;
+  const int rgb = kVgaPalette[pc_colour & 15];
+  return rgb < 256 ? rgb | kLeastGreen : rgb;
+}
+
+TerminalCaps caps_for(int colours, int colour_pairs, bool direct_colour) {
   TerminalCaps caps;
   caps.colours = colours;
   caps.colour_pairs = colour_pairs;
   caps.bright_as_bold = !(colours >= 16 && colour_pairs > 16 * 8);
+  caps.direct_colour = direct_colour && !caps.bright_as_bold;
   return caps;
 }
 
@@ -63,6 +79,11 @@ int pair_number(int fg_index, int bg, int fg_count, int pairs) {
   return bg * fg_count + (fg_count - 1 - fg_index);
 }
 
+// What the terminal is sent for a PC colour.
+int terminal_colour(int pc_colour, const TerminalCaps& caps) {
+  return caps.direct_colour ? rgb_colour(pc_colour) : curses_colour(pc_colour);
+}
+
 // How light a PC colour looks, to choose reverse video without colours.
 int lightness(int pc_colour) {
   static constexpr int kRank[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // N B G BG R RB GR W
@@ -81,12 +102,14 @@ CellStyle style_of(colour::Attr attr, const TerminalCaps& caps) {
     s.bg = COLOR_BLACK;
     s.reverse = lightness(bg) > lightness(fg);
     s.bold = (fg & 8) != 0;
+    // Blue on black is underlined, as the PC's monochrome adapter showed it.
+    s.underline = (fg & 7) == 1 && bg == 0;
     return s;
   }
   const int count = foreground_count(caps);
   const int fg_index = count == 16 ? fg : (fg & 7);
-  s.fg = curses_colour(fg_index);
-  s.bg = curses_colour(bg);
+  s.fg = terminal_colour(fg_index, caps);
+  s.bg = terminal_colour(bg, caps);
   s.bold = count == 8 && (fg & 8) != 0;
   s.pair = pair_number(fg_index, bg, count, caps.colour_pairs);
   return s;
@@ -99,8 +122,8 @@ std::vector<CellStyle> colour_pairs(const TerminalCaps& caps) {
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < count; ++fg) {
       CellStyle s;
-      s.fg = curses_colour(fg);
-      s.bg = curses_colour(bg);
+      s.fg = terminal_colour(fg, caps);
+      s.bg = terminal_colour(bg, caps);
       s.pair = pair_number(fg, bg, count, caps.colour_pairs);
       out.push_back(s);
     }
@@ -271,6 +294,14 @@ void use_utf8_locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Whether the terminal's description says its colours are RGB values:
+// the RGB capability, which may be a flag, a number or a string.
+bool takes_rgb() {
+  const char* text = tigetstr("RGB");
+  const bool has_text = text != nullptr && text != reinterpret_cast<const char*>(-1);
+  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || has_text;
+}
+
 double seconds_now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -324,9 +355,10 @@ void Terminal::Impl::start_colours() {
     caps = caps_for(0, 0);
     return;
   }
-  caps = caps_for(COLORS, COLOR_PAIRS);
+  caps = caps_for(COLORS, COLOR_PAIRS, takes_rgb());
+  // The extended call: RGB values do not fit the short colours of init_pair.
   for (const CellStyle& p : colour_pairs(caps))
-    if (p.pair > 0) init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
+    if (p.pair > 0) init_extended_pair(p.pair, p.fg, p.bg);
 }
 
 cchar_t Terminal::Impl::styled(unsigned char ch, colour::Attr attr) const {
@@ -335,6 +367,7 @@ cchar_t Terminal::Impl::styled(unsigned char ch, colour::Attr attr) const {
   if (s.bold) a |= A_BOLD;
   if (s.blink) a |= A_BLINK;
   if (s.reverse) a |= A_REVERSE;
+  if (s.underline) a |= A_UNDERLINE;
   wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[ch]), 0};
   cchar_t out;
   setcchar(&out, text, a, static_cast<short>(s.pair), nullptr);

@@ -20,12 +20,16 @@ struct TerminalCaps {
   int colours = 8;          // 0 or 2: no colour at all
   int colour_pairs = 64;
   bool bright_as_bold = true;  // fewer than 16 colours: bright foregrounds are bold
+  // The terminal takes colours as RGB values (0xRRGGBB), not as palette
+  // numbers (TERM=xterm-direct): the PC palette is sent as its RGB values.
+  bool direct_colour = false;
   bool has_colour() const { return colours >= 8 && colour_pairs >= 64; }
 };
 
 // What one attribute byte becomes on the terminal. Colours are curses
 // colour numbers (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
-// 6 cyan, 7 white, +8 bright); pair is the colour pair that holds them.
+// 6 cyan, 7 white, +8 bright), or RGB values on a direct-colour terminal;
+// pair is the colour pair that holds them.
 struct CellStyle {
   int fg = 7;
   int bg = 0;
@@ -33,11 +37,15 @@ struct CellStyle {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
   bool operator==(const CellStyle&) const = default;
 };
 
 // The curses colour of a PC colour number 0-15.
 int curses_colour(int pc_colour);
+// The RGB value (0xRRGGBB) of a PC colour number 0-15 in the VGA text
+// palette, as sent to a direct-colour terminal.
+int rgb_colour(int pc_colour);
 CellStyle style_of(colour::Attr attr, const TerminalCaps& caps);
 // Colour pairs used for `caps`, as (pair, fg, bg); pair 0 may be among
 // them (its colours are the terminal's own and cannot be set).
@@ -52,8 +60,9 @@ std::vector<std::pair<int, int>> changed_runs(const con::Cell* before, const con
 // shows a one-line request to enlarge it instead.
 bool fits(int lines, int columns);
 
-// The caps of a terminal with this many colours and colour pairs.
-TerminalCaps caps_for(int colours, int colour_pairs);
+// The caps of a terminal with this many colours and colour pairs, taking
+// RGB values or not.
+TerminalCaps caps_for(int colours, int colour_pairs, bool direct_colour = false);
 
 class Terminal : public con::Backend {
  public:

@@ -15,6 +15,7 @@
 
 #include "platform/base/file_backend.h"
 #include "platform/base/memory_backend.h"
+#include "support/as_user.h"
 #include "support/reset_all.h"
 #include "support/temp_dir.h"
 
@@ -128,11 +129,16 @@ TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
     int dos;
   };
   const Case cases[] = {
-      {0, false, 0},      {ENOENT, false, 2},  {ENOTDIR, false, 3},      {EMFILE, false, 4},
-      {ENFILE, false, 4}, {EACCES, false, 5},  {EPERM, true, 5},         {EBADF, false, 6},
-      {ENOMEM, false, 8}, {EROFS, true, 19},   {EIO, false, 30},         {EIO, true, 29},
-      {ENOSPC, true, 29}, {EBUSY, false, 32},  {EWOULDBLOCK, false, 33}, {EEXIST, true, 80},
-      {EXDEV, true, 17},  {ESPIPE, false, 25}, {EINVAL, false, 87},      {EHOSTDOWN, false, 31},
+      {0, false, 0},          {ENOENT, false, 2},     {ENOTDIR, false, 3},      {EMFILE, false, 4},
+      {ENFILE, false, 4},     {EACCES, false, 5},     {EPERM, true, 5},         {EBADF, false, 6},
+      {ENOMEM, false, 8},     {EROFS, true, 19},      {EROFS, false, 19},       {EIO, false, 30},
+      {EIO, true, 29},        {ENOSPC, true, 29},     {EDQUOT, true, 29},       {EFBIG, true, 29},
+      {EBUSY, false, 32},     {ETXTBSY, true, 32},    {EWOULDBLOCK, false, 33}, {EAGAIN, false, 33},
+      {EDEADLK, false, 33},   {ENOLCK, false, 36},    {EEXIST, true, 80},       {EXDEV, true, 17},
+      {ESPIPE, false, 25},    {EINVAL, false, 87},    {EOVERFLOW, false, 87},   {ENXIO, true, 21},
+      {ENOMEDIUM, false, 21}, {ESTALE, false, 6},     {EFAULT, false, 9},       {ENOSYS, false, 1},
+      {EOPNOTSUPP, true, 1},  {ETIMEDOUT, false, 59}, {EHOSTDOWN, false, 59},   {ECONNRESET, true, 59},
+      {ECHILD, false, 31},    {EDOM, true, 31},  // none nearer: a general failure
   };
   for (const Case& c : cases)
     EXPECT_EQ(file::dos_error(c.errno_value, c.writing), c.dos)
@@ -175,12 +181,28 @@ TEST_P(AnyBackend, FailedOperationsRecordTheirDosCode) {
   EXPECT_EQ(file::last_error(), 2);
 }
 
+// Root reads any file: the test runs as "nobody", its folder open to all so
+// that only the file's own permissions refuse.
 TEST_F(FileTest, PermissionDeniedIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   make("locked.txt", "abc");
+  make("open.txt", "abc");
   ::chmod(path("locked.txt").c_str(), 0);
-  EXPECT_EQ(file::open(path("locked.txt"), file::Mode::kRead), file::kNoHandle);
-  EXPECT_EQ(file::last_error(), 5);
+  ::chmod(path("open.txt").c_str(), 0644);
+  ::chmod(dir_.c_str(), 0755);
+  file::Handle locked = file::kNoHandle;
+  file::Handle readable = file::kNoHandle;
+  int code = 0;
+  {
+    test::AsAnotherUser user;
+    ASSERT_TRUE(user.ok());
+    readable = file::open(path("open.txt"), file::Mode::kRead);
+    locked = file::open(path("locked.txt"), file::Mode::kRead);
+    code = file::last_error();
+  }
+  ::chmod(dir_.c_str(), 0700);
+  EXPECT_NE(readable, file::kNoHandle) << "the folder itself lets the other user in";
+  EXPECT_EQ(locked, file::kNoHandle);
+  EXPECT_EQ(code, 5);
 }
 
 TEST_F(FileTest, TooManyOpenFilesIsCode4) {

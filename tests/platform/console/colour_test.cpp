@@ -22,6 +22,8 @@ TEST(ColourPiece, StringsAndTheirAttributes) {
       {"N+/N", 0x08},      {"GR+*/RB", 0xDE}, {"w+/b", 0x1F},   {"bg+/r", 0x4B},   {" W+ / B ", 0x1F},
       {"W", 0x07},         {"GR+", 0x0E},    {"/B", 0x10},      {"/W", 0x70},      {"N", 0x00},
       {"I", 0x70},         {"i", 0x70},
+      // Underlined: blue on black, whatever the background asked.
+      {"U", 0x01},         {"u+", 0x09},     {"U+/W", 0x09},    {"U*", 0x81},
   };
   for (const PieceCase& c : table) EXPECT_EQ(colour::parse_piece(c.piece, 0x42), c.attr) << "\"" << c.piece << "\"";
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
@@ -74,20 +76,42 @@ TEST(TerminalStyle, BrightColoursAreColoursOrBold) {
   EXPECT_FALSE(style_of(0x4B, many).blink);
 }
 
+// A direct-colour terminal is sent RGB values: the VGA text palette, black
+// and blue kept out of the palette numbers below 256.
+TEST(TerminalStyle, DirectColourTerminalsTakeThePaletteAsRgbValues) {
+  const auto direct = caps_for(0x1000000, 0x10000, true);
+  EXPECT_TRUE(direct.direct_colour);
+  EXPECT_FALSE(direct.bright_as_bold);
+  EXPECT_FALSE(caps_for(256, 65536).direct_colour);
+  EXPECT_FALSE(caps_for(8, 64, true).direct_colour) << "eight colours and bold cannot be RGB";
+  const int expected[16] = {0x000100, 0x0001AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int pc = 0; pc < 16; ++pc) {
+    EXPECT_EQ(platform::rgb_colour(pc), expected[pc]) << "PC colour " << pc;
+    const platform::CellStyle s = style_of(static_cast<colour::Attr>(0x10 | pc), direct);  // on blue
+    EXPECT_EQ(s.fg, expected[pc]) << "PC colour " << pc;
+    EXPECT_EQ(s.bg, 0x0001AA) << "PC colour " << pc;
+    EXPECT_FALSE(s.bold) << "PC colour " << pc;
+  }
+}
+
 TEST(TerminalStyle, WithoutColourLightBackgroundsAreReverseVideo) {
   const auto mono = caps_for(0, 0);
   struct Case {
     const char* colour;
-    bool reverse, bold;
+    bool reverse, bold, underline = false;
   };
   const Case table[] = {
-      {"N/W", true, false},  {"W/B", false, false}, {"W+/N", false, true}, {"N+/N", false, true},
+      {"N/W", true, false},  {"W/B", false, false},   {"W+/N", false, true}, {"N+/N", false, true},
       {"B/BG", true, false}, {"GR+/BG", false, true}, {"W/N", false, false}, {"R/GR", true, false},
+      // Blue on black is the underline, as on the PC's monochrome adapter.
+      {"U", false, false, true}, {"U+", false, true, true}, {"B/W", true, false}, {"R+/BG", true, true},
   };
   for (const Case& c : table) {
     platform::CellStyle s = style_of(colour::parse_piece(c.colour, 0), mono);
     EXPECT_EQ(s.reverse, c.reverse) << c.colour;
     EXPECT_EQ(s.bold, c.bold) << c.colour;
+    EXPECT_EQ(s.underline, c.underline) << c.colour;
     EXPECT_EQ(s.pair, 0) << c.colour;
   }
 }
@@ -95,7 +119,8 @@ TEST(TerminalStyle, WithoutColourLightBackgroundsAreReverseVideo) {
 // Each colour combination has a pair of its own, within the terminal's
 // pairs, and the pair set up for it holds its colours.
 TEST(TerminalStyle, ColourPairsCoverEveryAttributeWithoutClashes) {
-  for (auto caps : {caps_for(256, 65536), caps_for(16, 256), caps_for(8, 256), caps_for(8, 64)}) {
+  for (auto caps : {caps_for(256, 65536), caps_for(16, 256), caps_for(8, 256), caps_for(8, 64),
+                    caps_for(0x1000000, 0x10000, true)}) {
     std::map<int, platform::CellStyle> by_pair;
     for (const platform::CellStyle& p : platform::colour_pairs(caps)) {
       EXPECT_TRUE(by_pair.emplace(p.pair, p).second) << "pair " << p.pair << " twice";
@@ -485,6 +510,191 @@ TEST(TerminalBackend, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     EXPECT_TRUE(switched_back(child.output(), kAlternateOn, kAlternateOff)) << "the normal screen is back";
     EXPECT_TRUE(switched_back(child.output(), kCursorHidden, kCursorShown)) << "the cursor is shown";
   }
+}
+
+// ---- What each colour is sent as ---------------------------------------------------
+
+// The foreground and bold in force, read back from the terminal's output:
+// enough of the SGR sequences for the colours the backend sends.
+struct Rendition {
+  std::string fg = "default";
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+};
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(separator, from);
+    pieces.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return pieces;
+    from = at + 1;
+  }
+}
+
+// Bold, underline and reverse: the code that sets each and the one that clears it.
+void set_flag(Rendition& r, const std::string& code) {
+  struct Flag {
+    const char* on;
+    const char* off;
+    bool Rendition::*flag;
+  };
+  static const Flag kFlags[] = {{"1", "22", &Rendition::bold}, {"4", "24", &Rendition::underline},
+                                {"7", "27", &Rendition::reverse}};
+  for (const Flag& f : kFlags) {
+    if (code == f.on) r.*f.flag = true;
+    if (code == f.off) r.*f.flag = false;
+  }
+}
+
+void apply_sgr(Rendition& r, const std::string& params) {
+  const std::vector<std::string> groups = split(params, ';');
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    const std::string& g = groups[k];
+    if (g.rfind("38:", 0) == 0) {  // 38:2::r:g:b, 38:2:r:g:b or 38:5:n
+      const std::vector<std::string> sub = split(g, ':');
+      const std::size_t n = sub.size();
+      r.fg = sub[1] == "5" ? "38;5;" + sub[2] : "rgb " + sub[n - 3] + "," + sub[n - 2] + "," + sub[n - 1];
+    } else if (g == "38" && k + 2 < groups.size() && groups[k + 1] == "5") {
+      r.fg = "38;5;" + groups[k + 2];
+      k += 2;
+    } else if (g == "38" && k + 4 < groups.size() && groups[k + 1] == "2") {
+      r.fg = "rgb " + groups[k + 2] + "," + groups[k + 3] + "," + groups[k + 4];
+      k += 4;
+    } else if (g.empty() || g == "0") {
+      r = Rendition{};
+    } else if (g == "39") {
+      r.fg = "default";
+    } else if (g.size() == 2 && (g[0] == '3' || g[0] == '9') && g[1] >= '0' && g[1] <= '7') {
+      r.fg = g;
+    } else {
+      set_flag(r, g);
+    }
+  }
+}
+
+// The rendition in force where `marker` is first written.
+Rendition rendition_at(const std::string& output, std::string_view marker) {
+  Rendition r;
+  const std::size_t end = output.find(marker);
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos && at < end; at = output.find("\x1b[", at + 1)) {
+    const std::size_t stop = output.find_first_not_of("0123456789;:", at + 2);
+    if (stop != std::string::npos && output[stop] == 'm') apply_sgr(r, output.substr(at + 2, stop - at - 2));
+  }
+  return r;
+}
+
+std::string marker_of(int pc_colour) { return "=" + std::string(1, static_cast<char>('A' + pc_colour)) + "="; }
+
+// Each of the 16 PC colours written on black, one row each, until Esc.
+void sixteen_colours(std::string&) {
+  platform::Terminal terminal;
+  con::set_backend(&terminal);
+  colour::set("W/N");
+  con::clear_screen();
+  for (int pc = 0; pc < 16; ++pc) con::say_attr(pc + 2, 4, marker_of(pc), static_cast<colour::Attr>(pc));
+  con::flush();
+  while (con::wait_key() != keys::kEsc) {
+  }
+  con::set_backend(nullptr);
+}
+
+bool has_description(const std::string& term) {
+  return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(TerminalBackend, EachPcColourIsSentAsTheTerminalTakesIt) {
+  // The ANSI number of each PC colour's base (PC 1 blue is ANSI 4).
+  const auto ansi = [](int pc) {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return std::to_string(kAnsi[pc & 7]);
+  };
+  const char* rgb[16] = {"0,1,0",      "0,1,170",    "0,170,0",    "0,170,170", "170,0,0",    "170,0,170",
+                         "170,85,0",   "170,170,170", "85,85,85",   "85,85,255", "85,255,85",  "85,255,255",
+                         "255,85,85",  "255,85,255", "255,255,85", "255,255,255"};
+  struct Case {
+    const char* term;
+    std::function<std::string(int)> fg;
+    std::function<bool(int)> bold;
+  };
+  const Case cases[] = {
+      {"xterm-direct", [&](int pc) { return std::string("rgb ") + rgb[pc]; }, [](int) { return false; }},
+      // Palette numbers below 256 there: black and blue must still come as RGB.
+      {"xterm-direct256", [&](int pc) { return std::string("rgb ") + rgb[pc]; }, [](int) { return false; }},
+      {"xterm-256color", [&](int pc) { return (pc < 8 ? "3" : "9") + ansi(pc); }, [](int) { return false; }},
+      {"linux", [&](int pc) { return "3" + ansi(pc); }, [](int pc) { return pc >= 8; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!has_description(c.term)) {
+      std::printf("No terminal description for %s here (package ncurses-term): not tried.\n", c.term);
+      continue;
+    }
+    PtyChild child(c.term, 25, 80, sixteen_colours);
+    ASSERT_TRUE(child.wait_for(marker_of(15))) << child.output();
+    child.send("\x1b");
+    ASSERT_TRUE(WIFEXITED(child.finish())) << child.report();
+    for (int pc = 0; pc < 16; ++pc) {
+      const Rendition r = rendition_at(child.output(), marker_of(pc));
+      EXPECT_EQ(r.fg, c.fg(pc)) << "PC colour " << pc;
+      EXPECT_EQ(r.bold, c.bold(pc)) << "PC colour " << pc;
+    }
+  }
+}
+
+// On a terminal without colours, the three looks of the calendar's days:
+// a day bold, a holiday reversed, today underlined.
+TEST(TerminalBackend, WithoutColourTheUnderlineAttributeIsUnderlined) {
+  PtyChild child("vt220", 25, 80, [](std::string&) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    con::say(2, 4, "=J=", "W+/BG");
+    con::say(3, 4, "=F=", "R+/BG");
+    con::say(4, 4, "=T=", "U+");
+    con::flush();
+    while (con::wait_key() != keys::kEsc) {
+    }
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("=T=")) << child.output();
+  child.send("\x1b");
+  ASSERT_TRUE(WIFEXITED(child.finish())) << child.report();
+  struct Look {
+    const char* marker;
+    bool bold, reverse, underline;
+  };
+  for (const Look& l : {Look{"=J=", true, false, false}, Look{"=F=", true, true, false}, Look{"=T=", true, false, true}}) {
+    const Rendition r = rendition_at(child.output(), l.marker);
+    EXPECT_EQ(r.bold, l.bold) << l.marker;
+    EXPECT_EQ(r.reverse, l.reverse) << l.marker;
+    EXPECT_EQ(r.underline, l.underline) << l.marker;
+  }
+}
+
+// Keys typed ahead while the program is busy changing the screen (a whole
+// redraw, then work before the next key wait) all come, in their order:
+// nothing between two key waits throws typed keys away.
+TEST(TerminalBackend, KeysTypedDuringScreenChangesAreAllKept) {
+  PtyChild child("xterm-256color", 25, 80, [](std::string& report) {
+    platform::Terminal terminal;
+    con::set_backend(&terminal);
+    con::say(0, 0, "PRET");
+    con::flush();
+    con::pause(0.3);  // the keys come meanwhile
+    for (int n = 0; n < 10; ++n) {
+      for (int row = 0; row < con::kRows; ++row)
+        con::say(row, 0, std::string(con::kCols, static_cast<char>('a' + n)), n % 2 ? "W+/B" : "N/W");
+      con::flush();
+      con::pause(0.02);
+      report += std::to_string(con::wait_key()) + " ";
+    }
+    con::set_backend(nullptr);
+  });
+  ASSERT_TRUE(child.wait_for("PRET")) << child.output();
+  child.send("essai\rligne\r");
+  ASSERT_TRUE(WIFEXITED(child.finish())) << child.report();
+  EXPECT_EQ(child.report(), "101 115 115 97 105 13 108 105 103 110 ");
 }
 
 }  // namespace
