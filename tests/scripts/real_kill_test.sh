@@ -99,25 +99,39 @@ count=$tmp/calls
 rm -f "$tmp/bin/"POSTIT.* && cp "$tmp/start/"* "$tmp/bin/"
 start strace -f -qq -o "$count" -e trace=rename,renameat2,unlink,unlinkat,fsync,fdatasync,ftruncate,pwrite64
 sort_notes || fail "le tri sans interruption : $(screen)"
-kills=0
-points=""
-for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64; do
-  n=$(grep -c "\b$call(" "$count")
-  [ "$n" = 0 ] || points="$points $call:$n"
-  for when in $(seq "$n"); do
-    rm -f "$tmp/bin/"* && cp "$program" "$tmp/bin/quillor" && cp "$tmp/start/"* "$tmp/bin/"
-    start strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$when"
-    sort_notes
-    wait_end
-    kills=$((kills + 1))
-    start
-    to_manager && leave || fail "$call n°$when : le programme relancé ne va pas au bout : $(screen)"
-    got=$(titles 2>&1)
-    [ "$got" = "$want" ] || fail "$call n°$when : les notes sont devenues : $got"
-    left=$(cd "$tmp/bin" && ls | grep -vE '^(quillor|POSTIT\.DBF|POSTIT\.DBT|HELP.*|ERREUR\.LOG)$')
-    [ -z "$left" ] || fail "$call n°$when : fichiers restés : $left"
+# kill_each WRITE_STEP SET_UP LAUNCH ACTION AGAIN STATE FOLDER KEPT: for
+# each call of the counting run (one file write in WRITE_STEP), SET_UP the
+# files, LAUNCH the program under strace killing it at that call and play
+# ACTION; then LAUNCH it again and play AGAIN, as the user starting over.
+# STATE must then say what it said after the action ran whole ($want), and
+# FOLDER hold no file but those KEPT (a regular expression).
+kill_each() {
+  local write_step=$1 set_up=$2 launch=$3 action=$4 again=$5 state=$6 folder=$7 kept=$8 call n step when got left
+  kills=0
+  points=""
+  for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64; do
+    n=$(grep -c "\b$call(" "$count")
+    [ "$n" = 0 ] || points="$points $call:$n"
+    step=1
+    [ "$call" = pwrite64 ] && step=$write_step
+    for when in $(seq 1 "$step" "$n"); do
+      $set_up
+      $launch strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$when"
+      $action
+      wait_end
+      kills=$((kills + 1))
+      $launch
+      $again || fail "$call n°$when : le programme relancé ne va pas au bout : $(screen)"
+      got=$($state 2>&1)
+      [ "$got" = "$want" ] || fail "$call n°$when : devenu « $got » au lieu de « $want »"
+      left=$(cd "$folder" && ls | grep -vE "$kept")
+      [ -z "$left" ] || fail "$call n°$when : fichiers restés : $left"
+    done
   done
-done
+}
+notes_start() { rm -f "$tmp/bin/"* && cp "$program" "$tmp/bin/quillor" && cp "$tmp/start/"* "$tmp/bin/"; }
+reopen_notes() { to_manager && leave; }
+kill_each 1 notes_start start sort_notes reopen_notes titles "$tmp/bin" '^(quillor|POSTIT\.DBF|POSTIT\.DBT|HELP.*|ERREUR\.LOG)$'
 [ "$kills" -gt 10 ] || fail "seulement $kills points d'arrêt"
 sorted="tri des Post-It tué en $kills points ($points)"
 
@@ -170,26 +184,9 @@ start_installed strace -f -qq -o "$count" -e trace=rename,renameat2,unlink,unlin
 f1_and_leave || fail "la fusion sans interruption : $(screen)"
 want=$(help_state)
 [ "$want" != "$old_state" ] || fail "la fusion n'a rien changé : $want"
-kills=0
-points=""
-for call in rename renameat2 unlink unlinkat fsync fdatasync ftruncate pwrite64; do
-  n=$(grep -c "\b$call(" "$count")
-  [ "$n" = 0 ] || points="$points $call:$n"
-  step=1
-  [ "$call" = pwrite64 ] && step=15  # one write in fifteen: the merge writes every record
-  for when in $(seq 1 "$step" "$n"); do
-    rm -rf "$own" && mkdir -p "$own" && cp "$tmp/help_start/"* "$own/"
-    start_installed strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$when"
-    f1_and_leave
-    wait_end
-    kills=$((kills + 1))
-    start_installed
-    f1_and_leave || fail "$call n°$when : le F1 suivant ne va pas au bout : $(screen)"
-    got=$(help_state 2>&1)
-    [ "$got" = "$want" ] || fail "$call n°$when : la table d'aide est devenue : $got (attendu : $want)"
-    left=$(cd "$own" && ls | grep -vE '^(HELP\.DBF|HELP\.DBT|HELPIND\.NTX|HELPREF\.NTX|POSTIT\.DBF|POSTIT\.DBT)$')
-    [ -z "$left" ] || fail "$call n°$when : fichiers restés : $left"
-  done
-done
+help_start() { rm -rf "$own" && mkdir -p "$own" && cp "$tmp/help_start/"* "$own/"; }
+# One file write in fifteen: the merge writes every record.
+kill_each 15 help_start start_installed f1_and_leave f1_and_leave help_state "$own" \
+  '^(HELP\.DBF|HELP\.DBT|HELPIND\.NTX|HELPREF\.NTX|POSTIT\.DBF|POSTIT\.DBT)$'
 [ "$kills" -gt 10 ] || fail "seulement $kills points d'arrêt de la fusion"
 finish "$sorted, fusion de l'aide tuée en $kills points ($points) : rien de perdu, rien de resté"
