@@ -392,10 +392,11 @@ class CrashHarness : public AppTest {
     if (before != after) {
       EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
     }
-    std::printf("%s: %ld kill points (%d before, %d after, %d between; %d left the new files before any restart), "
-                "%d tables read outside\n",
+    std::string raw;
+    if (action.whole_at_once) raw.append("; ").append(std::to_string(left_new)).append(" left the new files before any restart");
+    std::printf("%s: %ld kill points (%d before, %d after, %d between%s), %d tables read outside\n",
                 action.name.c_str(), steps, old_kept, new_kept, static_cast<int>(steps) - old_kept - new_kept,
-                left_new, read_back_);
+                raw.c_str(), read_back_);
     if (have_checker()) {
       EXPECT_GT(read_back_, 0);
     }
