@@ -36,6 +36,9 @@ if [ "$need" = test ]; then
   # The terminal test tries the colours of a direct-colour terminal, whose
   # description is not among the basic ones.
   need_file /usr/share/terminfo/x/xterm-direct ncurses-term
+  # The real program is killed by strace's fault injection on a tmux terminal.
+  need_cmd strace strace
+  need_cmd tmux tmux
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

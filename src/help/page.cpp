@@ -175,12 +175,14 @@ void AFFICHE_AI(int mode, const std::string& key) {
   const platform::MemoResult edited = run_editor(creating ? std::string() : t.get("PERSO").text(), true);
   show_keys(false);
   con::restore(row23);
+  const platform::Value perso = platform::Value::memo(platform::trim_right(edited.text));
   if (creating) {
-    t.append_blank();
-    if (!key.empty()) t.put("REF", platform::Value(key));
+    // One write: a page is never found without its title or its text.
+    t.append_record({{"INDEX", platform::Value(*title)}, {"PERSO", perso}, {"REF", platform::Value(key)}});
+  } else {
+    if (title) t.put("INDEX", platform::Value((t.recno() == 1 ? " " : "") + *title));
+    t.put("PERSO", perso);
   }
-  if (title) t.put("INDEX", platform::Value((t.recno() == 1 ? " " : "") + *title));
-  t.put("PERSO", platform::Value::memo(platform::trim_right(edited.text)));
   s.editing = false;
 }
 

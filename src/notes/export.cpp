@@ -49,11 +49,19 @@ int write_whole(const std::string& path, const std::string& bytes) {
   const long size = static_cast<long>(bytes.size());
   bool ok = step(file::write(h, bytes.data(), size) == size) && step(file::sync(h));
   ok = step(file::close(h)) && ok;
-  if (ok && file::exists(path)) ok = step(file::erase(path));
-  ok = ok && step(file::rename(part, path));
+  // One step: the name leads to the old file or to the new one, never to none.
+  ok = ok && step(file::replace(part, path));
   if (!ok && file::exists(part)) file::erase(part);
   return code;
 }
+
+}  // namespace
+
+void remove_unfinished_exports() {
+  for (const file::DirEntry& f : file::list(notes_dir(), "*.TXT.part", false)) file::erase(notes_dir() + f.name);
+}
+
+namespace {
 
 std::string file_bytes(const std::vector<std::string>& lines) {
   std::string bytes;
