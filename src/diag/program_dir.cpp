@@ -20,12 +20,12 @@ namespace quillor::diag {
 namespace {
 
 constexpr std::string_view kInstalledBin = "/bin/";
+constexpr std::string_view kInstalledShare = "share/quillor/";
 
 struct PlacesState {
   std::optional<ProgramPlaces> places;  // none: not found yet
 };
 PlacesState& places_state() { return platform::module_state<PlacesState>(reset_places); }
-constexpr std::string_view kInstalledShare = "share/quillor/";
 
 bool is_dir(const std::string& path) {
   struct stat st {};
@@ -123,12 +123,17 @@ const ProgramPlaces& program_places() {
 void reset_places() { places_state() = PlacesState{}; }
 
 // A directory already there is taken through the file layer, so that the
-// places a test puts on its in-memory files need no directory on disk.
+// places a test puts on its in-memory files need no directory on disk. The
+// look leaves the file layer's last error as it was: asking where the
+// program writes is no file operation, and a caller that reads the code of
+// its own last failure afterwards must still find it.
 std::string program_dir() {
   const std::string& own = program_places().own;
   if (own.empty()) return {};
-  const std::string dir = own.size() > 1 ? own.substr(0, own.size() - 1) : own;
-  return file::exists(dir) || make_dirs(own) ? own : std::string();
+  const int last_error = file::last_error();
+  const bool there = file::exists(own.size() > 1 ? own.substr(0, own.size() - 1) : own);
+  file::set_last_error(last_error);
+  return there || make_dirs(own) ? own : std::string();
 }
 
 std::string delivered_file(const ProgramPlaces& places, const std::string& name) {

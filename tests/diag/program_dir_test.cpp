@@ -142,7 +142,9 @@ TEST_F(ProgramDir, ThePlacesSetOnceAreTheOnesEveryCallerReads) {
   test::write_bytes(t + "share/AIDE.DBF", "delivered bytes");
   diag::set_program_places({t + "own/", t + "share/", t + "bin/"});
   EXPECT_EQ(diag::program_places().program, t + "bin/");
+  file::set_last_error(file::dos::kLockViolation);
   EXPECT_EQ(diag::program_dir(), t + "own/");
+  EXPECT_EQ(file::last_error(), file::dos::kLockViolation) << "asking for the directory is no file operation";
   EXPECT_EQ(diag::delivered_file("AIDE.DBF"), t + "own/AIDE.DBF");
   EXPECT_EQ(test::read_bytes(t + "own/AIDE.DBF"), "delivered bytes");
   diag::reset_places();

@@ -42,8 +42,8 @@ void change_everything() {
 TEST_F(Guards, EachGivesBackWhatItKeptWhenTheScopeEnds) {
   set_callers_console();
   {
-    con::KeepColour colour("GR+/R");
-    con::KeepCursor cursor(con::CursorShape::kNone);
+    con::KeepColour kept_colour("GR+/R");
+    con::KeepCursor kept_cursor(con::CursorShape::kNone);
     con::KeepBreakKey no_break(false);
     con::HoldRedraw hold;
     EXPECT_EQ(colour::format(colour::standard()), "GR+/R");
