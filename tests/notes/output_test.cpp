@@ -64,7 +64,8 @@ TEST_F(Output, NoteTwelveIsExportedByteForByte) {
   EXPECT_EQ(read_bytes(file("COURSES.TXT")), kNoteTwelve);
   EXPECT_FALSE(file::exists(file("COURSES.TXT.part")));
   EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
-  EXPECT_TRUE(seen("'" + file("COURSES.TXT") + "'"));
+  const std::string exported = file("COURSES.TXT");
+  EXPECT_TRUE(seen("'" + exported + "'"));
   EXPECT_EQ(stored_notes().size(), 12u) << "the table as it was";
 }
 
