@@ -15,7 +15,7 @@
 #include "platform/base/french.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::app {
 
@@ -55,8 +55,7 @@ class EntryTable {
   explicit EntryTable(guide::EntryList& list)
       : list_(list),
         count_(static_cast<int>(std::min({list.marks.size(), list.texts.size(), list.targets.size()}))),
-        browser_({kTableTop, 0, kTableBottom, 78}, array_source(current_, [this] { return count_; })),
-        bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
+        browser_(table_browser({kTableTop, 0, kTableBottom, 78}, current_, [this] { return count_; })) {
     browser_.set_column_separator("");
     browser_.set_colours(kTableColours);
     browser_.add_column({"", 1, [this] { return mark_cell(); }, [] { return platform::CellColours{3, 3}; }});
@@ -74,7 +73,7 @@ class EntryTable {
     redraw(true);
   }
 
-  void redraw(bool all) { redraw_table(browser_, bar_, current_, count_, all); }
+  void redraw(bool all) { browser_.redraw(all); }
 
   int count() const { return count_; }
   int current() const { return current_; }
@@ -108,8 +107,7 @@ class EntryTable {
   guide::EntryList& list_;
   int count_;
   int current_ = 1;
-  platform::Browser browser_;
-  ui::ScrollBarRecord bar_;
+  ui::ScrolledBrowser browser_;
 };
 
 }  // namespace

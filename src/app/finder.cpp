@@ -18,7 +18,7 @@
 #include "platform/widgets/picklist.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::app {
 
@@ -45,8 +45,7 @@ class GuideTable {
   GuideTable()
       : state_(finder_state()),
         list_(*state_.list),
-        browser_({kHeadingRow, 1, kTableBottom, 78}, array_source(state_.current, [this] { return count(); })),
-        bar_(ui::SCROLLBARN(kFirstDataRow, kScrollCol, kTableBottom, "N/W")) {
+        browser_(table_browser({kHeadingRow, 1, kTableBottom, 78}, state_.current, [this] { return count(); }, kFirstDataRow)) {
     browser_.set_colours(kTableColours);
     browser_.set_heading_separator("\xC4");
     add(std::string(), 1, [this] { return platform::pad_right(entry().mark, 1); },
@@ -67,7 +66,7 @@ class GuideTable {
     redraw(true);
   }
 
-  void redraw(bool all) { redraw_table(browser_, bar_, state_.current, count(), all); }
+  void redraw(bool all) { browser_.redraw(all); }
 
   void search(int key) {
     int found = state_.current;
@@ -96,8 +95,7 @@ class GuideTable {
 
   FinderState& state_;
   GuideList& list_;
-  platform::Browser browser_;
-  ui::ScrollBarRecord bar_;
+  ui::ScrolledBrowser browser_;
 };
 
 void choose(GuideTable& table) {

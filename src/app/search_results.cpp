@@ -21,7 +21,7 @@
 #include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/gauge.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::app {
 
@@ -165,8 +165,7 @@ class FoundTable {
   FoundTable(const std::vector<Found>& found, int match_length)
       : found_(found),
         count_(static_cast<int>(found.size())),
-        browser_({kTableTop, 0, kTableBottom, 78}, array_source(current_, [this] { return count_; })),
-        bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
+        browser_(table_browser({kTableTop, 0, kTableBottom, 78}, current_, [this] { return count_; })) {
     browser_.set_colours(kTableColours);
     add(kTitleWidth, [this] { return item().guide_title; }, {3, 2});
     add(kLabelWidth, [this] { return squeezed(item().hit.label); }, {1, 2});
@@ -176,7 +175,7 @@ class FoundTable {
     redraw(true);
   }
 
-  void redraw(bool all) { redraw_table(browser_, bar_, current_, count_, all); }
+  void redraw(bool all) { browser_.redraw(all); }
   int current() const { return current_; }
   int count() const { return count_; }
   const Found& item() const { return found_[static_cast<std::size_t>(std::clamp(current_, 1, count_) - 1)]; }
@@ -194,8 +193,7 @@ class FoundTable {
   const std::vector<Found>& found_;
   int count_;
   int current_ = 1;
-  platform::Browser browser_;
-  ui::ScrollBarRecord bar_;
+  ui::ScrolledBrowser browser_;
 };
 
 void draw_frame(const std::string& text, bool stopped) {

@@ -41,13 +41,10 @@ bool is_move_key(int key) {
   }
 }
 
-void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all) {
-  if (all) {
-    browser.refresh_all();
-    ui::SCROLLBARD(bar);
-  }
-  browser.stabilize();
-  ui::SCROLLBARU(bar, current, count, all);
+ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count,
+                                  int bar_top) {
+  return ui::ScrolledBrowser(area, array_source(index, count), ui::SCROLLBARN(bar_top, kScrollCol, kTableBottom, "N/W"),
+                             {[&index] { return index; }, count});
 }
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/widgets/browse.h"
 #include "ui/contexts.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::app {
 
@@ -39,9 +39,11 @@ std::optional<int> run_bar_key(int key, const ui::HelpContext& screen, std::int3
 // Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
 bool is_move_key(int key);
 
-// Redraws a table screen and moves its scroll bar to `current` of `count`;
-// `all` redraws every row and the bar's track, otherwise only what changed.
-void redraw_table(platform::Browser& browser, ui::ScrollBarRecord& bar, int current, int count, bool all);
+// The table of a guide screen in `area` over the 1-based `index` of
+// `count()` items, its scroll bar in column kScrollCol from `bar_top` down
+// to the table's last row, the thumb on `index`.
+ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count,
+                                  int bar_top = kTableTop);
 
 // First-letter search: from the item after `index`, wrapping to the first
 // after the last, the first item whose left-trimmed upper-cased text begins

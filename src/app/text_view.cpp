@@ -13,7 +13,7 @@
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::app {
 
@@ -38,8 +38,7 @@ class TextTable {
   explicit TextTable(const std::vector<std::string>& lines)
       : lines_(lines),
         count_(static_cast<int>(lines.size())),
-        browser_({kTableTop, kTextLeft, kTableBottom, 78}, array_source(current_, [this] { return count_; })),
-        bar_(ui::SCROLLBARN(kTableTop, kScrollCol, kTableBottom, "N/W")) {
+        browser_(table_browser({kTableTop, kTextLeft, kTableBottom, 78}, current_, [this] { return count_; })) {
     browser_.set_colours(kTextColour);
     platform::BrowseColumn text;
     text.width = 78;
@@ -52,7 +51,7 @@ class TextTable {
   }
 
   void redraw(bool all) {
-    redraw_table(browser_, bar_, current_, count_, all);
+    browser_.redraw(all);
     draw_match();
   }
 
@@ -100,8 +99,7 @@ class TextTable {
   const std::vector<std::string>& lines_;
   int count_;
   int current_ = 1;
-  platform::Browser browser_;
-  ui::ScrollBarRecord bar_;
+  ui::ScrolledBrowser browser_;
   std::optional<TextMatch> match_;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/console/keys.h"
 #include "platform/widgets/browse.h"
 #include "ui/dialog.h"
-#include "ui/scrollbar.h"
+#include "ui/scrolled_browser.h"
 
 namespace quillor::help {
 
@@ -108,10 +108,9 @@ int after_page_up(int p, int row, int rows) {
 }
 
 // Runs the list until Enter or Escape; true for Enter.
-bool run_list(platform::Browser& view, ui::ScrollBarRecord& bar, int& p, int count) {
-  for (;;) {
-    view.stabilize();
-    ui::SCROLLBARU(bar, p, count, true);
+bool run_list(ui::ScrolledBrowser& view, int& p, int count) {
+  for (bool first = true;; first = false) {
+    view.redraw(first);
     const int rows = view.row_count(), row = view.row_pos();
     switch (con::wait_key(0)) {
       case keys::kEsc: return false;
@@ -185,15 +184,14 @@ void POPUP(bool same, ui::ButtonSet& buttons) {
   const std::uint32_t start = t.recno();
   con::say(8, 2, same ? " Voir... " : " Index ");
   ListSource list = same ? same_screen(screen_prefix(ref_key())) : title_index();
-  platform::Browser view(kListView, list.steps);
+  int p = list.position;
+  ui::ScrolledBrowser view(kListView, list.steps, ui::SCROLLBARN(9, 35, 19),
+                           {[&p] { return p; }, [&list] { return list.count; }});
   view.set_colours("W+/B,GR+/W");
   view.add_column({"", 0, [] { return help_table().get("INDEX").text(); }, {}, nullptr});
   const int row = CALC_POS(list.count, view.row_count(), list.position, list.steps.skip);
   view.prime_top(row);
-  ui::ScrollBarRecord bar = ui::SCROLLBARN(9, 35, 19);
-  ui::SCROLLBARD(bar);
-  int p = list.position;
-  if (!run_list(view, bar, p, list.count)) t.go_to(start);
+  if (!run_list(view, p, list.count)) t.go_to(start);
   t.set_order(1);
   SEE_ALSO(buttons);
   con::restore(under);

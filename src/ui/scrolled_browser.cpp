@@ -1,0 +1,20 @@
+#include "ui/scrolled_browser.h"
+
+#include <utility>
+
+namespace quillor::ui {
+
+ScrolledBrowser::ScrolledBrowser(const con::Rect& area, platform::BrowseSource source, ScrollBarRecord bar,
+                                 ScrollPlace place)
+    : Browser(area, std::move(source)), bar_(std::move(bar)), place_(std::move(place)) {}
+
+void ScrolledBrowser::redraw(bool all) {
+  if (all) {
+    refresh_all();
+    SCROLLBARD(bar_);
+  }
+  stabilize();
+  SCROLLBARU(bar_, place_.current(), place_.count(), all);
+}
+
+}  // namespace quillor::ui
