@@ -4,9 +4,9 @@
 
 namespace quillor::ui {
 
-ScrolledBrowser::ScrolledBrowser(const con::Rect& area, platform::BrowseSource source, ScrollBarRecord bar,
-                                 ScrollPlace place)
-    : Browser(area, std::move(source)), bar_(std::move(bar)), place_(std::move(place)) {}
+ScrolledBrowser::ScrolledBrowser(const con::Rect& area, platform::BrowseSource source, ScrollBarRecord scroll_bar,
+                                 ScrollPlace thumb)
+    : Browser(area, std::move(source)), bar_(std::move(scroll_bar)), place_(std::move(thumb)) {}
 
 void ScrolledBrowser::redraw(bool all) {
   if (all) {

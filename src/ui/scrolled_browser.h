@@ -20,12 +20,11 @@ struct ScrollPlace {
 
 class ScrolledBrowser : public platform::Browser {
  public:
-  ScrolledBrowser(const con::Rect& area, platform::BrowseSource source, ScrollBarRecord bar, ScrollPlace place);
+  ScrolledBrowser(const con::Rect& area, platform::BrowseSource source, ScrollBarRecord scroll_bar, ScrollPlace thumb);
 
   // Draws the rows that changed, then moves the thumb if its item moved;
   // `all` draws every row, the bar's track and the thumb again.
   void redraw(bool all);
-  const ScrollBarRecord& bar() const { return bar_; }
 
  private:
   ScrollBarRecord bar_;
