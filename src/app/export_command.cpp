@@ -1,11 +1,6 @@
 // quillor --export: the print engine's export of the whole guide, written
 // to standard output or to a file without the screen, in code page 437
 // with CR LF or, with --utf8, in UTF-8 with LF.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -131,31 +126,35 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
 // leaves the name as it was. A file replaced keeps its permissions (one
 // only its owner may read stays so).
 std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
-                    std::optional<mode_t> mode = std::nullopt) {
-  const std::string dir = directory_of(path);
-  const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
+                    std::optional<unsigned> permissions = std::nullopt) {
+  const std::string temporary = file::temporary_beside(path);
   file::Handle h = file::create_new(temporary);
   if (h == file::kNoHandle) return write_failure(given);
-  if (mode && file::descriptor(h) >= 0) ::fchmod(file::descriptor(h), *mode & 07777);
-  std::string failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });
+  std::string failure;
+  if (permissions && !file::set_permissions(h, *permissions)) {
+    failure = write_failure(given);
+    file::close(h);
+  } else {
+    failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });
+  }
   if (failure.empty() && !file::replace(temporary, path)) failure = write_failure(given);
   if (!failure.empty()) {
     file::erase(temporary);
     return failure;
   }
-  file::sync_dir(dir);
+  file::sync_dir(directory_of(path));
   return {};
 }
 
 // Where -o writes: the file a link leads to, so that the link stays.
 std::string to_path(const std::string& given, const std::string& guide_path, bool utf8) {
-  struct stat st {};
-  if (::stat(given.c_str(), &st) != 0) return to_file(guide_path, utf8, given, given);
-  if (S_ISDIR(st.st_mode)) return quoted(given) + " est un dossier : -o demande un fichier.";
-  if (!S_ISREG(st.st_mode)) return to_device(guide_path, utf8, given);
-  char resolved[PATH_MAX];
-  const std::string path = ::realpath(given.c_str(), resolved) ? std::string(resolved) : given;
-  return to_file(guide_path, utf8, path, given, st.st_mode);
+  file::PathLook look;
+  if (!file::look(given, look) || look.kind == file::PathKind::kNone)
+    return to_file(guide_path, utf8, given, given);
+  if (look.kind == file::PathKind::kDirectory) return quoted(given) + " est un dossier : -o demande un fichier.";
+  if (look.kind == file::PathKind::kOther) return to_device(guide_path, utf8, given);
+  const std::string path = file::resolved(given);
+  return to_file(guide_path, utf8, path.empty() ? given : path, given, look.permissions);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
+#include <string>
+
 #include "platform/base/file_backend.h"
 
 namespace quillor::file {
@@ -342,6 +346,29 @@ bool exists(const std::string& path) {
   // Not being there is the answer, not a failure.
   note(code == 2 || code == 3 ? 0 : code);
   return code == 0;
+}
+
+bool look(const std::string& path, PathLook& found) {
+  PathInfo info;
+  const int code = backend().stat(path, info);
+  found = PathLook{};
+  if (code == kFileNotFound || code == kPathNotFound) return note(0), true;
+  if (note(code) != 0) return false;
+  found.kind = info.directory ? PathKind::kDirectory : info.regular ? PathKind::kRegular : PathKind::kOther;
+  found.permissions = info.permissions & 07777U;
+  return true;
+}
+
+bool set_permissions(Handle h, unsigned permissions) {
+  OpenFile* f = slot(h);
+  if (!f) return false;
+  return note(*f, backend().set_permissions(f->file, permissions & 07777U)) == 0;
+}
+
+std::string temporary_beside(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name) + "." + path.substr(name) + "." + std::to_string(::getpid()) + ".tmp";
 }
 
 std::string resolved(const std::string& path) {
