@@ -113,7 +113,7 @@ class EntryTable {
 
 }  // namespace
 
-int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
+guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
   const std::string old_colour = colour::set(kWindowColour);
   EntryTable table(list);
   const int n = table.count();
@@ -126,7 +126,7 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
   table.prime(position.line, position.row);
   ui::LAIDE(status_line(), "W+/BG, GR+/BG");
 
-  auto leave = [&](int code) {
+  auto leave = [&](guide::Action code) {
     colour::set(old_colour);
     return code;
   };
@@ -137,9 +137,9 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
     show_counter(table.current(), numbers);
     const int key = con::wait_key(0);
     if (const auto choice = run_bar_key(key, ui::ctx::kEntryList, position.position)) {
-      if (*choice == guide::action::kShow || *choice == guide::action::kLeave) {
+      if (!choice->stays()) {
         position.row = table.browser().row_pos();
-        return leave(*choice);
+        return leave(choice->action);
       }
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
@@ -158,16 +158,16 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
       const guide::Position target = table.target();
       if (target == guide::kContinuation) {
         position.row = table.browser().row_pos();
-        return leave(guide::action::kNextPage);
+        return leave(guide::Action::kNextPage);
       }
       if (target > 0) {
         position.position = target;
         position.row = table.browser().row_pos();
-        return leave(guide::action::kItem);
+        return leave(guide::Action::kItem);
       }
     } else if (key == keys::kEsc && position.parent != guide::kNone) {
       position.position = position.parent;
-      return leave(guide::action::kBack);
+      return leave(guide::Action::kBack);
     }
   }
 }

@@ -33,7 +33,7 @@ struct Place {
 bool read_page_of(int item, int& type) {
   for (const guide::PagingState* pages = guide::paging_state(); pages && pages->shown < item && pages->shown < pages->total;
        pages = guide::paging_state())
-    if (!guide::LIT_TXT_EN(type, guide::action::kNextPage)) return false;
+    if (!guide::LIT_TXT_EN(type, guide::Action::kNextPage)) return false;
   return true;
 }
 
@@ -43,7 +43,7 @@ bool visit_from(const Found& found, const guide::Needle& needle) {
   at.position = found.hit.position;
   std::vector<Place> way_back;
   std::optional<Place> then = Place{found.hit.position, found.hit.line, 1};
-  int action = guide::action::kShow;
+  guide::Action action = guide::Action::kShow;
   for (;;) {
     int type = -1;
     if (!guide::LIT_TXT_EN(type, action)) return false;
@@ -57,7 +57,7 @@ bool visit_from(const Found& found, const guide::Needle& needle) {
     // Escape always answers here: it goes back along the way taken.
     at.parent = at.position;
     const guide::Position shown = at.position;
-    int code = guide::action::kLeave;
+    guide::Action code = guide::Action::kLeave;
     if (type == guide::record::kLong) {
       const TextMatch match{found.hit.line, found.hit.column, static_cast<int>(needle.size())};
       const bool is_found = at.position == found.hit.position;
@@ -66,15 +66,15 @@ bool visit_from(const Found& found, const guide::Needle& needle) {
     } else if (guide::EntryList* list = guide::entry_list()) {
       code = BROWSE_ENT(*list, at, guide::paging_state());
     }
-    if (code == guide::action::kBack) {
+    if (code == guide::Action::kBack) {
       if (way_back.empty()) return true;
       then = way_back.back();
       at.position = then->position;
       way_back.pop_back();
-    } else if (code == guide::action::kItem || code == guide::action::kLink) {
+    } else if (code == guide::Action::kItem || code == guide::Action::kLink) {
       way_back.push_back({shown, at.line, at.row});
       then = Place{at.position, 1, 1};
-    } else if (code != guide::action::kNextPage) {
+    } else if (code != guide::Action::kNextPage) {
       return true;  // the bar's keys are off: nothing else leaves
     }
     action = code;

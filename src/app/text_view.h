@@ -17,8 +17,8 @@ struct TextMatch;
 // changed: the viewer lays out its own copy of the links. F7 searches the
 // text (or the guides); `match`, when given, is shown from the start with
 // the search of the text chosen last open on it.
-int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
-               guide::VisitPosition& position, const TextMatch* match = nullptr);
+guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
+                         guide::VisitPosition& position, const TextMatch* match = nullptr);
 
 // Draws the link row: pads every name with a blank on each side, drops the
 // links that do not fit before column 79 (from both arrays), fills

@@ -96,13 +96,13 @@ struct PagePlan {
   bool saved;      // read at the positions kept in the paging state
 };
 
-PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
+PagePlan plan_page(std::optional<PagingState>& paging, int n, Action mode) {
   if (n <= kPageItems) {
     paging.reset();
     return {n, false, false};
   }
   bool same_entry = paging && paging->total == n;
-  if (mode == action::kNextPage && same_entry) {
+  if (mode == Action::kNextPage && same_entry) {
     auto& state = *paging;
     if (n - state.shown > kPageItems) {
       state.shown += kPageItems;
@@ -112,7 +112,7 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
     state.shown = n;
     return {count, false, true};
   }
-  if (mode == action::kBack && same_entry) {
+  if (mode == Action::kBack && same_entry) {
     auto& state = *paging;
     if (state.shown == n) {
       int rest = n % kPageItems;
@@ -153,7 +153,7 @@ void add_navigation(Registry& reg, Position previous, Position before, Position 
 
 }  // namespace
 
-bool LIT_TXT_EN(int& type, int mode) {
+bool LIT_TXT_EN(int& type, Action mode) {
   auto& reg = registry();
   type = -1;
   if (!reg.visit || reg.handle == file::kNoHandle) return false;
@@ -169,7 +169,7 @@ bool LIT_TXT_EN(int& type, int mode) {
   return result;
 }
 
-bool LIT_ENTREE(int mode) {
+bool LIT_ENTREE(Action mode) {
   auto& reg = registry();
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);

@@ -189,7 +189,7 @@ TEST_F(Search, ReadingAsideLeavesTheOpenGuideAsItWas) {
   other.prompt(other.menu("Autre"), "Texte", text);
   const std::string other_path = write(other, "autre.ng");
   open(shown_guide);
-  ASSERT_TRUE(read_at(guide::visit_start(), guide::action::kShow));
+  ASSERT_TRUE(read_at(guide::visit_start(), guide::Action::kShow));
   const file::Handle handle = guide::TAKE_HANDL();
   {
     guide::OtherGuide aside;

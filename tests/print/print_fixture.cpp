@@ -83,7 +83,7 @@ void PrintTest::show(guide::Position position) {
   guide::VisitPosition& visit = guide::begin_visit();
   visit.position = position;
   int type = -1;
-  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::action::kShow)) << "no record at " << position;
+  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::Action::kShow)) << "no record at " << position;
 }
 
 void PrintTest::mark(int item) {
