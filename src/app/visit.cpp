@@ -87,8 +87,10 @@ VisitState& visit_state() { return platform::module_state<VisitState>(reset_visi
 
 void reset_visit() { visit_state() = VisitState{}; }
 
-void draw_guide_frame() {
-  SAY_TITRE();
+void draw_guide_frame() { draw_guide_frame(guide::guide_header()); }
+
+void draw_guide_frame(const guide::GuideHeader* header) {
+  say_title(header);
   const std::string line(con::kCols, kLine);
   con::say(3, 0, line, "W+/B");
   con::say(con::kLastRow - 1, 0, line, "W+/B");
