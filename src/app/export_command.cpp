@@ -127,6 +127,7 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
 // only its owner may read stays so).
 std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
                     std::optional<unsigned> permissions = std::nullopt) {
+  file::remove_stale_temporaries(path);
   const std::string temporary = file::temporary_beside(path);
   file::Handle h = file::create_new(temporary);
   if (h == file::kNoHandle) return write_failure(given);
@@ -157,6 +158,11 @@ std::string to_path(const std::string& given, const std::string& guide_path, boo
   return to_file(guide_path, utf8, path.empty() ? given : path, given, look.permissions);
 }
 
+// Whether `output` reaches the open guide, by any name or link.
+bool is_the_guide(const std::string& output) {
+  return !output.empty() && file::exists(output) && file::same_file(guide::TAKE_HANDL(), output);
+}
+
 }  // namespace
 
 int export_guide(const Request& request, std::ostream& out, std::ostream& err) {
@@ -164,6 +170,10 @@ int export_guide(const Request& request, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!guide::open_to_read(request.guide, error)) {
     failure = read_failure(request.guide, error);
+  } else if (is_the_guide(request.output)) {
+    // One slip of completion must not put the export over its own guide.
+    failure = quoted(request.output) + " est le guide exporté : -o demande un autre fichier.";
+    guide::CLOSE_FILE();
   } else {
     failure = request.output.empty() ? to_stream(request.guide, request.utf8, out)
                                      : to_path(request.output, request.guide, request.utf8);

@@ -4,7 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
 
 #include <string>
 
@@ -365,10 +370,33 @@ bool set_permissions(Handle h, unsigned permissions) {
   return note(*f, backend().set_permissions(f->file, permissions & 07777U)) == 0;
 }
 
-std::string temporary_beside(const std::string& path) {
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// The directory part of `path` (with its "/", or "") and the hidden prefix
+// of the temporaries beside it: ".NAME.".
+std::pair<std::string, std::string> temporary_parts(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, name) + "." + path.substr(name) + "." + std::to_string(::getpid()) + ".tmp";
+  return {path.substr(0, name), "." + path.substr(name) + "."};
+}
+
+}  // namespace
+
+std::string temporary_beside(const std::string& path) {
+  const auto [dir, prefix] = temporary_parts(path);
+  return dir + prefix + std::to_string(::getpid()) + std::string(kTemporaryEnd);
+}
+
+void remove_stale_temporaries(const std::string& path) {
+  const auto [dir, prefix] = temporary_parts(path);
+  for (const DirEntry& f : list(dir.empty() ? "." : dir, prefix + "*" + std::string(kTemporaryEnd), false)) {
+    const std::string pid = f.name.substr(prefix.size(), f.name.size() - prefix.size() - kTemporaryEnd.size());
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto owner = static_cast<pid_t>(std::stol(pid));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) erase(dir + f.name);
+  }
 }
 
 std::string resolved(const std::string& path) {
@@ -396,6 +424,14 @@ bool same_file(Handle h, const std::string& path) {
   if (!f) return false;
   bool same = false;
   return note(*f, backend().same_file(f->file, path, same)) == 0 && same;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  const Handle h = open(a, Mode::kRead);
+  if (h == kNoHandle) return false;
+  const bool same = same_file(h, b);
+  close(h);
+  return same;
 }
 
 bool describe(const std::string& path, DirEntry& entry) {

@@ -111,6 +111,9 @@ bool set_permissions(Handle h, unsigned permissions);
 // takes at the same moment: where a file is written whole before it
 // replaces `path`.
 std::string temporary_beside(const std::string& path);
+// Takes away the temporaries beside `path` that writers killed before their
+// rename left behind (their process is gone): no one else removes them.
+void remove_stale_temporaries(const std::string& path);
 // The file `path` leads to: `path` itself when it is no link (or leads to
 // nothing), otherwise the end of its chain of links (a relative link read
 // from the link's directory). A name whose links go round is given back as
@@ -119,6 +122,9 @@ std::string resolved(const std::string& path);
 // Whether `path` still leads to the file open as `h`, rather than to
 // nothing or to another file put under that name since it was opened.
 bool same_file(Handle h, const std::string& path);
+// Whether two names lead to one file (by links, or two spellings of a
+// path); false when either cannot be opened for reading.
+bool same_file(const std::string& a, const std::string& b);
 
 struct DirEntry {
   std::string name;    // file name without the directory
