@@ -379,7 +379,9 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 std::pair<std::string, std::string> temporary_parts(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-  return {path.substr(0, name), "." + path.substr(name) + "."};
+  std::string prefix(1, '.');
+  prefix.append(path, name, std::string::npos).push_back('.');
+  return {path.substr(0, name), std::move(prefix)};
 }
 
 }  // namespace
