@@ -12,6 +12,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 #include "print/print.h"
 
 namespace quillor::app {
@@ -108,11 +109,6 @@ std::string into(file::Handle h, const std::string& guide_path, bool utf8, const
   return failure;
 }
 
-std::string directory_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A device or a pipe named with -o is written as it is: there is no file to
 // leave half written, nor one to put in its place.
 std::string to_device(const std::string& guide_path, bool utf8, const std::string& given) {
@@ -143,7 +139,7 @@ std::string to_file(const std::string& guide_path, bool utf8, const std::string&
     file::erase(temporary);
     return failure;
   }
-  file::sync_dir(directory_of(path));
+  file::sync_dir(platform::directory_of(path));
   return {};
 }
 

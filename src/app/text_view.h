@@ -12,7 +12,7 @@ namespace quillor::app {
 struct TextMatch;
 
 // Shows `lines` (and `links`, null when the entry has none) until the user
-// leaves; returns 3, 4, 6 or 8 (guide::action) with the
+// leaves; returns 3, 4, 6 or 8 (guide::Action) with the
 // position's element 1 set as the code requires. The caller's list is not
 // changed: the viewer lays out its own copy of the links. F7 searches the
 // text (or the guides); `match`, when given, is shown from the start with

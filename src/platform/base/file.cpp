@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/file_backend.h"
+#include "platform/base/strings.h"
 
 namespace quillor::file {
 
@@ -377,11 +378,10 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 // The directory part of `path` (with its "/", or "") and the hidden prefix
 // of the temporaries beside it: ".NAME.".
 std::pair<std::string, std::string> temporary_parts(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  std::string dir = platform::directory_of(path);
   std::string prefix(1, '.');
-  prefix.append(path, name, std::string::npos).push_back('.');
-  return {path.substr(0, name), std::move(prefix)};
+  prefix.append(path, dir.size(), std::string::npos).push_back('.');
+  return {std::move(dir), std::move(prefix)};
 }
 
 }  // namespace
