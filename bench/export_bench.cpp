@@ -53,10 +53,10 @@ void BM_Export(benchmark::State& state, std::string path) {
   hooks.guide_name = [path] { return path; };
   print::set_hooks(hooks);
   print::Answers& a = print::answers();
-  a.to_file = 'O';
-  a.raw_chars = 'O';
-  a.whole_guide = 'O';
-  a.guide_list = 'N';
+  a.destination = print::Destination::kFile;
+  a.raw_chars = true;
+  a.whole_guide = true;
+  a.guide_list = false;
   long written = 0;
   auto remove_output = [] { bench::fs::remove(export_file()); };
   bench::measure(

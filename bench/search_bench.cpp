@@ -53,10 +53,10 @@ std::string largest(const std::vector<std::string>& files) {
 long decode_all(const std::vector<std::string>& files) {
   long records = 0;
   for (const std::string& file : files) {
-    guide::OtherGuide aside;
+    guide::Guide aside;
     std::string error;
-    if (!guide::open_to_read(file, error)) continue;
-    records += guide::walk_records([](const guide::Reached& r) { benchmark::DoNotOptimize(&r.record); }).records;
+    if (!aside.open_to_read(file, error)) continue;
+    records += aside.walk([](const guide::Reached& r) { benchmark::DoNotOptimize(&r.record); }).records;
   }
   return records;
 }

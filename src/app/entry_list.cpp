@@ -112,7 +112,7 @@ class EntryTable {
 
 }  // namespace
 
-int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
+guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
   con::KeepColour keep(kWindowColour);
   EntryTable table(list);
   const int n = table.count();
@@ -132,9 +132,9 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
     show_counter(table.current(), numbers);
     const int key = con::wait_key(0);
     if (const auto choice = run_bar_key(key, ui::ctx::kEntryList, position.position)) {
-      if (*choice == guide::action::kShow || *choice == guide::action::kLeave) {
+      if (!choice->stays()) {
         position.row = table.browser().row_pos();
-        return *choice;
+        return choice->action;
       }
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
@@ -153,16 +153,16 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
       const guide::Position target = table.target();
       if (target == guide::kContinuation) {
         position.row = table.browser().row_pos();
-        return guide::action::kNextPage;
+        return guide::Action::kNextPage;
       }
       if (target > 0) {
         position.position = target;
         position.row = table.browser().row_pos();
-        return guide::action::kItem;
+        return guide::Action::kItem;
       }
     } else if (key == keys::kEsc && position.parent != guide::kNone) {
       position.position = position.parent;
-      return guide::action::kBack;
+      return guide::Action::kBack;
     }
   }
 }

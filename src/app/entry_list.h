@@ -9,11 +9,11 @@
 namespace quillor::app {
 
 // Shows `list` and runs its keys until the user leaves; returns 3, 4, 7, 8
-// or 9 (guide::action). Reads position.line (element 6) and position.row
+// or 9 (guide::Action). Reads position.line (element 6) and position.row
 // (element 7) as the wanted item and cursor row; writes the position and
 // the cursor row back as the code requires. `pages` is null for a list of
 // at most 250 items.
-int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
+guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
 
 // Sets the mark of every real item ("" or the mark byte); a trailing
 // "Suite des entrées..." item keeps its empty mark.

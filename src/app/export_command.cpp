@@ -1,13 +1,6 @@
 // quillor --export: the print engine's export of the whole guide, written
 // to standard output or to a file without the screen, in code page 437
 // with CR LF or, with --utf8, in UTF-8 with LF.
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -124,49 +117,41 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
   return into(h, guide_path, utf8, given);
 }
 
-// The temporaries earlier exports to this name left when they were killed
-// before their rename (their process is gone): no one else takes them away.
-void remove_stale_temporaries(const std::string& dir, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  for (const file::DirEntry& f : file::list(dir.empty() ? "." : dir, prefix + "*.tmp", false)) {
-    const std::string pid = f.name.substr(prefix.size(), f.name.size() - prefix.size() - 4);
-    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t owner = static_cast<pid_t>(std::stol(pid));
-    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) file::erase(dir + f.name);
-  }
-}
-
 // A file is written whole under a temporary name beside it, made to last,
 // and only then takes the name: an export that fails or is cut short
 // leaves the name as it was. A file replaced keeps its permissions (one
 // only its owner may read stays so).
 std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
-                    std::optional<mode_t> mode = std::nullopt) {
-  const std::string dir = platform::directory_of(path);
-  remove_stale_temporaries(dir, path.substr(dir.size()));
-  const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
+                    std::optional<unsigned> permissions = std::nullopt) {
+  file::remove_stale_temporaries(path);
+  const std::string temporary = file::temporary_beside(path);
   file::Handle h = file::create_new(temporary);
   if (h == file::kNoHandle) return write_failure(given);
-  if (mode && file::descriptor(h) >= 0) ::fchmod(file::descriptor(h), *mode & 07777);
-  std::string failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });
+  std::string failure;
+  if (permissions && !file::set_permissions(h, *permissions)) {
+    failure = write_failure(given);
+    file::close(h);
+  } else {
+    failure = into(h, guide_path, utf8, given, [h] { return file::sync(h); });
+  }
   if (failure.empty() && !file::replace(temporary, path)) failure = write_failure(given);
   if (!failure.empty()) {
     file::erase(temporary);
     return failure;
   }
-  file::sync_dir(dir);
+  file::sync_dir(platform::directory_of(path));
   return {};
 }
 
 // Where -o writes: the file a link leads to, so that the link stays.
 std::string to_path(const std::string& given, const std::string& guide_path, bool utf8) {
-  struct stat st {};
-  if (::stat(given.c_str(), &st) != 0) return to_file(guide_path, utf8, given, given);
-  if (S_ISDIR(st.st_mode)) return quoted(given) + " est un dossier : -o demande un fichier.";
-  if (!S_ISREG(st.st_mode)) return to_device(guide_path, utf8, given);
-  char resolved[PATH_MAX];
-  const std::string path = ::realpath(given.c_str(), resolved) ? std::string(resolved) : given;
-  return to_file(guide_path, utf8, path, given, st.st_mode);
+  file::PathLook look;
+  if (!file::look(given, look) || look.kind == file::PathKind::kNone)
+    return to_file(guide_path, utf8, given, given);
+  if (look.kind == file::PathKind::kDirectory) return quoted(given) + " est un dossier : -o demande un fichier.";
+  if (look.kind == file::PathKind::kOther) return to_device(guide_path, utf8, given);
+  const std::string path = file::resolved(given);
+  return to_file(guide_path, utf8, path.empty() ? given : path, given, look.permissions);
 }
 
 // Whether `output` reaches the open guide, by any name or link.

@@ -174,8 +174,8 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
     SAY_TEXT(2, 1, finder_state().current);
     const int key = con::wait_key(0);
     if (const auto choice = run_bar_key(key, ui::ctx::kFinder, position)) {
-      if (*choice == guide::action::kLeave) return true;
-      if (*choice == guide::action::kShow) return false;
+      if (choice->action == guide::Action::kLeave) return true;
+      if (choice->action == guide::Action::kShow) return false;
       ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (is_move_key(key)) {

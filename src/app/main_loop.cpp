@@ -79,7 +79,7 @@ bool start_up() {
   A_PROPOS();
   ui::LAIDE("", kLegendColours);
   ui::BARINSTALL(s.bar);
-  ui::PROMPTGRAY(s.menus.front(), item::kOpen);
+  ui::PROMPTGRAY(s.menus.front(), bar_id(MenuItem::kOpen));
   TEST_MEMOR();
   notes::POSTITTODA();
   std::int32_t position = guide::kNone;
@@ -88,8 +88,8 @@ bool start_up() {
   const bool given = !finder_state().given.empty();
   if (given) scan_guides();
   bool chosen = given || IMPORT_NG(true, position);
-  ui::PROMPTENAB(s.menus.front(), item::kOpen);
-  main_state().last_choice = ui::BARMENUCHO(s.bar);
+  ui::PROMPTENAB(s.menus.front(), bar_id(MenuItem::kOpen));
+  main_state().last_choice = MENUCHOICE();
   return chosen;
 }
 
@@ -100,16 +100,16 @@ bool open_and_visit(std::string& message) {
   if (!guide::LIT_INIT_N(NOM_NG(), message)) return false;
   ui::BARDISPLAY(s.bar);
   ui::BARINSTALL(s.bar);
-  CHECK_MENU(2, item::kFirstGuideItem, true);
+  CHECK_MENU(MenuChoice{1, 1}, true);
   bool ok = GERE_NG(s.menus, message);
-  main_state().last_choice = ui::BARMENUCHO(s.bar);
+  main_state().last_choice = MENUCHOICE();
   CLOSE_NG();
   return ok;
 }
 
 void main_loop() {
   auto& st = main_state();
-  while (st.last_choice != item::kQuit && st.go_on) {
+  while (st.last_choice != MenuItem::kQuit && st.go_on) {
     std::string message;
     st.go_on = open_and_visit(message);
     if (st.go_on) continue;
@@ -119,7 +119,7 @@ void main_loop() {
     }
     std::int32_t position = guide::kNone;
     st.go_on = IMPORT_NG(true, position);
-    st.last_choice = ui::BARMENUCHO(menu_state().bar);
+    st.last_choice = MENUCHOICE();
   }
 }
 
@@ -136,7 +136,7 @@ void back_to_guide_list() {
   CLOSE_NG();
   std::int32_t position = guide::kNone;
   st.go_on = IMPORT_NG(true, position);
-  st.last_choice = ui::BARMENUCHO(menu_state().bar);
+  st.last_choice = MENUCHOICE();
   main_loop();
 }
 
@@ -242,7 +242,7 @@ int NOHOTKEY(bool remove) {
 int MAIN() {
   platform::Activation active("MAIN");
   auto& st = main_state();
-  st.last_choice = 0;
+  st.last_choice = MenuItem::kNone;
   st.go_on = false;
   if (const int free = COUNT_HDLE().free; free < kMinHandles) {
     too_few_handles(free);
@@ -250,9 +250,9 @@ int MAIN() {
   }
   // No bar and no guide open yet.
   reset_menu();
-  set_side_tool(item::kCalendar, calendar::CALENDRIER);
+  set_side_tool(MenuItem::kCalendar, calendar::CALENDRIER);
   // A tool a test has put in front stays.
-  if (!has_side_tool(item::kPostIt)) set_side_tool(item::kPostIt, notes::POSTIT);
+  if (!has_side_tool(MenuItem::kPostIt)) set_side_tool(MenuItem::kPostIt, notes::POSTIT);
   reset_visit();
   guide::CLOSE_FILE();
   install_menu_hook();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/base/error.h"
+#include "app/menu_codes.h"
 
 namespace quillor::app {
 
@@ -37,7 +38,7 @@ int MAIN();
 
 // What MAIN keeps for the run, and the probes tests replace.
 struct MainState {
-  int last_choice = 0;     // the bar's last chosen id; 17 = "Quitter"
+  MenuItem last_choice = MenuItem::kNone;  // the bar's last fixed item chosen
   bool go_on = false;      // a guide to work on
   // Bytes of memory the program can still obtain; absent: the system's figure.
   std::function<std::int64_t()> free_memory;

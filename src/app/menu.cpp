@@ -46,12 +46,36 @@ auto without_bar_keys(F&& tool) {
   return tool();
 }
 
+constexpr int kGuidePrompts = 100;
+
 void grey_missing_tools(int menu) {
-  for (int id : {item::kPrint, item::kCalendar, item::kPostIt})
-    if (!has_side_tool(id)) ui::PROMPTGRAY(menu, id);
+  for (MenuItem tool : {MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt})
+    if (!has_side_tool(tool)) ui::PROMPTGRAY(menu, bar_id(tool));
 }
 
+// The 1-based bar position of a guide prompt's menu: after "Fichier".
+int bar_position(MenuChoice prompt) { return prompt.menu + 1; }
+
 }  // namespace
+
+int bar_id(MenuItem item) { return static_cast<int>(item); }
+
+int bar_id(MenuChoice choice) { return kGuidePrompts * choice.menu + choice.prompt; }
+
+MenuItem fixed_item(int id) {
+  switch (static_cast<MenuItem>(id)) {
+    case MenuItem::kOpen: case MenuItem::kPrint: case MenuItem::kCalendar: case MenuItem::kPostIt:
+    case MenuItem::kAbout: case MenuItem::kQuit: case MenuItem::kHeader: case MenuItem::kBug:
+      return static_cast<MenuItem>(id);
+    default:
+      return MenuItem::kNone;
+  }
+}
+
+std::optional<MenuChoice> guide_prompt(int id) {
+  if (id <= kGuidePrompts) return std::nullopt;
+  return MenuChoice{id / kGuidePrompts, id % kGuidePrompts};
+}
 
 BarKeysOff::BarKeysOff() : were_on_(ui::BARISINSTA()) {
   if (were_on_) NOHOTKEY(true);
@@ -66,40 +90,40 @@ MenuState& menu_state() { return platform::module_state<MenuState>(reset_menu_st
 void reset_menu_state() { menu_state() = MenuState{}; }
 
 void reset_menu() {
-  std::map<int, SideTool> tools = std::move(menu_state().tools);
+  std::map<MenuItem, SideTool> tools = std::move(menu_state().tools);
   reset_menu_state();
   menu_state().tools = std::move(tools);
 }
 
-void set_side_tool(int id, SideTool tool) {
+void set_side_tool(MenuItem item, SideTool tool) {
   if (tool)
-    menu_state().tools[id] = std::move(tool);
+    menu_state().tools[item] = std::move(tool);
   else
-    menu_state().tools.erase(id);
+    menu_state().tools.erase(item);
 }
 
-bool has_side_tool(int id) { return menu_state().tools.contains(id); }
+bool has_side_tool(MenuItem item) { return menu_state().tools.contains(item); }
 
 void CREE_MENU() {
   auto& s = menu_state();
   // BARNEW takes the discarded bar's keys off, the closed guide's Alt letters among them.
   s.bar = ui::BARNEW();
   int m = ui::MENUNEW("~Fichier"_cp);
-  ui::PROMPTADD(m, item::kOpen, "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
   ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, item::kPrint, "Im~primer...      Alt-P"_cp, {}, "Imprimer tout ou partie du~Guide~Norton"_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kPrint), "Im~primer...      Alt-P"_cp, {}, "Imprimer tout ou partie du~Guide~Norton"_cp);
   ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, item::kCalendar, "~Calendrier"_cp, {}, "Affiche un~calendrier perpétuel"_cp);
-  ui::PROMPTADD(m, item::kPostIt, "Post-~It"_cp, {}, "Accéder au gestionnaire de~Post-It"_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kCalendar), "~Calendrier"_cp, {}, "Affiche un~calendrier perpétuel"_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kPostIt), "Post-~It"_cp, {}, "Accéder au gestionnaire de~Post-It"_cp);
   ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, item::kAbout, "~A propos..."_cp, {}, "A propos du programme..."_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kAbout), "~A propos..."_cp, {}, "A propos du programme..."_cp);
   ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, item::kQuit, "~Quitter         Ctrl-Q"_cp, {}, "Quitter l'application"_cp);
+  ui::PROMPTADD(m, bar_id(MenuItem::kQuit), "~Quitter         Ctrl-Q"_cp, {}, "Quitter l'application"_cp);
   grey_missing_tools(m);
   ui::MENUHELP(m, ui::ctx::kFileMenu);
-  ui::PROMPTQUIC(s.bar, m, item::kOpen, keys::alt('O'));
-  ui::PROMPTQUIC(s.bar, m, item::kPrint, keys::alt('P'));
-  ui::PROMPTQUIC(s.bar, m, item::kQuit, keys::ctrl('Q'));
+  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kOpen), keys::alt('O'));
+  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kPrint), keys::alt('P'));
+  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kQuit), keys::ctrl('Q'));
   ui::MENUADD(s.bar, m);
   s.menus.assign(1, m);
 }
@@ -114,18 +138,18 @@ void MAKE_MENU(const guide::MenuList& menus, const guide::GuideHeader& header) {
     ui::MENUHELP(handle, ui::ctx::kGuideMenu);
     std::string taken_items;
     for (std::size_t k = 1; k < source.size(); ++k) {
-      int id = static_cast<int>(100 * m + k);
+      const int id = bar_id(MenuChoice{static_cast<int>(m), static_cast<int>(k)});
       ui::PROMPTADD(handle, id, MAKE_HOTKE(source[k].text, taken_items));
     }
     ui::MENUADD(s.bar, handle);
   }
   int infos = ui::MENUNEW("~Infos NG"_cp);
-  ui::PROMPTADD(infos, item::kHeader, "~En-tête"_cp, {}, "Lit l'en-tête du~Guide~Norton"_cp);
-  ui::PROMPTADD(infos, item::kBug, "~Bug"_cp, {}, "Corriger un bug du~Guide~Norton"_cp);
+  ui::PROMPTADD(infos, bar_id(MenuItem::kHeader), "~En-tête"_cp, {}, "Lit l'en-tête du~Guide~Norton"_cp);
+  ui::PROMPTADD(infos, bar_id(MenuItem::kBug), "~Bug"_cp, {}, "Corriger un bug du~Guide~Norton"_cp);
   ui::MENUHELP(infos, ui::ctx::kInfoMenu);
   ui::MENUADD(s.bar, infos);
   s.menus.push_back(infos);
-  if (header.defect.empty()) ui::PROMPTGRAY(infos, item::kBug);
+  if (header.defect.empty()) ui::PROMPTGRAY(infos, bar_id(MenuItem::kBug));
 }
 
 void install_menu_hook() { guide::set_menu_hook(MAKE_MENU); }
@@ -144,66 +168,65 @@ std::string MAKE_HOTKE(std::string_view text, std::string& used) {
   return platform::trim_both(result);
 }
 
-int CHOIX_MENU(std::int32_t& position) {
+BarChoice CHOIX_MENU(std::int32_t& position) {
   auto& s = menu_state();
-  int id = ui::BARMENUCHO(s.bar);
-  if (con::last_key() == keys::kEsc) return kNothingChosen;
-  switch (id) {
-    case item::kOpen: {
+  const int id = ui::BARMENUCHO(s.bar);
+  if (con::last_key() == keys::kEsc) return {};
+  const BarChoice stay{guide::Action::kNone, fixed_item(id)};
+  const BarChoice leave{guide::Action::kLeave};
+  switch (fixed_item(id)) {
+    case MenuItem::kOpen: {
       int menu = fichier();
-      ui::PROMPTGRAY(menu, item::kOpen);
+      ui::PROMPTGRAY(menu, id);
       std::int32_t before = position;
       bool chosen = IMPORT_NG(false, position);
-      ui::PROMPTENAB(menu, item::kOpen);
-      if (chosen) return guide::action::kLeave;
-      return position != before ? guide::action::kShow : item::kOpen;
+      ui::PROMPTENAB(menu, id);
+      if (chosen) return leave;
+      return position != before ? BarChoice{guide::Action::kShow} : stay;
     }
-    case item::kPrint:
-    case item::kCalendar:
-    case item::kPostIt: {
-      auto found = menu_state().tools.find(id);
+    case MenuItem::kPrint:
+    case MenuItem::kCalendar:
+    case MenuItem::kPostIt: {
+      auto found = menu_state().tools.find(stay.ran);
       // A greyed item ends the bar with choice 0; this only guards a tool
       // uninstalled while its item stayed enabled.
-      if (found == menu_state().tools.end()) return id;
+      if (found == menu_state().tools.end()) return stay;
       SideTool tool = found->second;
       without_bar_keys([&] { tool(); });
-      return id;
+      return stay;
     }
-    case item::kAbout:
+    case MenuItem::kAbout:
       without_bar_keys([] { A_PROPOS(); });
-      return id;
-    case item::kQuit:
-      return guide::action::kLeave;
-    case item::kHeader:
+      return stay;
+    case MenuItem::kQuit:
+      return leave;
+    case MenuItem::kHeader:
       without_bar_keys([] { ui::DIALOG(ui::ctx::kHeaderBox, ui::STYLE_NOTICE(), ui::Lines(guide::INFO_ENTET()), " En-tête "_cp, ui::kDialogOk); });
-      return id;
-    case item::kBug:
-      return without_bar_keys([&] { return INFO_BUG(s.menus) ? item::kBug : guide::action::kLeave; });
-    default:
+      return stay;
+    case MenuItem::kBug:
+      return without_bar_keys([&] { return INFO_BUG(s.menus) ? stay : leave; });
+    case MenuItem::kNone:
       break;
   }
-  if (id > 100) {
-    int m = id / 100;
-    int k = id % 100;
-    position = guide::LIT_PTR(m, k + 1);
-    CHECK_MENU(m + 1, id, false);
-    return guide::action::kShow;
+  if (const std::optional<MenuChoice> prompt = guide_prompt(id)) {
+    position = guide::LIT_PTR(prompt->menu, prompt->prompt + 1);
+    CHECK_MENU(*prompt, false);
+    return BarChoice{guide::Action::kShow};
   }
-  return id;
+  return {};
 }
 
-void CHECK_MENU(int menu, int item, bool first) {
+void CHECK_MENU(MenuChoice prompt, bool first) {
   TEST_MEMOR();
   auto& s = menu_state();
-  if (!first && s.marked_menu && s.marked_item) {
-    if (int old = menu_at(*s.marked_menu)) ui::PROMPTUNCH(old, *s.marked_item);
+  if (!first && s.marked) {
+    if (int old = menu_at(bar_position(*s.marked))) ui::PROMPTUNCH(old, bar_id(*s.marked));
   }
   // A record naming a menu the guide does not have (or none) only loses the mark.
-  if (int target = menu_at(menu)) ui::PROMPTCHEC(target, item);
-  s.marked_menu = menu;
-  s.marked_item = item;
+  if (int target = menu_at(bar_position(prompt))) ui::PROMPTCHEC(target, bar_id(prompt));
+  s.marked = prompt;
 }
 
-int MENUCHOICE() { return ui::BARMENUCHO(menu_state().bar); }
+MenuItem MENUCHOICE() { return fixed_item(ui::BARMENUCHO(menu_state().bar)); }
 
 }  // namespace quillor::app

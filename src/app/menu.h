@@ -11,26 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu_codes.h"
 #include "app/print_hooks.h"
 #include "guide/types.h"
 
 namespace quillor::app {
-
-// Item ids of the bar; a guide menu item is 100 x menu + item (both 1-based).
-namespace item {
-inline constexpr int kOpen = 11;
-inline constexpr int kPrint = 12;
-inline constexpr int kCalendar = 13;
-inline constexpr int kPostIt = 14;
-inline constexpr int kAbout = 16;
-inline constexpr int kQuit = 17;
-inline constexpr int kHeader = 51;
-inline constexpr int kBug = 52;
-inline constexpr int kFirstGuideItem = 101;
-}  // namespace item
-
-// Codes CHOIX_MENU gives the browsers besides the ids of completed commands.
-inline constexpr int kNothingChosen = 0;
 
 // A side tool run by an item of "Fichier" (12 print, 13 calendar, 14
 // Post-It). An item whose tool is not installed is greyed by CREE_MENU;
@@ -41,10 +26,9 @@ struct MenuState {
   int bar = 0;                      // the bar handle (0 before CREE_MENU)
   std::vector<int> menus;           // menu handles in bar order: [0] "Fichier",
                                     // then the guide's menus, then "Infos NG"
-  std::optional<int> marked_menu;   // 1-based bar position of the checked item's menu
-  std::optional<int> marked_item;   // id of the checked item
+  std::optional<MenuChoice> marked;  // the guide prompt that carries the check mark
   // Printing is part of the program; the other tools are installed by MAIN.
-  std::map<int, SideTool> tools{{item::kPrint, run_print}};
+  std::map<MenuItem, SideTool> tools{{MenuItem::kPrint, run_print}};
 };
 MenuState& menu_state();
 // Back to a program just started: no bar, no check mark, printing the only
@@ -54,8 +38,8 @@ void reset_menu_state();
 // tools stay, since MAIN starts with it and then installs its own.
 void reset_menu();
 
-void set_side_tool(int id, SideTool tool);
-bool has_side_tool(int id);
+void set_side_tool(MenuItem item, SideTool tool);
+bool has_side_tool(MenuItem item);
 
 // A new bar holding "Fichier" only, with its quick keys Alt-O, Alt-P and
 // Ctrl-Q. Does not display or install the bar.
@@ -70,17 +54,16 @@ void install_menu_hook();
 // `used`; that capital is appended to `used`. No free letter: no "~".
 std::string MAKE_HOTKE(std::string_view text, std::string& used);
 
-// What the user chose on the bar, for the browser that was running:
-// 0 nothing, 4 a guide menu item (`position` becomes its entry list), 8
-// leave the guide, or the id of a command that has already run.
-int CHOIX_MENU(std::int32_t& position);
+// What the user chose on the bar, for the browser that was running; a
+// guide prompt makes `position` its entry list.
+BarChoice CHOIX_MENU(std::int32_t& position);
 
-// Moves the check mark to item `item` of the menu at 1-based bar position
-// `menu`; `first` = no mark to remove yet. Runs the memory check first.
-void CHECK_MENU(int menu, int item, bool first);
+// Moves the check mark to the guide prompt `prompt`; `first` = no mark to
+// remove yet. Runs the memory check first.
+void CHECK_MENU(MenuChoice prompt, bool first);
 
-// The bar's last chosen id.
-int MENUCHOICE();
+// The fixed item the bar chose last (kNone for a guide prompt or nothing).
+MenuItem MENUCHOICE();
 
 // The bar's activation keys off for the life of a scope (a side tool, the
 // search), so that F10, the Alt letters and the quick keys cannot reopen

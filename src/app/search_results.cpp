@@ -9,6 +9,7 @@
 #include "app/menu.h"
 #include "app/search.h"
 #include "app/table_screen.h"
+#include "guide/guide_file.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/state.h"
@@ -239,13 +240,13 @@ void reset_search() { search_state() = SearchState{}; }
 
 bool search_guide_file(const std::string& path, const guide::Needle& needle, std::vector<Found>& found,
                        const std::function<bool(double)>& go_on, bool& stopped) {
-  guide::OtherGuide aside;
+  guide::Guide aside;
   std::string error;
-  if (!guide::open_to_read(path, error)) return false;
-  const guide::GuideHeader* header = guide::guide_header();
+  if (!aside.open_to_read(path, error)) return false;
+  const guide::GuideHeader* header = aside.header();
   const std::string title = header ? header->title : std::string();
   const double size = header && header->size > 0 ? static_cast<double>(header->size) : 1.0;
-  const guide::WalkCount count = guide::search_records(
+  const guide::WalkCount count = aside.search(
       needle, [&](guide::Hit hit) { found.push_back({path, title, std::move(hit)}); },
       [&](long bytes) { return go_on(std::min(1.0, static_cast<double>(bytes) / size)); });
   stopped = count.stopped;

@@ -13,7 +13,7 @@
 #include "app/text_view.h"
 #include "app/visit.h"
 #include "guide/entry.h"
-#include "guide/registry.h"
+#include "guide/guide_file.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/console/guards.h"
@@ -31,24 +31,24 @@ struct Place {
 };
 
 // A long list is read a page at a time: the page holding the item found.
-bool read_page_of(int item, int& type) {
-  for (const guide::PagingState* pages = guide::paging_state(); pages && pages->shown < item && pages->shown < pages->total;
-       pages = guide::paging_state())
-    if (!guide::LIT_TXT_EN(type, guide::action::kNextPage)) return false;
+bool read_page_of(guide::Guide& aside, int item, int& type) {
+  for (const guide::PagingState* pages = aside.paging_state(); pages && pages->shown < item && pages->shown < pages->total;
+       pages = aside.paging_state())
+    if (!aside.read_visited(type, guide::Action::kNextPage)) return false;
   return true;
 }
 
 // The small visit from the entry found; false when a record could not be read.
-bool visit_from(const Found& found, const guide::Needle& needle) {
-  guide::VisitPosition& at = guide::begin_visit();
+bool visit_from(guide::Guide& aside, const Found& found, const guide::Needle& needle) {
+  guide::VisitPosition& at = aside.begin_visit();
   at.position = found.hit.position;
   std::vector<Place> way_back;
   std::optional<Place> then = Place{found.hit.position, found.hit.line, 1};
-  int action = guide::action::kShow;
+  guide::Action action = guide::Action::kShow;
   for (;;) {
     int type = -1;
-    if (!guide::LIT_TXT_EN(type, action)) return false;
-    if (type == guide::record::kShort && at.position == found.hit.position && !read_page_of(found.hit.line, type))
+    if (!aside.read_visited(type, action)) return false;
+    if (type == guide::record::kShort && at.position == found.hit.position && !read_page_of(aside, found.hit.line, type))
       return false;
     if (then) {
       at.line = then->line;
@@ -58,24 +58,24 @@ bool visit_from(const Found& found, const guide::Needle& needle) {
     // Escape always answers here: it goes back along the way taken.
     at.parent = at.position;
     const guide::Position shown = at.position;
-    int code = guide::action::kLeave;
+    guide::Action code = guide::Action::kLeave;
     if (type == guide::record::kLong) {
       const TextMatch match{found.hit.line, found.hit.column, static_cast<int>(needle.size())};
       const bool is_found = at.position == found.hit.position;
-      if (const guide::TextLines* lines = guide::text_lines())
-        code = BROWSE_TXT(*lines, guide::see_also_list(), at, is_found ? &match : nullptr);
-    } else if (guide::EntryList* list = guide::entry_list()) {
-      code = BROWSE_ENT(*list, at, guide::paging_state());
+      if (const guide::TextLines* lines = aside.text_lines())
+        code = BROWSE_TXT(*lines, aside.see_also_list(), at, is_found ? &match : nullptr);
+    } else if (guide::EntryList* list = aside.entry_list()) {
+      code = BROWSE_ENT(*list, at, aside.paging_state());
     }
-    if (code == guide::action::kBack) {
+    if (code == guide::Action::kBack) {
       if (way_back.empty()) return true;
       then = way_back.back();
       at.position = then->position;
       way_back.pop_back();
-    } else if (code == guide::action::kItem || code == guide::action::kLink) {
+    } else if (code == guide::Action::kItem || code == guide::Action::kLink) {
       way_back.push_back({shown, at.line, at.row});
       then = Place{at.position, 1, 1};
-    } else if (code != guide::action::kNextPage) {
+    } else if (code != guide::Action::kNextPage) {
       return true;  // the bar's keys are off: nothing else leaves
     }
     action = code;
@@ -85,16 +85,16 @@ bool visit_from(const Found& found, const guide::Needle& needle) {
 }  // namespace
 
 void SHOW_FOUND(const Found& found, const guide::Needle& needle) {
-  guide::OtherGuide aside;
+  guide::Guide aside;
   std::string error;
-  if (!guide::open_to_read(found.guide_path, error)) {
+  if (!aside.open_to_read(found.guide_path, error)) {
     ui::SAY_ERROR(error);
     return;
   }
   con::KeepColour keep("W+/B");
   con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
-  draw_guide_frame();
-  if (!visit_from(found, needle)) ui::SAY_ERROR(guide::LIT_ERROR());
+  draw_guide_frame(aside.header());
+  if (!visit_from(aside, found, needle)) ui::SAY_ERROR(aside.error());
 }
 
 }  // namespace quillor::app

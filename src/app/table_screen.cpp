@@ -26,9 +26,9 @@ platform::BrowseSource array_source(int& index, std::function<int()> count) {
                                 [count] { return count() == 0; }};
 }
 
-std::optional<int> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position) {
+std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position) {
   if (!ui::run_hot_key(key, screen)) return std::nullopt;
-  if (key == keys::kF1) return kNothingChosen;
+  if (key == keys::kF1) return BarChoice{};
   return CHOIX_MENU(position);
 }
 

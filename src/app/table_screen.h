@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu_codes.h"
+
 #include "platform/widgets/browse.h"
 #include "ui/contexts.h"
 #include "ui/scrolled_browser.h"
@@ -33,8 +35,8 @@ platform::BrowseSource array_source(int& index, std::function<int()> count);
 // A key of the console's hot-key registry, as the guide screens take it:
 // nothing when `key` has no handler; otherwise the handler is run with the
 // screen's help context and, unless it was F1, the menu choice is given
-// (CHOIX_MENU: 0 nothing, 4 new `position`, 8 leave, or a command's id).
-std::optional<int> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position);
+// (CHOIX_MENU).
+std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position);
 
 // Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
 bool is_move_key(int key);

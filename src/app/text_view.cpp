@@ -134,8 +134,8 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
 
 }  // namespace
 
-int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
-               guide::VisitPosition& position, const TextMatch* match) {
+guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
+                         guide::VisitPosition& position, const TextMatch* match) {
   colour::set(kTextColour);
   con::clear({2, 0, 2, 78});
   con::clear({kTableTop, 0, kTableBottom, 0});
@@ -169,7 +169,7 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
     notice = false;
     if (key != keys::f(7)) search_open = false;
     if (const auto choice = run_bar_key(key, ui::ctx::kTextView, position.position)) {
-      if (*choice == guide::action::kShow || *choice == guide::action::kLeave) return *choice;
+      if (!choice->stays()) return choice->action;
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (key == keys::kUp || key == keys::kDown) {
@@ -182,13 +182,13 @@ int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* 
       const guide::Position target = shown->targets[static_cast<std::size_t>(current_link - 1)];
       if (target != guide::kNone) {
         position.position = target;
-        return guide::action::kLink;
+        return guide::Action::kLink;
       }
     } else if (key == keys::f(7)) {
       search_open = find_key(table, lines, needle, search_open, notice);
     } else if (key == keys::kEsc && position.parent != guide::kNone) {
       position.position = position.parent;
-      return guide::action::kBack;
+      return guide::Action::kBack;
     }
   }
 }

@@ -12,13 +12,13 @@ namespace quillor::app {
 struct TextMatch;
 
 // Shows `lines` (and `links`, null when the entry has none) until the user
-// leaves; returns 3, 4, 6 or 8 (guide::action) with the
+// leaves; returns 3, 4, 6 or 8 (guide::Action) with the
 // position's element 1 set as the code requires. The caller's list is not
 // changed: the viewer lays out its own copy of the links. F7 searches the
 // text (or the guides); `match`, when given, is shown from the start with
 // the search of the text chosen last open on it.
-int BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
-               guide::VisitPosition& position, const TextMatch* match = nullptr);
+guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
+                         guide::VisitPosition& position, const TextMatch* match = nullptr);
 
 // Draws the link row: pads every name with a blank on each side, drops the
 // links that do not fit before column 79 (from both arrays), fills

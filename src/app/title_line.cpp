@@ -9,8 +9,9 @@
 
 namespace quillor::app {
 
-void SAY_TITRE() {
-  const guide::GuideHeader* header = guide::guide_header();
+void SAY_TITRE() { say_title(guide::guide_header()); }
+
+void say_title(const guide::GuideHeader* header) {
   std::string line = "<<< " + (header ? header->title : std::string()) + " >>>";
   int col = (con::kCols - static_cast<int>(line.size())) / 2;
   con::KeepColour keep("G+/B");

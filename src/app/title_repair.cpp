@@ -57,7 +57,7 @@ void draw_box(const std::string& title) {
 void repaired(const std::string& title, const std::vector<int>& menus) {
   ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
   if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
-  if (!menus.empty()) ui::PROMPTGRAY(menus.back(), item::kBug);
+  if (!menus.empty()) ui::PROMPTGRAY(menus.back(), bar_id(MenuItem::kBug));
   SAY_TITRE();
   TITRE_LIST(title);
 }

@@ -27,29 +27,29 @@ con::Rect body() { return {1, 0, con::kLastRow - 1, con::kLastCol}; }
 // Moves the bar's check mark to the guide menu item the record just read
 // hangs under; a record without parent menu loses the mark only.
 void follow_check_mark(const guide::VisitPosition& at) {
-  CHECK_MENU(at.parent_menu + 2, (at.parent_menu + 1) * 100 + at.parent_prompt + 1, false);
+  CHECK_MENU(MenuChoice{at.parent_menu + 1, at.parent_prompt + 1}, false);
 }
 
 // One turn of the visit on the record just read; gives the next action.
-int show_record(int type, int action, guide::VisitPosition& at) {
+guide::Action show_record(int type, guide::Action action, guide::VisitPosition& at) {
   auto& memory = visit_state();
   if (type == kTypeShort) {
     guide::EntryList* list = guide::entry_list();
-    if (!list) return guide::action::kLeave;
-    if (action == guide::action::kItem) {
+    if (!list) return guide::Action::kLeave;
+    if (action == guide::Action::kItem) {
       memory.saved_line = at.line;
       memory.saved_row = at.row;
       at.line = 1;
       at.row = 1;
-    } else if (action == guide::action::kBack) {
+    } else if (action == guide::Action::kBack) {
       std::swap(at.line, memory.saved_line);
       std::swap(at.row, memory.saved_row);
     }
     action = BROWSE_ENT(*list, at, guide::paging_state());
-    if (action == guide::action::kItem) {
+    if (action == guide::Action::kItem) {
       memory.saved_line = at.line;
       memory.saved_row = at.row;
-    } else if (action == guide::action::kBack) {
+    } else if (action == guide::Action::kBack) {
       // Only one level is remembered: the list further up is shown with
       // its line number as the cursor row.
       memory.saved_row = memory.saved_line;
@@ -57,9 +57,9 @@ int show_record(int type, int action, guide::VisitPosition& at) {
     return action;
   }
   const guide::TextLines* lines = guide::text_lines();
-  if (!lines) return guide::action::kLeave;
+  if (!lines) return guide::Action::kLeave;
   action = BROWSE_TXT(*lines, guide::see_also_list(), at);
-  if (action != guide::action::kShow && action != guide::action::kLeave) {
+  if (action != guide::Action::kShow && action != guide::Action::kLeave) {
     memory.saved_line = at.line;
     memory.saved_row = at.row;
   }
@@ -71,11 +71,11 @@ bool visit_loop() {
   guide::VisitPosition& at = guide::begin_visit();
   at.line = 1;
   at.row = 1;
-  int action = guide::action::kShow;
-  while (action != guide::action::kLeave) {
+  guide::Action action = guide::Action::kShow;
+  while (action != guide::Action::kLeave) {
     int type = -1;
     if (!guide::LIT_TXT_EN(type, action)) return false;
-    if (action == guide::action::kLink || action == guide::action::kBack) follow_check_mark(at);
+    if (action == guide::Action::kLink || action == guide::Action::kBack) follow_check_mark(at);
     if (type != kTypeShort && type != kTypeLong) return false;
     action = show_record(type, action, at);
   }
@@ -88,8 +88,10 @@ VisitState& visit_state() { return platform::module_state<VisitState>(reset_visi
 
 void reset_visit() { visit_state() = VisitState{}; }
 
-void draw_guide_frame() {
-  SAY_TITRE();
+void draw_guide_frame() { draw_guide_frame(guide::guide_header()); }
+
+void draw_guide_frame(const guide::GuideHeader* header) {
+  say_title(header);
   const std::string line(con::kCols, kLine);
   con::say(3, 0, line, "W+/B");
   con::say(con::kLastRow - 1, 0, line, "W+/B");
@@ -114,8 +116,7 @@ void CLOSE_NG() {
   guide::CLOSE_FILE();
   CREE_MENU();
   auto& s = menu_state();
-  s.marked_menu.reset();
-  s.marked_item.reset();
+  s.marked.reset();
   ui::BARDISPLAY(s.bar);
   ui::BARINSTALL(s.bar);
   con::clear(body());

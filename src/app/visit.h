@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "guide/types.h"
+
 namespace quillor::app {
 
 // Runs the visit of the guide LIT_INIT_N opened. `menus` (the bar's menu
@@ -21,6 +23,8 @@ void CLOSE_NG();
 // The guide screen around the browsers: the title on row 1, a line on
 // rows 3 and 23.
 void draw_guide_frame();
+// The same around a guide read aside, of header `header`.
+void draw_guide_frame(const guide::GuideHeader* header);
 
 // The place in the list one level up, kept between records.
 struct VisitState {

@@ -96,13 +96,13 @@ struct PagePlan {
   bool saved;      // read at the positions kept in the paging state
 };
 
-PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
+PagePlan plan_page(std::optional<PagingState>& paging, int n, Action mode) {
   if (n <= kPageItems) {
     paging.reset();
     return {n, false, false};
   }
   bool same_entry = paging && paging->total == n;
-  if (mode == action::kNextPage && same_entry) {
+  if (mode == Action::kNextPage && same_entry) {
     auto& state = *paging;
     if (n - state.shown > kPageItems) {
       state.shown += kPageItems;
@@ -112,7 +112,7 @@ PagePlan plan_page(std::optional<PagingState>& paging, int n, int mode) {
     state.shown = n;
     return {count, false, true};
   }
-  if (mode == action::kBack && same_entry) {
+  if (mode == Action::kBack && same_entry) {
     auto& state = *paging;
     if (state.shown == n) {
       int rest = n % kPageItems;
@@ -151,26 +151,37 @@ void add_navigation(Registry& reg, Position previous, Position before, Position 
   if (down) PREC_NXT(reg.see_also, after, "\x19");
 }
 
+bool read_list(Registry& reg, Action mode);
+bool read_text(Registry& reg, Position previous);
+
 }  // namespace
 
-bool LIT_TXT_EN(int& type, int mode) {
-  auto& reg = registry();
+bool detail::read_visited(Registry& reg, int& type, Action mode) {
   type = -1;
   if (!reg.visit || reg.handle == file::kNoHandle) return false;
   auto& visit = *reg.visit;
   bool result = false;
   type = read_type(reg.handle, visit.position);
   if (type == record::kShort) {
-    result = LIT_ENTREE(mode);
+    result = read_list(reg, mode);
   } else if (type == record::kLong) {
-    result = LIT_TXT(visit.previous);
+    result = read_text(reg, visit.previous);
   }
   visit.previous = visit.position;
   return result;
 }
 
-bool LIT_ENTREE(int mode) {
-  auto& reg = registry();
+VisitPosition& detail::start_visit(Registry& reg) {
+  VisitPosition visit;
+  visit.position = visit_start(reg);
+  visit.previous = kNone;
+  visit.row = 1;
+  return reg.visit.emplace(visit);
+}
+
+namespace {
+
+bool read_list(Registry& reg, Action mode) {
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
   drop_links(reg);
@@ -208,8 +219,7 @@ bool LIT_ENTREE(int mode) {
   return true;
 }
 
-bool LIT_TXT(Position previous) {
-  auto& reg = registry();
+bool read_text(Registry& reg, Position previous) {
   file::Handle h = reg.handle;
   VisitPosition& visit = visit_of(reg);
   RecordHead head;
@@ -230,6 +240,14 @@ bool LIT_TXT(Position previous) {
   if (ok) add_navigation(reg, previous, before, after);
   return ok;
 }
+
+}  // namespace
+
+bool LIT_TXT_EN(int& type, Action mode) { return detail::read_visited(registry(), type, mode); }
+
+bool LIT_ENTREE(Action mode) { return read_list(registry(), mode); }
+
+bool LIT_TXT(Position previous) { return read_text(registry(), previous); }
 
 std::optional<SeeAlsoList>& PREC_NXT(std::optional<SeeAlsoList>& list, Position position,
                                      std::string_view label) {
@@ -269,14 +287,7 @@ int NBRE_ENTRY() {
   return 0;
 }
 
-VisitPosition& begin_visit() {
-  auto& reg = registry();
-  VisitPosition visit;
-  visit.position = visit_start();
-  visit.previous = kNone;
-  visit.row = 1;
-  return reg.visit.emplace(visit);
-}
+VisitPosition& begin_visit() { return detail::start_visit(registry()); }
 
 VisitPosition* visit_position() {
   auto& reg = registry();

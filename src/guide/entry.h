@@ -13,9 +13,9 @@ namespace quillor::guide {
 // Reads the record at the visit's position; `type` receives its type code
 // (-1 when the file holds no type word there, which is no record) and
 // `mode` is the visit's action code.
-bool LIT_TXT_EN(int& type, int mode);
+bool LIT_TXT_EN(int& type, Action mode);
 // A short entry whose type word has just been read.
-bool LIT_ENTREE(int mode);
+bool LIT_ENTREE(Action mode);
 // A long entry whose type word has just been read; `previous` is the record
 // shown before it (kNone at the start of a visit).
 bool LIT_TXT(Position previous);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "guide/registry.h"
+#include "guide/registry_state.h"
 #include "platform/base/cp437.h"
 
 namespace quillor::guide {
@@ -31,9 +32,10 @@ std::string error_text(int code) {
 // The open guide's handle keeps the code of its last operation whatever
 // other files did since (a print run writes on after a failed read); before
 // a guide is open, the failed opening left its code in the layer.
-std::string LIT_ERROR() {
-  file::Handle handle = TAKE_HANDL();
-  return error_text(handle != file::kNoHandle ? file::error(handle) : file::last_error());
+std::string detail::error_of(const detail::Registry& reg) {
+  return error_text(reg.handle != file::kNoHandle ? file::error(reg.handle) : file::last_error());
 }
+
+std::string LIT_ERROR() { return detail::error_of(detail::registry()); }
 
 }  // namespace quillor::guide

@@ -3,6 +3,7 @@
 
 #include "guide/decode.h"
 #include "guide/entry.h"
+#include "guide/guide_file.h"
 #include "guide/marks.h"
 #include "guide/record.h"
 #include "guide/registry.h"

@@ -5,6 +5,7 @@
 #include "guide/decode.h"
 #include "guide/spare_strings.h"
 #include "guide/registry.h"
+#include "guide/registry_state.h"
 
 namespace quillor::guide {
 
@@ -86,12 +87,16 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
 }  // namespace
 
 bool read_record(Position position, int replace, Record& record) {
+  return detail::read_record_of(detail::registry(), position, replace, record);
+}
+
+bool detail::read_record_of(const Registry& reg, Position position, int replace, Record& record) {
   record.type = -1;
   record.targets.clear();
   // The links read before wait in the spare list, their room kept.
   if (record.see_also) std::swap(record.spare_links, *record.see_also);
   record.see_also.reset();
-  file::Handle handle = TAKE_HANDL();
+  file::Handle handle = reg.handle;
   bool ok = handle != file::kNoHandle && read_whole(handle, position, replace, record);
   // Nothing of an earlier record is left behind a failed one.
   if (!ok) detail::take_strings(record.texts, record.spare_texts, 0);

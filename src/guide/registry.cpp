@@ -42,10 +42,16 @@ std::string title_of(const char* field) {
   return platform::trim_both(title);
 }
 
+std::string title_at(file::Handle handle) {
+  char field[kTitleSize];
+  read_plain(handle, kTitleOffset, field, kTitleSize);
+  return title_of(field);
+}
+
 // What a failed opening says: a FIFO, a device or a socket put where a
 // guide was listed is no Norton Guide, whatever the system would call it.
 std::string opening_error(const file::FileCheck& check) {
-  return check.not_a_file ? std::string(kNotAGuide) : LIT_ERROR();
+  return check.not_a_file ? std::string(kNotAGuide) : error_text(file::last_error());
 }
 
 // A guide shown is opened for writing as well, for the title repair; one
@@ -62,28 +68,6 @@ file::Handle open_guide(const std::string& path, bool for_writing, file::FileChe
     write_refusal = file::last_error();
   }
   return file::open_file(path, file::Mode::kRead, check);
-}
-
-bool open_as_guide(const std::string& file, std::string& error, bool for_writing) {
-  CLOSE_FILE();
-  file::FileCheck check;
-  int write_refusal = 0;
-  file::Handle handle = open_guide(file, for_writing, check, write_refusal);
-  if (handle == file::kNoHandle) {
-    error = opening_error(check);
-    return false;
-  }
-  auto& reg = registry();
-  reg.handle = handle;
-  reg.path = file;
-  reg.write_refusal = write_refusal;
-  LIT_ENTETE(file);
-  if (!read_ok(handle) || !LIT_MENUS()) {
-    error = LIT_ERROR();  // before closing, which clears the error code
-    CLOSE_FILE();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -104,14 +88,11 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title) {
 // The header alone is read, straight from the file: the probe looks at
 // every guide of a folder and needs nothing else.
 bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check) {
-  OtherGuide aside;
-  auto& reg = registry();
   file::Handle handle = file::open_file(file, file::Mode::kRead, check);
   if (handle == file::kNoHandle) {
     error = opening_error(check);
     return false;
   }
-  reg.handle = handle;
   bool result = false;
   char header[kHeaderSize] = {};
   // A failing file says why, rather than passing for a file too short or
@@ -119,48 +100,38 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title, file
   if (check.size < kSmallestGuide) {
     error = "Taille de fichier incorrecte";
   } else if (file::read_through(handle, header, kHeaderSize) < 0) {
-    error = LIT_ERROR();
+    error = error_text(file::error(handle));
   } else if (!has_signature(header)) {
     error = kNotAGuide;
   } else {
     title = title_of(header + kTitleOffset);
     result = true;
   }
-  CLOSE_FILE();
+  file::close(handle);
   return result;
 }
 
 bool LIT_INIT_N(const std::string& file, std::string& error) {
-  if (!open_as_guide(file, error, true)) return false;
+  if (!detail::open_as_guide(registry(), file, error, true)) return false;
   auto& reg = registry();
   if (reg.menu_hook) reg.menu_hook(reg.menus, *reg.header);
   return true;
 }
 
-bool open_to_read(const std::string& file, std::string& error) { return open_as_guide(file, error, false); }
-
-OtherGuide::OtherGuide() : saved_(std::make_unique<detail::Registry>(std::move(registry()))) {
-  registry() = detail::Registry{};
+bool open_to_read(const std::string& file, std::string& error) {
+  return detail::open_as_guide(registry(), file, error, false);
 }
 
-OtherGuide::~OtherGuide() {
-  CLOSE_FILE();
-  registry() = std::move(*saved_);
-}
+std::string LIT_TITRE() { return title_at(registry().handle); }
 
-std::string LIT_TITRE() {
-  char field[kTitleSize];
-  read_plain(registry().handle, kTitleOffset, field, kTitleSize);
-  return title_of(field);
-}
+namespace {
 
 // A failed read ends the header there, leaving its code on the handle.
-void LIT_ENTETE(const std::string& /*file*/) {
-  auto& reg = registry();
+void read_header(detail::Registry& reg) {
   GuideHeader& header = reg.header.emplace();
   header.size = file::seek(reg.handle, 0, file::Whence::kEnd);
   if (header.size < 0) return;
-  header.title = LIT_TITRE();
+  header.title = title_at(reg.handle);
   char last = 0;
   if (!read_ok(reg.handle) || !read_plain(reg.handle, kTitleEnd, &last, 1)) return;
   header.defect = last == 0 ? "" : "BUG";
@@ -171,15 +142,17 @@ void LIT_ENTETE(const std::string& /*file*/) {
   file::seek(reg.handle, kHeaderSize, file::Whence::kStart);
 }
 
-bool LIT_MENUS() {
-  auto& reg = registry();
+bool read_items(detail::Registry& reg);
+
+bool read_menus(detail::Registry& reg) {
   reg.menus.clear();
   reg.has_menus = true;
   int n = 0;
   for (;;) {
     int type = LIT_WORD(reg.handle);
     if (type == record::kMenu) {
-      if (!LIT_ITEMS(++n)) return false;
+      ++n;
+      if (!read_items(reg)) return false;
       continue;
     }
     if (type != record::kShort && type != record::kLong) return false;
@@ -196,8 +169,7 @@ bool LIT_MENUS() {
   }
 }
 
-bool LIT_ITEMS(int /*n*/) {
-  auto& reg = registry();
+bool read_items(detail::Registry& reg) {
   file::Handle h = reg.handle;
   Menu& menu = reg.menus.emplace_back();
   menu.push_back({static_cast<Position>(file::tell(h) - 2), {}});
@@ -224,10 +196,45 @@ bool LIT_ITEMS(int /*n*/) {
   return true;
 }
 
+}  // namespace
+
+void LIT_ENTETE(const std::string& /*file*/) { read_header(registry()); }
+
+bool LIT_MENUS() { return read_menus(registry()); }
+
+bool LIT_ITEMS(int /*n*/) { return read_items(registry()); }
+
 const MenuList& TAKE_MENU() { return registry().menus; }
 
-void CLOSE_FILE() {
-  auto& reg = registry();
+namespace detail {
+
+bool open_as_guide(Registry& reg, const std::string& file, std::string& error, bool for_writing) {
+  close_guide(reg);
+  file::FileCheck check;
+  int write_refusal = 0;
+  file::Handle handle = open_guide(file, for_writing, check, write_refusal);
+  if (handle == file::kNoHandle) {
+    error = opening_error(check);
+    return false;
+  }
+  reg.handle = handle;
+  reg.path = file;
+  reg.write_refusal = write_refusal;
+  read_header(reg);
+  if (!read_ok(handle) || !read_menus(reg)) {
+    error = error_of(reg);  // before closing, which clears the error code
+    close_guide(reg);
+    return false;
+  }
+  return true;
+}
+
+Position visit_start(const Registry& reg) {
+  if (reg.has_menus && !reg.menus.empty() && reg.menus.front().size() >= 2) return reg.menus.front()[1].position;
+  return reg.first_entry;
+}
+
+void close_guide(Registry& reg) {
   if (reg.handle != file::kNoHandle) file::close(reg.handle);
   reg.handle = file::kNoHandle;
   reg.path.clear();
@@ -244,6 +251,10 @@ void CLOSE_FILE() {
   reg.visit.reset();
   reg.first_entry = kNone;
 }
+
+}  // namespace detail
+
+void CLOSE_FILE() { detail::close_guide(registry()); }
 
 bool IS_OPEN_NG() { return registry().handle != file::kNoHandle; }
 
@@ -265,11 +276,6 @@ bool has_menus() { return registry().has_menus; }
 
 Position first_entry() { return registry().first_entry; }
 
-Position visit_start() {
-  const auto& reg = registry();
-  if (reg.has_menus && !reg.menus.empty() && reg.menus.front().size() >= 2)
-    return reg.menus.front()[1].position;
-  return reg.first_entry;
-}
+Position visit_start() { return detail::visit_start(registry()); }
 
 }  // namespace quillor::guide

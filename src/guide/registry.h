@@ -5,7 +5,6 @@
 // into the French text shown to the user.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "guide/types.h"
@@ -13,14 +12,10 @@
 
 namespace quillor::guide {
 
-namespace detail {
-struct Registry;
-}
-
 // Whether `file` is a guide (size above 512 bytes, one of the two
 // signatures); on success `title` receives its title, otherwise `error` the
-// reason. The probe runs aside (OtherGuide): a guide open meanwhile stays
-// open, its record on screen untouched.
+// reason. The probe reads the header straight from the file: a guide open
+// meanwhile stays open, its record on screen untouched.
 bool IS_NG(const std::string& file, std::string& error, std::string& title);
 // The same, giving also what the opening saw of the file (its size and
 // date, or that it is no file at all), so that a caller listing guides
@@ -38,24 +33,9 @@ bool has_signature(const char* bytes);
 // is opened for reading instead: a read-only file (5) or medium (19).
 bool opens_read_only(int dos_error);
 // LIT_INIT_N for reading only and without the menu hook: a guide read for
-// a search or an export, whose menus do not go on the bar.
+// an export, whose menus do not go on the bar (a guide read beside the one
+// on screen is a Guide, guide_file.h).
 bool open_to_read(const std::string& file, std::string& error);
-
-// While it lives, the guide module works on another guide: the open one
-// (its handle, record on screen, menus, visit and menu hook) is put aside
-// untouched and an empty registry takes its place, in which the openings,
-// the probe, the readers and CLOSE_FILE act on the other guide. The
-// destructor closes that one and gives the open guide back as it was.
-class OtherGuide {
- public:
-  OtherGuide();
-  ~OtherGuide();
-  OtherGuide(const OtherGuide&) = delete;
-  OtherGuide& operator=(const OtherGuide&) = delete;
-
- private:
-  std::unique_ptr<detail::Registry> saved_;
-};
 
 // The title of the guide in the handle slot: the 40 title bytes without
 // their 0 bytes, trimmed of blanks.

@@ -3,10 +3,13 @@
 // entry.h.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "guide/record.h"
+#include "guide/search.h"
 #include "guide/types.h"
 #include "platform/base/file.h"
 
@@ -43,6 +46,22 @@ struct Registry {
   MenuHook menu_hook;
 };
 
+// The guide on screen.
 Registry& registry();
+
+// What the module does, on the open guide or on a guide read aside.
+bool open_as_guide(Registry& reg, const std::string& file, std::string& error, bool for_writing);
+void close_guide(Registry& reg);
+Position visit_start(const Registry& reg);
+// The text for the error of the last operation on the guide of `reg`.
+std::string error_of(const Registry& reg);
+bool read_visited(Registry& reg, int& type, Action mode);
+VisitPosition& start_visit(Registry& reg);
+// The record at `position` of the guide of `reg`, as read_record reads it.
+bool read_record_of(const Registry& reg, Position position, int replace, Record& record);
+WalkCount walk_records_of(const Registry& reg, const std::function<void(const Reached&)>& visit,
+                          const std::function<bool(long)>& go_on);
+WalkCount search_records_of(const Registry& reg, const Needle& needle, const std::function<void(Hit)>& found,
+                            const std::function<bool(long)>& go_on);
 
 }  // namespace quillor::guide::detail

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guide/registry.h"
+#include "guide/registry_state.h"
 #include "platform/base/french.h"
 
 namespace quillor::guide {
@@ -65,8 +66,9 @@ const std::string& label_of(const Record& r, std::size_t i) {
 
 class Walk {
  public:
-  Walk(const std::function<void(const Reached&)>& visit, const std::function<bool(long)>& go_on)
-      : visit_(visit), go_on_(go_on), seen_(guide_header() ? guide_header()->size : 0) {}
+  Walk(const detail::Registry& guide, const std::function<void(const Reached&)>& visit,
+       const std::function<bool(long)>& go_on)
+      : guide_(guide), visit_(visit), go_on_(go_on), seen_(guide.header ? guide.header->size : 0) {}
 
   // Reads the record at `at`, then everything it leads to; false once the
   // walk is stopped.
@@ -93,8 +95,8 @@ class Walk {
     if (at <= 0 || !seen_.first_time(at)) return true;
     ++count_.records;
     Frame frame;
-    if (read_record(at, 0, frame.record)) {
-      bytes_ += file::tell(TAKE_HANDL()) - at;
+    if (detail::read_record_of(guide_, at, 0, frame.record)) {
+      bytes_ += file::tell(guide_.handle) - at;
       visit_(Reached{at, frame.record, label});
       frames_.push_back(std::move(frame));
     } else {
@@ -107,6 +109,7 @@ class Walk {
     return true;
   }
 
+  const detail::Registry& guide_;
   const std::function<void(const Reached&)>& visit_;
   const std::function<bool(long)>& go_on_;
   Seen seen_;
@@ -136,15 +139,20 @@ std::size_t Needle::find(std::string_view line, std::size_t from) const {
 }
 
 WalkCount walk_records(const std::function<void(const Reached&)>& visit, const std::function<bool(long)>& go_on) {
-  Walk walk(visit, go_on);
-  const MenuList& menus = TAKE_MENU();
+  return detail::walk_records_of(detail::registry(), visit, go_on);
+}
+
+WalkCount detail::walk_records_of(const Registry& guide, const std::function<void(const Reached&)>& visit,
+                                  const std::function<bool(long)>& go_on) {
+  Walk walk(guide, visit, go_on);
+  const MenuList& menus = guide.menus;
   for (const Menu& menu : menus) {
     for (std::size_t k = 1; k < menu.size(); ++k)
       if (!walk.from(menu[k].position, menu.front().text + " \xAF " + menu[k].text)) return walk.count();
   }
   // A guide without menus starts at its first entry; with menus, an entry
   // no prompt leads to is still where a visit may start.
-  walk.from(visit_start(), {});
+  walk.from(visit_start(guide), {});
   return walk.count();
 }
 
@@ -163,7 +171,12 @@ bool first_match(const Needle& needle, const Record& record, Hit& hit) {
 
 WalkCount search_records(const Needle& needle, const std::function<void(Hit)>& found,
                          const std::function<bool(long)>& go_on) {
-  return walk_records(
+  return detail::search_records_of(detail::registry(), needle, found, go_on);
+}
+
+WalkCount detail::search_records_of(const Registry& guide, const Needle& needle,
+                                    const std::function<void(Hit)>& found, const std::function<bool(long)>& go_on) {
+  return walk_records_of(guide,
       [&](const Reached& reached) {
         Hit hit;
         if (!first_match(needle, reached.record, hit)) return;

@@ -38,14 +38,15 @@ inline constexpr int kMenu = 2;   // a menu of the bar
 }  // namespace record
 
 // Action codes of the guide visit, also the reading modes of the entries.
-namespace action {
-inline constexpr int kBack = 3;      // back to the parent record
-inline constexpr int kShow = 4;      // show the record afresh
-inline constexpr int kLink = 6;      // a see-also link was followed
-inline constexpr int kItem = 7;      // an item of the list was opened
-inline constexpr int kLeave = 8;     // leave the guide
-inline constexpr int kNextPage = 9;  // next page of a paged list
-}  // namespace action
+enum class Action {
+  kNone = 0,      // nothing asked: the screen stays
+  kBack = 3,      // back to the parent record
+  kShow = 4,      // show the record afresh
+  kLink = 6,      // a see-also link was followed
+  kItem = 7,      // an item of the list was opened
+  kLeave = 8,     // leave the guide
+  kNextPage = 9,  // next page of a paged list
+};
 
 struct GuideHeader {
   long size = 0;        // 1: file size in bytes

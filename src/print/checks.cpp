@@ -72,7 +72,7 @@ bool disk_nearly_full() {
 }
 
 bool wants_to_abandon(const Answers& a) {
-  std::string what = a.to_file == "O" ? "l'Exportation ?" : "l'Impression ?";
+  std::string what = a.destination == Destination::kFile ? "l'Exportation ?" : "l'Impression ?";
   auto yes = ui::DIALOG(ui::STYLE_WARNING(),
                         {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "",
                          "Voulez-vous réellement abandonner"_cp, what},
@@ -89,10 +89,8 @@ void disk_warning() {
 }
 
 bool something_chosen(const Answers& a) {
-  if (!guide::IS_OPEN_NG()) return a.guide_list == "O";
-  for (const std::string* answer : {&a.whole_guide, &a.page, &a.menu, &a.header, &a.guide_list})
-    if (*answer == "O") return true;
-  return false;
+  if (!guide::IS_OPEN_NG()) return a.guide_list;
+  return a.whole_guide || a.page || a.menu || a.header || a.guide_list;
 }
 
 std::string in_current_directory(const std::string& name) {
@@ -149,7 +147,7 @@ bool check_answers(const Answers& a, const std::string& previous_name) {
   const std::string& open_file = detail::state().export_path;
   bool still_open =
       !open_file.empty() && platform::alternate_file() == open_file && platform::alternate_still_there();
-  if (a.name != previous_name || (a.to_file == "O" && !still_open)) return open_export(a);
+  if (a.name != previous_name || (a.destination == Destination::kFile && !still_open)) return open_export(a);
   return true;
 }
 
@@ -188,7 +186,7 @@ bool TESTS() {
     go_on = false;
   } else if (due(s.system_looked, s.pace.system, now)) {
     bool memory = memory_ok();
-    bool disk = a.to_file == "O" && disk_nearly_full();
+    bool disk = a.destination == Destination::kFile && disk_nearly_full();
     if (!memory || disk) {
       if (disk) disk_warning();
       a.abandoned = true;

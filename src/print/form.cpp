@@ -43,6 +43,37 @@ PageLabels page_labels(int kind) {
 
 bool yes_no(const std::string& s) { return s == "O" || s == "N"; }
 
+// The yes-or-no answers as the form shows them and the user edits them.
+struct FormTexts {
+  std::string to_file, raw_chars, whole_guide, page, page_targets, menu, header, guide_list;
+};
+
+std::string shown(bool yes) { return yes ? "O" : "N"; }
+
+FormTexts texts_of(const Answers& a) {
+  return {shown(a.destination == Destination::kFile), shown(a.raw_chars), shown(a.whole_guide), shown(a.page),
+          shown(a.page_targets), shown(a.menu), shown(a.header), shown(a.guide_list)};
+}
+
+// An answer typed as neither "O" nor "N" (the form left while the field
+// still held it) keeps its former value.
+void take(const std::string& text, bool& answer) {
+  if (yes_no(text)) answer = text == "O";
+}
+
+void take_texts(const FormTexts& t, Answers& a) {
+  bool to_file = a.destination == Destination::kFile;
+  take(t.to_file, to_file);
+  a.destination = to_file ? Destination::kFile : Destination::kPrinter;
+  take(t.raw_chars, a.raw_chars);
+  take(t.whole_guide, a.whole_guide);
+  take(t.page, a.page);
+  take(t.page_targets, a.page_targets);
+  take(t.menu, a.menu);
+  take(t.header, a.header);
+  take(t.guide_list, a.guide_list);
+}
+
 // One row of the form.
 struct Row {
   int row;             // from the form's top
@@ -56,26 +87,26 @@ struct Row {
   bool guide_only;
 };
 
-std::vector<Row> form_rows(Answers& a, int kind) {
+std::vector<Row> form_rows(Answers& a, FormTexts& t, int kind) {
   PageLabels pl = page_labels(kind);
   auto is = [](const std::string& s, std::string_view v) { return [&s, v] { return s == v; }; };
   auto one_of = [](std::string& s) { return [&s] { return yes_no(s); }; };
   using platform::Accept;
   return {
-      {2, 4, "+ Imprimer dans un fichier ASCII :", 1, &a.to_file, Accept::kLetters, one_of(a.to_file), {}, false},
+      {2, 4, "+ Imprimer dans un fichier ASCII :", 1, &t.to_file, Accept::kLetters, one_of(t.to_file), {}, false},
       {3, 8, "- Nom du Fichier (.TXT)      :", 2, &a.name, Accept::kLetters,
-       [&a] { return a.name.find_first_not_of(' ') != std::string::npos; }, is(a.to_file, "O"), false},
-      {4, 8, "- Ecrire les car. non imprimable :", 3, &a.raw_chars, Accept::kLetters, one_of(a.raw_chars),
-       is(a.to_file, "O"), false},
+       [&a] { return a.name.find_first_not_of(' ') != std::string::npos; }, is(t.to_file, "O"), false},
+      {4, 8, "- Ecrire les car. non imprimable :", 3, &t.raw_chars, Accept::kLetters, one_of(t.raw_chars),
+       is(t.to_file, "O"), false},
       {5, 4, "+ Port de l'imprimante (LPT)     :", 10, &a.port, Accept::kLettersDigits,
-       [&a] { return a.port == "1" || a.port == "2" || a.port == "3"; }, is(a.to_file, "N"), false},
-      {7, 4, "+ Tout le guide Norton ouvert    :", 4, &a.whole_guide, Accept::kLetters, one_of(a.whole_guide),
-       is(a.page, "N"), true},
-      {8, 4, pl.page, 5, &a.page, Accept::kLetters, one_of(a.page), is(a.whole_guide, "N"), true},
-      {9, 8, pl.sub, 6, &a.page_targets, Accept::kLetters, one_of(a.page_targets), is(a.page, "O"), true},
-      {10, 4, "+ Le menu du guide               :", 7, &a.menu, Accept::kLetters, one_of(a.menu), {}, true},
-      {11, 4, "+ L'en-tête du guide             :"_cp, 8, &a.header, Accept::kLetters, one_of(a.header), {}, true},
-      {13, 4, "+ La liste des guides Norton     :", 9, &a.guide_list, Accept::kLetters, one_of(a.guide_list), {},
+       [&a] { return a.port == "1" || a.port == "2" || a.port == "3"; }, is(t.to_file, "N"), false},
+      {7, 4, "+ Tout le guide Norton ouvert    :", 4, &t.whole_guide, Accept::kLetters, one_of(t.whole_guide),
+       is(t.page, "N"), true},
+      {8, 4, pl.page, 5, &t.page, Accept::kLetters, one_of(t.page), is(t.whole_guide, "N"), true},
+      {9, 8, pl.sub, 6, &t.page_targets, Accept::kLetters, one_of(t.page_targets), is(t.page, "O"), true},
+      {10, 4, "+ Le menu du guide               :", 7, &t.menu, Accept::kLetters, one_of(t.menu), {}, true},
+      {11, 4, "+ L'en-tête du guide             :"_cp, 8, &t.header, Accept::kLetters, one_of(t.header), {}, true},
+      {13, 4, "+ La liste des guides Norton     :", 9, &t.guide_list, Accept::kLetters, one_of(t.guide_list), {},
        false},
   };
 }
@@ -129,13 +160,15 @@ bool CHOIX_PRIN() {
   bool launched = false;
   {
     platform::FormKeys form_keys(true);
-    std::vector<Row> rows = form_rows(a, kind);
+    FormTexts texts = texts_of(a);
+    std::vector<Row> rows = form_rows(a, texts, kind);
     for (;;) {
       colour::set("N/W, W+/BG");
       std::vector<platform::Field> fields = fields_of(rows, r, c, guide_open);
       colour::set("N/W, W+/BG");
       int key = platform::read_fields(
           fields, {std::string(ui::ctx::kPrintForm.name), ui::ctx::kPrintForm.number, "N/W, W+/BG", 1});
+      take_texts(texts, a);
       if (key == keys::kEsc) {
         a.name = previous_name;
         break;
@@ -155,7 +188,7 @@ void IMPRIM_NG() {
   a.abandoned = false;
   detail::begin_checks();
   if (!CHOIX_PRIN()) return;
-  if (a.to_file == "N" && !PRINTER_OK()) return;
+  if (a.destination == Destination::kPrinter && !PRINTER_OK()) return;
   if (TESTS()) MAKE_PRINT();
 }
 

@@ -69,12 +69,12 @@ void GERE_JAUGE(int action, std::optional<std::string_view> text) {
 
 int MAX_JAUGE() {
   const Answers& a = answers();
-  int n = a.guide_list == "O" ? 1 : 0;
+  int n = a.guide_list ? 1 : 0;
   if (!guide::IS_OPEN_NG()) return n;
-  if (a.menu == "O") ++n;
-  if (a.header == "O") ++n;
+  if (a.menu) ++n;
+  if (a.header) ++n;
   int kind = guide::WHAT_PAGE();
-  if (a.whole_guide == "O") {
+  if (a.whole_guide) {
     const guide::MenuList& menus = guide::TAKE_MENU();
     if (menus.empty()) {
       n += kind == 1 ? 2 : guide::NBRE_ENTRY();
@@ -82,8 +82,8 @@ int MAX_JAUGE() {
       for (const guide::Menu& menu : menus)
         if (!menu.empty()) n += static_cast<int>(menu.size()) - 1;
     }
-  } else if (a.page == "O") {
-    if (kind == 1) n += a.page_targets == "O" ? 2 : 1;
+  } else if (a.page) {
+    if (kind == 1) n += a.page_targets ? 2 : 1;
     if (kind == 0) n += guide::NBRE_ENTRY();
     if (kind == 3) n += guide::NBRE_MARK();
   }

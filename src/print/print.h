@@ -20,18 +20,19 @@ namespace quillor::print {
 
 // ---- The print answers (aReponses) ------------------------------------------
 // Kept from the first print command to the end of the program, so that the
-// form shows the previous answers. Every answer is a one-character "O"/"N"
-// text except the name and the port.
+// form shows the previous answers. The form shows the yes-or-no answers as
+// "O" or "N" and turns what the user typed back into them.
+enum class Destination { kPrinter, kFile };  // the printer, or an ASCII file
 struct Answers {
-  std::string to_file = "N";        // 1: "O" ASCII file, "N" printer
+  Destination destination = Destination::kPrinter;  // 1
   std::string name = "        ";    // 2: export file name, 8 columns, no extension
-  std::string raw_chars = "O";      // 3: control characters as they are (export only)
-  std::string whole_guide = "O";    // 4: the whole open guide
-  std::string page = "N";           // 5: the page on screen
-  std::string page_targets = "N";   // 6: with the page, the texts it leads to
-  std::string menu = "N";           // 7: the guide's menu
-  std::string header = "N";         // 8: the guide's header
-  std::string guide_list = "O";     // 9: the list of guides found
+  bool raw_chars = true;            // 3: control characters as they are (export only)
+  bool whole_guide = true;          // 4: the whole open guide
+  bool page = false;                // 5: the page on screen
+  bool page_targets = false;        // 6: with the page, the texts it leads to
+  bool menu = false;                // 7: the guide's menu
+  bool header = false;              // 8: the guide's header
+  bool guide_list = true;           // 9: the list of guides found
   std::string port = "1";           // 10: printer port "1", "2" or "3"
   bool abandoned = false;           // 11: the run was stopped
 };

@@ -13,7 +13,7 @@ namespace {
 
 int character_mode() {
   const Answers& a = answers();
-  return a.to_file == "O" && a.raw_chars == "O" ? 0 : 1;
+  return a.destination == Destination::kFile && a.raw_chars ? 0 : 1;
 }
 
 }  // namespace

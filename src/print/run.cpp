@@ -22,9 +22,7 @@ namespace {
 
 bool guide_part_chosen(const Answers& a) {
   if (!guide::IS_OPEN_NG()) return false;
-  for (const std::string* answer : {&a.header, &a.menu, &a.whole_guide, &a.page})
-    if (*answer == "O") return true;
-  return false;
+  return a.header || a.menu || a.whole_guide || a.page;
 }
 
 // Everything written between switching the output on and off; false when
@@ -39,7 +37,7 @@ bool write_run(const Answers& a, bool to_file) {
   GERE_JAUGE(gauge::kOpen, to_file ? "Exportation" : "Impression");
   platform::set_console(false);
   detail::banner();
-  if (a.guide_list == "O") detail::list_section();
+  if (a.guide_list) detail::list_section();
   bool ok = true;
   if (guide_part_chosen(a)) {
     ok = TESTS();
@@ -62,7 +60,7 @@ void closing_box(const Answers& a, bool to_file) {
 
 void MAKE_PRINT() {
   Answers& a = answers();
-  bool to_file = a.to_file == "O";
+  bool to_file = a.destination == Destination::kFile;
   const platform::ErrorHandler previous = platform::error_handler();
   std::optional<platform::KeepErrorHandler> run_handler(
       std::in_place, [previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });

@@ -72,7 +72,7 @@ bool whole_guide(const guide::MenuList& menus) {
 bool current_page(const guide::MenuList& menus) {
   const Answers& a = answers();
   int kind = guide::WHAT_PAGE();
-  bool targets = a.page_targets == "O";
+  bool targets = a.page_targets;
   detail::begin_walk();
   return RECURS_PRI(guide::TAKE_LIEN().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
                     true);
@@ -130,10 +130,10 @@ bool guide_section() {
   new_line("");
   new_line(centred("<<< Guide Norton: " + file_name_of(name) + " >>>"));
   const guide::MenuList& menus = guide::TAKE_MENU();
-  if (a.header == "O") header_part();
-  if (a.menu == "O") menu_part(menus);
-  if (a.whole_guide == "O") return whole_guide(menus);
-  if (a.page == "O") return current_page(menus);
+  if (a.header) header_part();
+  if (a.menu) menu_part(menus);
+  if (a.whole_guide) return whole_guide(menus);
+  if (a.page) return current_page(menus);
   return true;
 }
 

@@ -16,8 +16,9 @@ bool EXPORT_NG(const std::string& guide_name, const LineSink& sink) {
   const std::optional<Answers> kept_answers = s.answers;
   const Hooks kept_hooks = s.hooks;
   Answers& a = s.answers.emplace();
-  for (std::string* yes : {&a.to_file, &a.raw_chars, &a.whole_guide}) *yes = 'O';
-  for (std::string* no : {&a.page, &a.page_targets, &a.menu, &a.header, &a.guide_list}) *no = 'N';
+  a.destination = Destination::kFile;
+  a.raw_chars = a.whole_guide = true;
+  a.page = a.page_targets = a.menu = a.header = a.guide_list = false;
   s.hooks.guide_name = [&guide_name] { return guide_name; };
   s.sink = &sink;
   bool ok = false;

@@ -82,7 +82,7 @@ TEST_F(BrowserMenuTest, EntryListGoesOnWhenTheBarIsLeftWithoutAChoice) {
   screen.at_wait([] {});
   screen.at_wait([&] { status_after = screen.row(24); });
   screen.keys({keys::kDown, keys::f(10), keys::kEsc, keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::action::kItem);
+  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kItem);
   EXPECT_EQ(position.position, 9002);
   EXPECT_NE(status_after.find("Dé/Sélection(s)"), std::string::npos) << status_after;
 }
@@ -92,14 +92,14 @@ TEST_F(BrowserMenuTest, QuitLeavesEveryScreen) {
   auto list = items(5);
   auto position = at(800);
   screen.keys({keys::kDown, keys::kDown, keys::ctrl('q')});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::action::kLeave);
+  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kLeave);
   EXPECT_EQ(position.position, 800);
   EXPECT_EQ(position.row, 3) << "the cursor row is kept for the next time";
 
   const std::vector<std::string> lines = {"Texte"};
   position = at(800);
   screen.keys({keys::ctrl('q')});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::action::kLeave);
+  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kLeave);
   EXPECT_EQ(position.position, 800);
 
   finder_state().list = GuideList{{"", "Un", "", "/g/1.NG"}, {"", "Deux", "", "/g/2.NG"}};
@@ -115,14 +115,14 @@ TEST_F(BrowserMenuTest, GuideMenuItemShowsItsList) {
   auto list = items(5);
   auto position = at(800);
   screen.keys({keys::kDown, keys::alt('n'), keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::action::kShow);
+  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kShow);
   EXPECT_EQ(position.position, first_list);
   EXPECT_EQ(position.row, 2);
 
   const std::vector<std::string> lines = {"Texte"};
   position = at(800);
   screen.keys({keys::alt('n'), keys::kEnter});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::action::kShow);
+  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kShow);
   EXPECT_EQ(position.position, first_list);
 
   finder_state().list = GuideList{{"", "Un", "", "/g/1.NG"}};

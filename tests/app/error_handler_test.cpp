@@ -127,7 +127,7 @@ TEST_F(ErrorRuns, StoppingAFailedExportEndsTheRunNotTheProgram) {
   EXPECT_GE(row_of(*dialog, "   -> " + dir.file("SORTIE.TXT")), 0);
   EXPECT_TRUE(seen("Exportation non achevée...")) << "the print run's recovery point caught the stop";
   EXPECT_TRUE(print::answers().abandoned);
-  EXPECT_EQ(app::main_state().last_choice, app::item::kQuit) << "the program went on to the user's quit";
+  EXPECT_EQ(app::main_state().last_choice, app::MenuItem::kQuit) << "the program went on to the user's quit";
   EXPECT_FALSE(fs::exists(home.file("ERREUR.LOG")));
 }
 

@@ -167,36 +167,103 @@ TEST_F(Export, ALinkPlantedAsTheTemporaryFileIsNeverWrittenThrough) {
   EXPECT_EQ(names(), (std::vector<std::string>{"EXEMPLE.NG", "SORTIE.TXT", "victim"}));
 }
 
-TEST_F(Export, AFileThatFailsHalfwayIsRemovedAndTheFormerOneKept) {
-  file::MemoryBackend memory;
-  file::UseBackend use(memory);
-  auto g = sample();
-  const auto bytes = g.build();
-  memory.add_directory("/g");
-  memory.add_file("/g/EXEMPLE.NG", std::string(bytes.begin(), bytes.end()));
-  memory.add_file("/g/SORTIE.TXT", "le texte d'avant");
-  const std::string temporary = "/g/.SORTIE.TXT." + std::to_string(::getpid()) + ".tmp";
-  struct Fault {
-    const char* what;
-    long nth;  // the operation on the temporary file that fails (the first takes a stale one away)
-  };
-  for (const Fault& f :
-       {Fault{"the erasure", 1}, Fault{"the creation", 2}, Fault{"the write", 3}, Fault{"the sync", 4},
-        Fault{"the close", 5}}) {
-    SCOPED_TRACE(f.what);
-    memory.fail_at(f.nth, 29, temporary);
-    // As the command line gives it once checked (the check looks at the real disk).
+// The export of the sample in memory, as the command line gives it once
+// checked, into "/g/SORTIE.TXT" beside "/g/EXEMPLE.NG".
+class ExportInMemory : public Export {
+ protected:
+  ExportInMemory() {
+    auto g = sample();
+    const auto bytes = g.build();
+    memory.add_directory("/g");
+    memory.add_file("/g/EXEMPLE.NG", std::string(bytes.begin(), bytes.end()));
+    memory.add_file("/g/SORTIE.TXT", "le texte d'avant");
+  }
+  Outcome run() {
     app::Request request;
     request.action = app::Request::Action::kExport;
     request.guide = "/g/EXEMPLE.NG";
     request.output = "/g/SORTIE.TXT";
     std::ostringstream out, err;
-    EXPECT_EQ(app::export_guide(request, out, err), app::kExitRefused);
-    EXPECT_EQ(err.str(), "quillor : « /g/SORTIE.TXT » : écriture impossible (Erreur d'écriture).\n");
+    Outcome o;
+    o.code = app::export_guide(request, out, err);
+    o.err = err.str();
+    return o;
+  }
+  unsigned permissions(const std::string& path) {
+    file::PathLook look;
+    EXPECT_TRUE(file::look(path, look));
+    return look.permissions;
+  }
+
+  file::MemoryBackend memory;
+  file::UseBackend use{memory};
+  const std::string temporary = "/g/.SORTIE.TXT." + std::to_string(::getpid()) + ".tmp";
+};
+
+TEST_F(ExportInMemory, AFileThatFailsHalfwayIsRemovedAndTheFormerOneKept) {
+  struct Fault {
+    const char* what;
+    long nth;  // the operation on the temporary file that fails (the first takes a stale one away)
+  };
+  for (const Fault& f : {Fault{"the erasure", 1}, Fault{"the creation", 2}, Fault{"the permissions", 3},
+                         Fault{"the write", 4}, Fault{"the sync", 5}, Fault{"the close", 6}}) {
+    SCOPED_TRACE(f.what);
+    memory.fail_at(f.nth, 29, temporary);
+    const Outcome o = run();
+    EXPECT_EQ(o.code, app::kExitRefused);
+    EXPECT_EQ(o.err, "quillor : « /g/SORTIE.TXT » : écriture impossible (Erreur d'écriture).\n");
     EXPECT_EQ(memory.bytes("/g/SORTIE.TXT"), "le texte d'avant");
     EXPECT_FALSE(memory.has_file(temporary));
     memory.clear_faults();
   }
+}
+
+// Every operation of the export, the looks at the names included, fails
+// once in its turn, or the process is killed there: the name then holds
+// the former text or the whole export, never part of it, and a failure is
+// told in one line.
+TEST_F(ExportInMemory, AnyOperationThatFailsOrIsCutLeavesTheFormerTextOrTheWholeExport) {
+  const long before = memory.operations();
+  ASSERT_EQ(run().code, 0);
+  const long operations = memory.operations() - before;
+  const std::string whole = memory.bytes("/g/SORTIE.TXT");
+  ASSERT_NE(whole.find("Fin du texte"), std::string::npos);
+  ASSERT_GT(operations, 8);
+  for (const bool kill : {false, true}) {
+    for (long nth = 1; nth <= operations; ++nth) {
+      SCOPED_TRACE((kill ? "killed at operation " : "failed at operation ") + std::to_string(nth));
+      file::reset();
+      memory.restart();
+      memory.add_file("/g/SORTIE.TXT", "le texte d'avant");
+      if (kill)
+        memory.kill_at(nth);
+      else
+        memory.fail_at(nth, 29);
+      const Outcome o = run();
+      const std::string left = memory.bytes("/g/SORTIE.TXT");
+      EXPECT_TRUE(left == whole || left == "le texte d'avant");
+      if (kill) continue;
+      EXPECT_FALSE(memory.has_file(temporary)) << "a temporary file left after a single fault";
+      if (o.code == 0) {
+        EXPECT_EQ(left, whole);
+        EXPECT_EQ(o.err, "");
+      } else {
+        EXPECT_EQ(left, "le texte d'avant");
+        EXPECT_EQ(o.err.rfind("quillor : ", 0), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+      }
+    }
+  }
+}
+
+// A file only its owner may read stays so once replaced.
+TEST_F(ExportInMemory, AReplacedFileKeepsItsPermissions) {
+  const file::Handle h = file::open("/g/SORTIE.TXT", file::Mode::kReadWrite);
+  ASSERT_TRUE(file::set_permissions(h, 0600));
+  file::close(h);
+  ASSERT_EQ(run().code, 0);
+  EXPECT_EQ(permissions("/g/SORTIE.TXT"), 0600u);
+  EXPECT_NE(memory.bytes("/g/SORTIE.TXT"), "le texte d'avant");
 }
 
 }  // namespace

@@ -22,7 +22,29 @@ namespace quillor::test {
 namespace {
 
 using namespace quillor::literals;
-namespace item = app::item;
+using app::BarChoice;
+using app::MenuChoice;
+using app::MenuItem;
+
+// What the bar gives back after a command that ran, the screen staying.
+BarChoice ran(MenuItem item) { return {guide::Action::kNone, item}; }
+
+// Every bar id names one thing: a fixed item, a guide prompt, or nothing.
+TEST(BarIds, NameAFixedItemOrAGuidePromptAndNeverBoth) {
+  for (MenuItem it : {MenuItem::kOpen, MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt, MenuItem::kAbout,
+                      MenuItem::kQuit, MenuItem::kHeader, MenuItem::kBug}) {
+    EXPECT_EQ(app::fixed_item(app::bar_id(it)), it);
+    EXPECT_FALSE(app::guide_prompt(app::bar_id(it)));
+  }
+  for (MenuChoice prompt : {MenuChoice{1, 1}, MenuChoice{2, 3}, MenuChoice{9, 99}}) {
+    EXPECT_EQ(app::guide_prompt(app::bar_id(prompt)), prompt);
+    EXPECT_EQ(app::fixed_item(app::bar_id(prompt)), MenuItem::kNone);
+  }
+  for (int unknown : {0, 15, 53, 100}) {
+    EXPECT_EQ(app::fixed_item(unknown), MenuItem::kNone) << unknown;
+    EXPECT_FALSE(app::guide_prompt(unknown)) << unknown;
+  }
+}
 
 TEST(MakeHotKey, ChoosesTheFirstFreeLetter) {
   struct Case {
@@ -75,7 +97,7 @@ class Menu : public AppTest {
 
   // A key read by a browser: a bar key runs the bar, which reads the
   // keys that follow from the script; then the browser asks CHOIX_MENU.
-  int choose(int key, std::int32_t& position) {
+  BarChoice choose(int key, std::int32_t& position) {
     con::push_key(key);  // before the keys the test queued for the bar
     int k = con::wait_key();
     EXPECT_TRUE(con::run_hot_key(k, "BROWSE_ENT", 0, "")) << "no bar key: " << k;
@@ -118,7 +140,7 @@ TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
   record(2);
   screen.keys({keys::kEsc});
   std::int32_t position = 0;
-  EXPECT_EQ(choose(keys::f(10), position), 0);
+  EXPECT_EQ(choose(keys::f(10), position), BarChoice{});
   const auto* shot = seen("Ouvrir...");
   ASSERT_TRUE(shot);
   // Inner width 25: the longest item with its two leading blanks and one trailing blank.
@@ -146,35 +168,36 @@ TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
 TEST_F(Menu, ToolsNotInstalledAreGreyed) {
   app::CREE_MENU();
   int fichier = menu(1);
-  for (int id : {item::kOpen, item::kAbout, item::kQuit}) EXPECT_TRUE(ui::PROMPTISEN(fichier, id)) << id;
-  EXPECT_TRUE(app::has_side_tool(item::kPrint)) << "printing is part of the program";
-  EXPECT_FALSE(app::has_side_tool(item::kPostIt)) << "the Post-It manager is not";
-  for (int id : {item::kPrint, item::kCalendar, item::kPostIt})
-    EXPECT_EQ(ui::PROMPTISEN(fichier, id), app::has_side_tool(id)) << id;
+  for (MenuItem it : {MenuItem::kOpen, MenuItem::kAbout, MenuItem::kQuit})
+    EXPECT_TRUE(ui::PROMPTISEN(fichier, app::bar_id(it))) << app::bar_id(it);
+  EXPECT_TRUE(app::has_side_tool(MenuItem::kPrint)) << "printing is part of the program";
+  EXPECT_FALSE(app::has_side_tool(MenuItem::kPostIt)) << "the Post-It manager is not";
+  for (MenuItem it : {MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt})
+    EXPECT_EQ(ui::PROMPTISEN(fichier, app::bar_id(it)), app::has_side_tool(it)) << app::bar_id(it);
 
   int runs = 0;
-  app::set_side_tool(item::kPostIt, [&] { ++runs; });
+  app::set_side_tool(MenuItem::kPostIt, [&] { ++runs; });
   app::CREE_MENU();
-  EXPECT_TRUE(ui::PROMPTISEN(menu(1), item::kPostIt)) << "an installed tool makes its item selectable";
+  EXPECT_TRUE(ui::PROMPTISEN(menu(1), app::bar_id(MenuItem::kPostIt))) << "an installed tool makes its item selectable";
   std::int32_t position = 0;
   ui::BARINSTALL(bar());
   screen.keys({keys::kEsc});
-  EXPECT_EQ(choose(keys::alt('F'), position), 0) << "Esc in the menu";
+  EXPECT_EQ(choose(keys::alt('F'), position), BarChoice{}) << "Esc in the menu";
   screen.keys({keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
-  EXPECT_EQ(choose(keys::alt('F'), position), item::kPostIt);
+  EXPECT_EQ(choose(keys::alt('F'), position), ran(MenuItem::kPostIt));
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(ui::BARISINSTA()) << "the bar's keys come back after the tool";
-  app::set_side_tool(item::kPostIt, nullptr);
+  app::set_side_tool(MenuItem::kPostIt, nullptr);
 }
 
 TEST_F(Menu, QuickKeysChooseTheirItems) {
   app::CREE_MENU();
   ui::BARINSTALL(bar());
   std::int32_t position = 0;
-  EXPECT_EQ(choose(keys::ctrl('Q'), position), guide::action::kLeave) << "Quitter leaves the guide";
-  EXPECT_EQ(app::MENUCHOICE(), item::kQuit);
-  if (!app::has_side_tool(item::kPrint)) {
-    EXPECT_EQ(choose(keys::alt('P'), position), 0) << "a greyed item chooses nothing";
+  EXPECT_EQ(choose(keys::ctrl('Q'), position).action, guide::Action::kLeave) << "Quitter leaves the guide";
+  EXPECT_EQ(app::MENUCHOICE(), MenuItem::kQuit);
+  if (!app::has_side_tool(MenuItem::kPrint)) {
+    EXPECT_EQ(choose(keys::alt('P'), position), BarChoice{}) << "a greyed item chooses nothing";
   }
 }
 
@@ -182,9 +205,9 @@ TEST_F(Menu, EscapeChoosesNothingWhateverWasHighlighted) {
   app::CREE_MENU();
   ui::BARINSTALL(bar());
   std::int32_t position = 0;
-  ui::BARMENUCHO(bar(), item::kQuit);
+  ui::BARMENUCHO(bar(), app::bar_id(MenuItem::kQuit));
   screen.keys({keys::kDown, keys::kDown, keys::kEsc});
-  EXPECT_EQ(choose(keys::f(10), position), 0);
+  EXPECT_EQ(choose(keys::f(10), position), BarChoice{});
   EXPECT_EQ(position, 0);
 }
 
@@ -208,7 +231,7 @@ TEST_F(Menu, GuideMenusGetDistinctHotLetters) {
   });
   screen.keys({keys::kEsc});
   std::int32_t position = 0;
-  EXPECT_EQ(choose(keys::alt('C'), position), 0);
+  EXPECT_EQ(choose(keys::alt('C'), position), BarChoice{});
   EXPECT_TRUE(checked);
 }
 
@@ -216,29 +239,29 @@ TEST_F(Menu, AGuideMenuItemMovesTheCheckMarkAndThePosition) {
   auto g = two_menus();
   g.build();
   open(g);
-  app::CHECK_MENU(2, item::kFirstGuideItem, true);
+  app::CHECK_MENU(MenuChoice{1, 1}, true);
   EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
   std::int32_t position = 0;
   screen.keys({keys::kDown, keys::kDown, keys::kEnter});  // Copie, item 3 of menu 2
-  EXPECT_EQ(choose(keys::alt('C'), position), guide::action::kShow);
-  EXPECT_EQ(app::MENUCHOICE(), 203);
+  EXPECT_EQ(choose(keys::alt('C'), position).action, guide::Action::kShow);
+  EXPECT_EQ(app::guide_prompt(ui::BARMENUCHO(bar())), (MenuChoice{2, 3}));
+  EXPECT_EQ(app::MENUCHOICE(), MenuItem::kNone);
   EXPECT_EQ(position, guide::LIT_PTR(2, 4));
   EXPECT_GT(position, guide::kHeaderSize);
   EXPECT_FALSE(ui::PROMPTISCH(menu(2), 101));
   EXPECT_TRUE(ui::PROMPTISCH(menu(3), 203));
-  EXPECT_EQ(app::menu_state().marked_menu, 3);
-  EXPECT_EQ(app::menu_state().marked_item, 203);
+  EXPECT_EQ(app::menu_state().marked, (MenuChoice{2, 3}));
 }
 
 TEST_F(Menu, BugIsSelectableOnlyForADefectiveTitle) {
   auto sound = two_menus("Aide");
   open(sound);
-  EXPECT_FALSE(ui::PROMPTISEN(menu(4), item::kBug));
-  EXPECT_TRUE(ui::PROMPTISEN(menu(4), item::kHeader));
+  EXPECT_FALSE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kBug)));
+  EXPECT_TRUE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kHeader)));
   guide::CLOSE_FILE();
   auto defective = two_menus(std::string(40, 'A'));
   open(defective);
-  EXPECT_TRUE(ui::PROMPTISEN(menu(4), item::kBug));
+  EXPECT_TRUE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kBug)));
 }
 
 TEST_F(Menu, AGuideWithoutMenusStillGetsInfosNG) {
@@ -262,9 +285,9 @@ TEST_F(Menu, AGuideMenuWithoutPromptsOpensEmpty) {
   ASSERT_EQ(app::menu_state().menus.size(), 4u);
   std::int32_t position = 0;
   screen.keys({keys::kEnter});
-  int code = choose(keys::alt('R'), position);
-  EXPECT_NE(code, guide::action::kShow) << "nothing to show";
-  EXPECT_NE(code, guide::action::kLeave);
+  const BarChoice code = choose(keys::alt('R'), position);
+  EXPECT_NE(code.action, guide::Action::kShow) << "nothing to show";
+  EXPECT_NE(code.action, guide::Action::kLeave);
   EXPECT_EQ(position, 0);
   EXPECT_EQ(screen.pending(), 0u);
 }
@@ -276,7 +299,7 @@ TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
   std::int32_t position = 0;
   record(8);
   screen.keys({keys::kRight, keys::kRight, keys::kRight, keys::kEnter, keys::kEnter});  // Infos NG, En-tete
-  EXPECT_EQ(choose(keys::f(10), position), item::kHeader);
+  EXPECT_EQ(choose(keys::f(10), position), ran(MenuItem::kHeader));
   const auto* shot = seen("Version 2");
   ASSERT_TRUE(shot);
   bool found_title = false;
@@ -299,7 +322,7 @@ TEST_F(Menu, AboutBoxNamesTheProgram) {
   std::int32_t position = 0;
   record(6);
   screen.keys({keys::kUp, keys::kUp, keys::kEnter, keys::kEnter});  // wraps to Quitter, then A propos
-  EXPECT_EQ(choose(keys::alt('F'), position), item::kAbout);
+  EXPECT_EQ(choose(keys::alt('F'), position), ran(MenuItem::kAbout));
   EXPECT_TRUE(seen("Quillor"));
   EXPECT_TRUE(seen("1.8"));
 }
@@ -310,19 +333,19 @@ TEST_F(Menu, CheckMarkMovesAndChecksMemory) {
   app::main_state().free_memory = [] { return std::int64_t{1000}; };
   record(3);
   screen.keys({keys::kEnter});
-  app::CHECK_MENU(2, 101, true);
+  app::CHECK_MENU(MenuChoice{1, 1}, true);
   EXPECT_TRUE(seen(" Problème mémoire ! ")) << "short memory is reported on every move";
   EXPECT_EQ(screen.pending(), 0u);
   app::main_state().free_memory = [] { return std::int64_t{1} << 30; };
 
-  app::CHECK_MENU(3, 202, true);
+  app::CHECK_MENU(MenuChoice{2, 2}, true);
   EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101)) << "first: nothing is removed";
   EXPECT_TRUE(ui::PROMPTISCH(menu(3), 202));
-  app::CHECK_MENU(1, 0, false);  // a record without parent menu
+  app::CHECK_MENU(MenuChoice{0, 0}, false);  // a record without parent menu
   EXPECT_FALSE(ui::PROMPTISCH(menu(3), 202));
-  app::CHECK_MENU(9, 901, false);  // a menu the guide does not have
-  EXPECT_EQ(app::menu_state().marked_menu, 9);
-  app::CHECK_MENU(2, 101, false);
+  app::CHECK_MENU(MenuChoice{8, 1}, false);  // a menu the guide does not have
+  EXPECT_EQ(app::menu_state().marked, (MenuChoice{8, 1}));
+  app::CHECK_MENU(MenuChoice{1, 1}, false);
   EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
 }
 

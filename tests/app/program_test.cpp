@@ -24,7 +24,6 @@
 namespace quillor::test {
 namespace {
 
-namespace item = app::item;
 
 class Program : public AppTest {
  protected:
@@ -93,7 +92,7 @@ TEST_F(Program, PickingAGuideShowsItsFirstList) {
   guide("ALPHA.NG", a);
   bool checked = false;
   record(3, [&] {
-    if (shows("<<< Alpha >>>")) checked = ui::PROMPTISCH(menu(2), item::kFirstGuideItem);
+    if (shows("<<< Alpha >>>")) checked = ui::PROMPTISCH(menu(2), app::bar_id(app::MenuChoice{1, 1}));
   });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -171,7 +170,7 @@ TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
   std::vector<bool> open_enabled;
-  record(8, [&] { open_enabled.push_back(ui::PROMPTISEN(menu(1), item::kOpen)); });
+  record(8, [&] { open_enabled.push_back(ui::PROMPTISEN(menu(1), app::bar_id(app::MenuItem::kOpen))); });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::kDown, keys::alt('O'), keys::kEsc, keys::f(10), keys::kEsc,
                                   keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -182,7 +181,7 @@ TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   const auto& back = snapshots[static_cast<std::size_t>(finder + 1)];
   EXPECT_NE(back[2].find("  2/8 Entrées"), std::string::npos) << "the same list, the same item";
   EXPECT_TRUE(open_enabled[static_cast<std::size_t>(finder + 1)]) << "Ouvrir can be chosen again";
-  EXPECT_EQ(app::main_state().last_choice, item::kQuit);
+  EXPECT_EQ(app::main_state().last_choice, app::MenuItem::kQuit);
 }
 
 TEST_F(Program, AGuideMenuItemPickedInsideTheFinderShowsItsList) {
@@ -219,7 +218,7 @@ TEST_F(Program, OuvrirAndAnotherGuide) {
   guide("BETA.NG", b);
   bool beta_checked = false;
   record(8, [&] {
-    if (shows("<<< Beta >>>")) beta_checked = ui::PROMPTISCH(menu(2), item::kFirstGuideItem);
+    if (shows("<<< Beta >>>")) beta_checked = ui::PROMPTISCH(menu(2), app::bar_id(app::MenuChoice{1, 1}));
   });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -267,13 +266,13 @@ TEST_F(Program, AGuideThatFailsToOpenShowsTheErrorAndTheFinderAgain) {
 TEST_F(Program, ABreakInsideTheVisitGoesBackToTheFinderWithoutMessage) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
-  app::set_side_tool(item::kPostIt, [] { platform::raise_break(); });
+  app::set_side_tool(app::MenuItem::kPostIt, [] { platform::raise_break(); });
   record(10);
   // F10, Down three times: Post-It (installed by the test), whose tool breaks.
   queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
                                   keys::ctrl('Q')}}));
   int code = run();
-  app::set_side_tool(item::kPostIt, nullptr);
+  app::set_side_tool(app::MenuItem::kPostIt, nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(seen("Erreur de lecture")) << "a break has no message";
   const auto& last = snapshots.back();
@@ -286,11 +285,11 @@ TEST_F(Program, ABreakInsideTheVisitGoesBackToTheFinderWithoutMessage) {
 TEST_F(Program, ABreakOutsideAnyGuideGoesBackToTheFinder) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
-  app::set_side_tool(item::kPostIt, [] { platform::raise_break(); });
+  app::set_side_tool(app::MenuItem::kPostIt, [] { platform::raise_break(); });
   record(10);
   queue(screen, keys_of({kStart, {keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   int code = run();
-  app::set_side_tool(item::kPostIt, nullptr);
+  app::set_side_tool(app::MenuItem::kPostIt, nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(screen.pending(), 0u);
   EXPECT_FALSE(app::main_state().stopped);
@@ -399,7 +398,7 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   EXPECT_TRUE(why) << "the file is too large for the limit: a write fault";
   int first = first_seen("<<< Un titre de quarante");
   ASSERT_GE(first, 0);
-  EXPECT_EQ(app::main_state().last_choice, item::kQuit);
+  EXPECT_EQ(app::main_state().last_choice, app::MenuItem::kQuit);
   EXPECT_GT(first_seen("<<< Un titre de quarante", first + 4), first) << "the guide is opened again";
 }
 

@@ -22,7 +22,6 @@
 namespace quillor::test {
 namespace {
 
-namespace item = app::item;
 
 const std::string kLongTitle = "Un titre de quarante caracteres exacteme";  // 40 bytes
 
@@ -86,7 +85,7 @@ TEST_F(TitleRepair, NonWritesNothing) {
   ASSERT_TRUE(question);
   EXPECT_TRUE(seen("ne se termine pas par un caractère 'NULL'."));
   EXPECT_EQ(read_bytes(path), before);
-  EXPECT_TRUE(ui::PROMPTISEN(infos(), item::kBug));
+  EXPECT_TRUE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug)));
 }
 
 TEST_F(TitleRepair, TheBoxAndItsLegend) {
@@ -121,7 +120,7 @@ TEST_F(TitleRepair, ANewTitleIsWrittenTrimmedAndShown) {
   EXPECT_EQ(read_bytes(path).substr(48), before.substr(48));
   EXPECT_TRUE(seen("Correction du titre terminée avec succés !"));
   EXPECT_EQ(guide::guide_header()->title, "Aide");
-  EXPECT_FALSE(ui::PROMPTISEN(infos(), item::kBug)) << "Bug is greyed after the repair";
+  EXPECT_FALSE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug))) << "Bug is greyed after the repair";
   EXPECT_NE(screen.row(1).find("<<< Aide >>>"), std::string::npos);
   EXPECT_EQ(app::GET_LIST_N()[1].title, "Aide") << "the finder's entry";
   EXPECT_EQ(app::GET_LIST_N()[0].title, "Autre");
@@ -219,7 +218,7 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
     c.unchanged();
     EXPECT_EQ(guide::guide_header()->title, kLongTitle);
     EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
-    EXPECT_TRUE(ui::PROMPTISEN(infos(), item::kBug));
+    EXPECT_TRUE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug)));
     EXPECT_EQ(screen.pending(), 0u);
   }
 }

@@ -19,7 +19,6 @@ namespace quillor::test {
 namespace {
 
 using namespace quillor::literals;
-namespace item = app::item;
 
 class Visit : public AppTest {
  protected:
@@ -40,7 +39,7 @@ class Visit : public AppTest {
     int bar = app::menu_state().bar;
     ui::BARDISPLAY(bar);
     ui::BARINSTALL(bar);
-    app::CHECK_MENU(2, item::kFirstGuideItem, true);
+    app::CHECK_MENU(app::MenuChoice{1, 1}, true);
     return app::GERE_NG(app::menu_state().menus, message);
   }
 
@@ -157,7 +156,7 @@ TEST_F(Visit, ALinkIntoAnotherMenusListMovesTheCheckMark) {
   EXPECT_TRUE(visit(g, message));
   EXPECT_TRUE(seen("Le texte de depart"));
   EXPECT_TRUE(marked_after_link) << "the mark follows the link to Second / Liste deux";
-  EXPECT_EQ(app::menu_state().marked_item, 201);
+  EXPECT_EQ(app::menu_state().marked, (app::MenuChoice{2, 1}));
 }
 
 TEST_F(Visit, AnUnreadableRecordEndsTheVisitWithTheReason) {
@@ -183,8 +182,7 @@ TEST_F(Visit, ClosingLeavesFichierAloneAndABlankScreen) {
   app::CLOSE_NG();
   EXPECT_FALSE(guide::IS_OPEN_NG());
   ASSERT_EQ(app::menu_state().menus.size(), 1u);
-  EXPECT_FALSE(app::menu_state().marked_item);
-  EXPECT_FALSE(app::menu_state().marked_menu);
+  EXPECT_FALSE(app::menu_state().marked);
   EXPECT_EQ(line(0), " Fichier");
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(line(r), "") << "row " << r;
   EXPECT_TRUE(ui::BARISINSTA());

@@ -14,7 +14,7 @@ namespace quillor::test {
 namespace {
 
 using namespace quillor::literals;
-namespace action = guide::action;
+using guide::Action;
 
 std::string item_text(int i) { return "Item " + std::to_string(i); }
 guide::Position item_target(int i) { return 100000 + i; }
@@ -65,7 +65,7 @@ TEST_F(Entries, AShortEntryFillsTheListAndTheParentFields) {
   g.prompt(1, "Bas", Target::at(1));
   open(g);
   int type = -1;
-  ASSERT_TRUE(read_at(g.position(sub), action::kItem, &type));
+  ASSERT_TRUE(read_at(g.position(sub), Action::kItem, &type));
   EXPECT_EQ(type, 0);
   const guide::EntryList* list = guide::entry_list();
   ASSERT_NE(list, nullptr);
@@ -81,7 +81,7 @@ TEST_F(Entries, AShortEntryFillsTheListAndTheParentFields) {
   EXPECT_EQ(v.parent_prompt, 0);
   EXPECT_EQ(v.line, 1) << "line 0 of its parent, plus one";
 
-  ASSERT_TRUE(read_at(g.position(top), action::kBack));
+  ASSERT_TRUE(read_at(g.position(top), Action::kBack));
   v = guide::TAKE_LIEN();
   EXPECT_EQ(v.parent, -1);
   EXPECT_EQ(v.line, 1) << "no parent line reads as 1";
@@ -91,18 +91,18 @@ TEST_F(Entries, APagedListOf251Items) {
   ListGuide l(251);
   open(l.g);
   guide::Position at = l.g.position(l.list);
-  ASSERT_TRUE(read_at(at, action::kShow));
+  ASSERT_TRUE(read_at(at, Action::kShow));
   expect_items(1, 250, true);
   ASSERT_NE(guide::paging_state(), nullptr);
   EXPECT_EQ(guide::paging_state()->shown, 250);
   EXPECT_EQ(guide::paging_state()->total, 251);
   EXPECT_EQ(guide::NBRE_ENTRY(), 251);
 
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   expect_items(251, 251, false);
   EXPECT_EQ(guide::paging_state()->shown, 251);
 
-  ASSERT_TRUE(read_at(at, action::kBack));
+  ASSERT_TRUE(read_at(at, Action::kBack));
   expect_items(251, 251, false);
 }
 
@@ -110,11 +110,11 @@ TEST_F(Entries, APagedListOf500Items) {
   ListGuide l(500);
   open(l.g);
   guide::Position at = l.g.position(l.list);
-  ASSERT_TRUE(read_at(at, action::kShow));
+  ASSERT_TRUE(read_at(at, Action::kShow));
   expect_items(1, 250, true);
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   expect_items(251, 500, false);
-  ASSERT_TRUE(read_at(at, action::kBack));
+  ASSERT_TRUE(read_at(at, Action::kBack));
   expect_items(251, 500, false);
 }
 
@@ -123,27 +123,27 @@ TEST_F(Entries, APagedListOf600ItemsComesBackToThePageOnScreen) {
   auto text = l.g.long_entry({"texte"});
   open(l.g);
   guide::Position at = l.g.position(l.list);
-  ASSERT_TRUE(read_at(at, action::kShow));
+  ASSERT_TRUE(read_at(at, Action::kShow));
   expect_items(1, 250, true);
-  ASSERT_TRUE(read_at(at, action::kBack));
+  ASSERT_TRUE(read_at(at, Action::kBack));
   expect_items(1, 250, true);
 
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   expect_items(251, 500, true);
   EXPECT_EQ(guide::paging_state()->shown, 500);
   // An item of the page is opened, then the user comes back.
-  ASSERT_TRUE(read_at(l.g.position(text), action::kItem));
+  ASSERT_TRUE(read_at(l.g.position(text), Action::kItem));
   ASSERT_NE(guide::paging_state(), nullptr) << "kept while a text is read";
-  ASSERT_TRUE(read_at(at, action::kBack));
+  ASSERT_TRUE(read_at(at, Action::kBack));
   expect_items(251, 500, true);
 
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   expect_items(501, 600, false);
-  ASSERT_TRUE(read_at(at, action::kBack));
+  ASSERT_TRUE(read_at(at, Action::kBack));
   expect_items(501, 600, false);
 
   // A first display starts again from the first page.
-  ASSERT_TRUE(read_at(at, action::kShow));
+  ASSERT_TRUE(read_at(at, Action::kShow));
   expect_items(1, 250, true);
 }
 
@@ -152,9 +152,9 @@ TEST_F(Entries, ASmallListClearsThePagingState) {
   auto small = l.g.short_entry();
   l.g.item(small, "seul", Target::at(5));
   open(l.g);
-  ASSERT_TRUE(read_at(l.g.position(l.list), action::kShow));
+  ASSERT_TRUE(read_at(l.g.position(l.list), Action::kShow));
   ASSERT_NE(guide::paging_state(), nullptr);
-  ASSERT_TRUE(read_at(l.g.position(small), action::kItem));
+  ASSERT_TRUE(read_at(l.g.position(small), Action::kItem));
   EXPECT_EQ(guide::paging_state(), nullptr);
   EXPECT_EQ(guide::NBRE_ENTRY(), 1);
 }
@@ -183,7 +183,7 @@ TEST_F(Entries, DamagedRecordsCannotBeRead) {
     open(g);
     bool limit = c.count == 1000;
     int type = -1;
-    EXPECT_EQ(read_at(g.position(e), action::kShow, &type), limit) << c.what;
+    EXPECT_EQ(read_at(g.position(e), Action::kShow, &type), limit) << c.what;
     EXPECT_EQ(type, c.type >= 0 ? c.type : c.long_entry ? 1 : 0) << c.what;
     if (!limit) {
       EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp) << c.what;
@@ -196,7 +196,7 @@ TEST_F(Entries, AnUnreachablePositionIsNoRecord) {
   GuideBuilder g;
   g.short_entry();
   open(g);
-  EXPECT_FALSE(read_at(-5, action::kLink));
+  EXPECT_FALSE(read_at(-5, Action::kLink));
 }
 
 TEST_F(Entries, ALongEntryReadsItsLinesAndSeeAlso) {
@@ -211,7 +211,7 @@ TEST_F(Entries, ALongEntryReadsItsLinesAndSeeAlso) {
   g.prompt(g.menu("Menu"), "Liste", list);
   open(g);
   int type = -1;
-  ASSERT_TRUE(read_at(g.position(a), action::kItem, &type));
+  ASSERT_TRUE(read_at(g.position(a), Action::kItem, &type));
   EXPECT_EQ(type, 1);
   ASSERT_NE(guide::text_lines(), nullptr);
   EXPECT_EQ(*guide::text_lines(), (std::vector<std::string>{"Titre", "", "ligne    fin"}));
@@ -232,7 +232,7 @@ TEST_F(Entries, TheFirstTextOfAVisitWithoutNeighboursHasNoLinks) {
   open(g);
   guide::begin_visit();
   int type = -1;
-  ASSERT_TRUE(guide::LIT_TXT_EN(type, action::kShow));
+  ASSERT_TRUE(guide::LIT_TXT_EN(type, Action::kShow));
   EXPECT_EQ(guide::see_also_list(), nullptr);
   EXPECT_EQ(guide::WHAT_PAGE(), 1);
 }
@@ -257,19 +257,19 @@ TEST_F(Entries, NavigationLinksFollowTheSeeAlsoLinks) {
 
   // From its own list: no back link to the list, arrows to both neighbours.
   guide::begin_visit().position = g.position(list);
-  ASSERT_TRUE(read_at(g.position(list), action::kShow));
-  ASSERT_TRUE(read_at(g.position(b), action::kItem));
+  ASSERT_TRUE(read_at(g.position(list), Action::kShow));
+  ASSERT_TRUE(read_at(g.position(b), Action::kItem));
   EXPECT_EQ(labels(), (std::vector<std::string>{"Loin", std::string("Précèdent"_cp), "\x18", "\x19"}));
   EXPECT_EQ(guide::see_also_list()->targets[1], g.position(list));
 
   // Reached from a neighbour: the arrow already leads back.
-  ASSERT_TRUE(read_at(g.position(c), action::kLink));
+  ASSERT_TRUE(read_at(g.position(c), Action::kLink));
   EXPECT_EQ(labels(), (std::vector<std::string>{"\x18", "\x19"}));
   EXPECT_EQ(guide::see_also_list()->targets, (std::vector<guide::Position>{g.position(b), g.position(far)}));
 
   // Through a see-also link from an entry that is no neighbour.
-  ASSERT_TRUE(read_at(g.position(b), action::kLink));
-  ASSERT_TRUE(read_at(g.position(far), action::kLink));
+  ASSERT_TRUE(read_at(g.position(b), Action::kLink));
+  ASSERT_TRUE(read_at(g.position(far), Action::kLink));
   EXPECT_EQ(labels(), (std::vector<std::string>{"Retour", std::string("Précèdent"_cp), "\x18"}));
   EXPECT_EQ(guide::see_also_list()->targets[1], g.position(b));
 }
@@ -288,7 +288,7 @@ TEST_F(Entries, ANextPositionOutsideTheFileGetsNoLink) {
     auto size = static_cast<std::int32_t>(g.build().size());
     g.next(a, Target::at(static_cast<std::int32_t>(size + c.beyond)));
     open(g);
-    ASSERT_TRUE(read_at(g.position(a), action::kShow)) << c.what;
+    ASSERT_TRUE(read_at(g.position(a), Action::kShow)) << c.what;
     EXPECT_EQ(guide::see_also_list() != nullptr, c.link) << c.what;
     guide::CLOSE_FILE();
   }
@@ -321,7 +321,7 @@ TEST_F(Entries, TheSeeAlsoCountIsLookedForAroundTheEndOfTheLines) {
     g.see_also_shift(a, c.shift);
     if (c.count >= 0) g.see_also_count(a, c.count);
     open(g);
-    ASSERT_TRUE(read_at(g.position(a), action::kShow)) << c.what;
+    ASSERT_TRUE(read_at(g.position(a), Action::kShow)) << c.what;
     EXPECT_EQ(guide::text_lines()->back(), c.last_line) << c.what;
     const guide::SeeAlsoList* links = guide::see_also_list();
     EXPECT_EQ(links ? links->targets.size() : 0u, static_cast<std::size_t>(c.links)) << c.what;
@@ -338,7 +338,7 @@ TEST_F(Entries, ACaretEndingTheLastLineLeavesTheSeeAlsoCountInPlace) {
   auto a = g.long_entry({"debut", "  ^bINTRODUCTION^"});
   g.see_also(a, "un", Target::at(1000));
   open(g);
-  ASSERT_TRUE(read_at(g.position(a), action::kShow));
+  ASSERT_TRUE(read_at(g.position(a), Action::kShow));
   EXPECT_EQ(guide::text_lines()->back(), "  INTRODUCTION");
   ASSERT_NE(guide::see_also_list(), nullptr);
   EXPECT_EQ(guide::see_also_list()->labels, std::vector<std::string>{"un"});
@@ -350,7 +350,7 @@ TEST_F(Entries, AnOverrunningLineOrNameMakesTheTextUnreadable) {
     auto a = g.long_entry({"a", in_name ? "b" : std::string(180, 'b')});
     g.see_also(a, in_name ? std::string(180, 'n') : "n", Target::at(1000));
     open(g);
-    EXPECT_FALSE(read_at(g.position(a), action::kShow)) << in_name;
+    EXPECT_FALSE(read_at(g.position(a), Action::kShow)) << in_name;
     EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp);
     guide::CLOSE_FILE();
   }
@@ -366,10 +366,10 @@ TEST_F(Entries, TheLastItemOfAPageHasNoNextLink) {
   }
   g.prompt(g.menu("Menu"), "Liste", list);
   open(g);
-  ASSERT_TRUE(read_at(g.position(list), action::kShow));
-  ASSERT_TRUE(read_at(g.position(texts[248]), action::kItem));
+  ASSERT_TRUE(read_at(g.position(list), Action::kShow));
+  ASSERT_TRUE(read_at(g.position(texts[248]), Action::kItem));
   EXPECT_EQ(guide::see_also_list()->labels.back(), "\x19") << "item 249";
-  ASSERT_TRUE(read_at(g.position(texts[249]), action::kLink));
+  ASSERT_TRUE(read_at(g.position(texts[249]), Action::kLink));
   EXPECT_EQ(guide::see_also_list()->labels.back(), "\x18") << "item 250: its next lies on the next page";
 }
 
@@ -378,7 +378,7 @@ TEST_F(Entries, ARecordCutShortReadsItsMissingBytesAsZero) {
   auto a = g.long_entry({"premiere ligne", "seconde ligne"});
   g.cut(a, 26 + 6);
   open(g);
-  ASSERT_TRUE(read_at(g.position(a), action::kShow));
+  ASSERT_TRUE(read_at(g.position(a), Action::kShow));
   EXPECT_EQ(*guide::text_lines(), (std::vector<std::string>{"premie", ""}));
 }
 
@@ -407,14 +407,14 @@ TEST_F(Entries, APositionWhoseTypeWordTheFileDoesNotHoldIsNoRecord) {
     long end = guide::guide_header()->size;
     guide::Position at = c.cut ? g.position(last) : static_cast<guide::Position>(end + c.offset);
     int type = 5;
-    EXPECT_EQ(read_at(at, action::kLink, &type), c.ok) << c.what;
+    EXPECT_EQ(read_at(at, Action::kLink, &type), c.ok) << c.what;
     EXPECT_EQ(type, c.type) << c.what;
     if (c.ok) {
       EXPECT_EQ(guide::text_lines()->size(), 0u) << c.what << ": its missing bytes read as 0";
     } else {
       EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp) << c.what;
     }
-    ASSERT_TRUE(read_at(g.position(first), action::kLink)) << c.what << ": the guide reads on";
+    ASSERT_TRUE(read_at(g.position(first), Action::kLink)) << c.what << ": the guide reads on";
     guide::CLOSE_FILE();
   }
 }
@@ -426,7 +426,7 @@ TEST_F(Entries, ARecordIsReadInBlocksNotByteByByte) {
   for (int k = 0; k < 20; ++k) g.see_also(a, "voir " + std::to_string(k), Target::at(1000 + k));
   open(g);
   long before = file::os_reads();
-  ASSERT_TRUE(read_at(g.position(a), action::kShow));
+  ASSERT_TRUE(read_at(g.position(a), Action::kShow));
   ASSERT_EQ(guide::text_lines()->size(), 200u);
   ASSERT_EQ(guide::see_also_list()->targets.size(), 20u);
   // About 11 KB of record: one or two blocks of the file layer.
@@ -437,7 +437,7 @@ TEST_F(Entries, WhatPageAndTheMarks) {
   ListGuide l(3);
   auto text = l.g.long_entry({"t"});
   open(l.g);
-  ASSERT_TRUE(read_at(l.g.position(l.list), action::kShow));
+  ASSERT_TRUE(read_at(l.g.position(l.list), Action::kShow));
   EXPECT_EQ(guide::WHAT_PAGE(), 0);
   EXPECT_EQ(guide::NBRE_ENTRY(), 3);
   EXPECT_EQ(guide::NBRE_MARK(), 0);
@@ -454,7 +454,7 @@ TEST_F(Entries, WhatPageAndTheMarks) {
   EXPECT_FALSE(guide::TEST_MARK(0, target));
   EXPECT_FALSE(guide::TEST_MARK(4, target));
 
-  ASSERT_TRUE(read_at(l.g.position(text), action::kItem));
+  ASSERT_TRUE(read_at(l.g.position(text), Action::kItem));
   EXPECT_EQ(guide::WHAT_PAGE(), 1);
   EXPECT_EQ(guide::NBRE_MARK(), 0);
 }
@@ -477,13 +477,13 @@ TEST_F(Entries, MarksOfAPagedListExistOnlyForThePageOnScreen) {
       EXPECT_EQ(target, c.marked ? item_target(c.item) : guide::kNone) << page << " item " << c.item;
     }
   };
-  ASSERT_TRUE(read_at(at, action::kShow));
+  ASSERT_TRUE(read_at(at, Action::kShow));
   mark_all();
   check("first", {{1, true}, {250, true}, {251, false}, {300, false}});
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   mark_all();
   check("second", {{10, false}, {250, false}, {251, true}, {300, true}, {500, true}, {501, false}});
-  ASSERT_TRUE(read_at(at, action::kNextPage));
+  ASSERT_TRUE(read_at(at, Action::kNextPage));
   mark_all();
   check("last", {{300, false}, {500, false}, {501, true}, {510, true}, {600, true}});
   EXPECT_EQ(guide::NBRE_MARK(), 100);

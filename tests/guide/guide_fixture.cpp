@@ -50,7 +50,7 @@ void GuideTest::open(GuideBuilder& builder) {
   ASSERT_TRUE(guide::LIT_INIT_N(write(builder), error)) << error;
 }
 
-bool GuideTest::read_at(guide::Position position, int mode, int* type) {
+bool GuideTest::read_at(guide::Position position, guide::Action mode, int* type) {
   guide::VisitPosition* visit = guide::visit_position();
   if (!visit) visit = &guide::begin_visit();
   visit->position = position;

@@ -31,7 +31,7 @@ class GuideTest : public ::testing::Test {
   // Opens a built guide as the open guide; fails the test when it cannot.
   void open(GuideBuilder& builder);
   // Reads the record at `position` as the visit does.
-  bool read_at(guide::Position position, int mode, int* type = nullptr);
+  bool read_at(guide::Position position, guide::Action mode, int* type = nullptr);
 
  private:
   std::string dir_;

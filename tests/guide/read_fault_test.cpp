@@ -98,7 +98,7 @@ TEST_F(ReadFaults, RecordsOfEveryKind) {
   std::string error;
   ASSERT_TRUE(guide::LIT_INIT_N(kGuide, error)) << error;
 
-  auto read = [&](guide::Position at, int mode) {
+  auto read = [&](guide::Position at, guide::Action mode) {
     return [at, mode](std::string& message) {
       guide::VisitPosition& visit = guide::begin_visit();
       visit.position = at;
@@ -110,12 +110,12 @@ TEST_F(ReadFaults, RecordsOfEveryKind) {
   };
   {
     SCOPED_TRACE("a text of 600 lines with 20 links");
-    fail_each_operation(read(g.position(text), guide::action::kShow));
+    fail_each_operation(read(g.position(text), guide::Action::kShow));
     EXPECT_EQ(guide::see_also_list()->labels.front(), "voir 0");
   }
   {
     SCOPED_TRACE("a list of 600 items, first page");
-    fail_each_operation(read(g.position(list), guide::action::kShow));
+    fail_each_operation(read(g.position(list), guide::Action::kShow));
     EXPECT_EQ(guide::entry_list()->texts.at(249), ("article 249" + std::string(150, '-')).substr(0, 78));
   }
 }

@@ -23,7 +23,7 @@ class Records : public GuideTest {
   // navigation links added after them.
   guide::Record visit(guide::Position at, std::size_t links) {
     guide::Record seen;
-    int mode = guide::action::kShow;
+    guide::Action mode = guide::Action::kShow;
     for (;;) {
       if (!read_at(at, mode, &seen.type)) {
         seen.type = -1;
@@ -47,7 +47,7 @@ class Records : public GuideTest {
       seen.texts.insert(seen.texts.end(), list.texts.begin(), list.texts.begin() + static_cast<long>(items));
       seen.targets.insert(seen.targets.end(), list.targets.begin(), list.targets.begin() + static_cast<long>(items));
       if (!more) return seen;
-      mode = guide::action::kNextPage;
+      mode = guide::Action::kNextPage;
     }
   }
 };
@@ -114,8 +114,8 @@ TEST_F(Records, AWholeRecordLeavesTheRecordOnScreen) {
   for (int i = 0; i < 300; ++i) g.item(list, "article " + std::to_string(i), text);
   g.prompt(g.menu("Menu"), "Liste", list);
   open(g);
-  ASSERT_TRUE(read_at(g.position(list), guide::action::kShow));
-  ASSERT_TRUE(read_at(g.position(list), guide::action::kNextPage));
+  ASSERT_TRUE(read_at(g.position(list), guide::Action::kShow));
+  ASSERT_TRUE(read_at(g.position(list), guide::Action::kNextPage));
   const Lines on_screen = guide::entry_list()->texts;
   const int shown = guide::paging_state()->shown;
 

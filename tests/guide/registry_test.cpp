@@ -345,7 +345,7 @@ TEST_F(Opening, CloseFileEmptiesTheRegistry) {
   g.item(list, "x", Target::at(5));
   g.prompt(g.menu("Menu"), "Liste", list);
   open(g);
-  ASSERT_TRUE(read_at(guide::visit_start(), guide::action::kShow));
+  ASSERT_TRUE(read_at(guide::visit_start(), guide::Action::kShow));
   ASSERT_NE(guide::entry_list(), nullptr);
   guide::CLOSE_FILE();
   EXPECT_FALSE(guide::IS_OPEN_NG());

@@ -189,16 +189,24 @@ TEST_F(Search, ReadingAsideLeavesTheOpenGuideAsItWas) {
   other.prompt(other.menu("Autre"), "Texte", text);
   const std::string other_path = write(other, "autre.ng");
   open(shown_guide);
-  ASSERT_TRUE(read_at(guide::visit_start(), guide::action::kShow));
+  ASSERT_TRUE(read_at(guide::visit_start(), guide::Action::kShow));
   const file::Handle handle = guide::TAKE_HANDL();
   {
-    guide::OtherGuide aside;
-    EXPECT_FALSE(guide::IS_OPEN_NG());
+    guide::Guide aside;
     std::string error, title;
-    EXPECT_TRUE(guide::IS_NG(path("guide.ng"), error, title)) << "the probe inside runs aside as well";
-    ASSERT_TRUE(guide::open_to_read(other_path, error)) << error;
-    EXPECT_EQ(guide::guide_header()->title, "Autre");
-    EXPECT_EQ(search("autre guide").size(), 1u);
+    EXPECT_TRUE(guide::IS_NG(path("guide.ng"), error, title)) << "the probe beside it";
+    ASSERT_TRUE(aside.open_to_read(other_path, error)) << error;
+    EXPECT_EQ(aside.header()->title, "Autre");
+    std::vector<guide::Hit> hits;
+    aside.search(guide::Needle("autre guide"), [&](guide::Hit h) { hits.push_back(h); });
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_EQ(search("autre guide").size(), 0u) << "the guide on screen holds no such text";
+    aside.begin_visit();
+    int type = -1;
+    ASSERT_TRUE(aside.read_visited(type, guide::Action::kShow)) << aside.error();
+    EXPECT_EQ(type, guide::record::kLong);
+    ASSERT_NE(aside.text_lines(), nullptr);
+    EXPECT_EQ(guide::entry_list()->texts[0], cp("Article affiché")) << "the record on screen stays";
   }
   EXPECT_EQ(guide::TAKE_HANDL(), handle);
   ASSERT_NE(guide::entry_list(), nullptr);

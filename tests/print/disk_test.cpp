@@ -72,7 +72,7 @@ TEST_F(Paced, EscapeMemoryAndDiskStillStopAtTheNextLook) {
     file::UseBackend use(mem);
     mem.add_directory("/mem");
     mem.set_current_dir("/mem");
-    a().to_file = 'O';
+    a().destination = print::Destination::kFile;
     bool short_of_memory = false;
     auto hooks = print::hooks();
     hooks.memory_ok = [&short_of_memory] { return !short_of_memory; };
@@ -103,8 +103,8 @@ class InMemory : public PrintTest {
   InMemory() : use_(mem) {
     mem.add_directory("/mem");
     mem.set_current_dir("/mem");
-    a().guide_list = 'N';
-    a().whole_guide = 'N';
+    a().guide_list = false;
+    a().whole_guide = false;
   }
   // A guide without menus: a list on screen whose `items` lead each to a
   // text of `lines` lines, to be written as the current page with the
@@ -115,15 +115,15 @@ class InMemory : public PrintTest {
     for (int i = 1; i <= items; ++i) g.item(list, "Texte " + std::to_string(i), g.long_entry(numbered(lines)));
     open_in(mem, g, "/mem/TEXTE.NG");
     show(g.position(list));
-    a().page = 'O';
-    a().page_targets = 'O';
+    a().page = true;
+    a().page_targets = true;
     Lines out = guide_title("TEXTE.NG");
     for (int i = 1; i <= items; ++i) out = out + Lines{"Texte " + std::to_string(i), ""} + numbered(lines) + Lines{"", separator(), ""};
     return out;
   }
   // Accepts the export name as the form would.
   void name_export(std::string_view name) {
-    a().to_file = 'O';
+    a().destination = print::Destination::kFile;
     a().name = std::string(name);
     a().name.resize(8, ' ');
     ASSERT_TRUE(print::OK_SAISIE("        "));
@@ -224,8 +224,8 @@ TEST_F(InMemory, AFailedWriteIsPutToTheUserAndNeverPassesForSuccess) {
 // last export, the next one goes to a new file of that name, where the
 // closing box says it is.
 TEST_F(PrintTest, AnExportFileRenamedOrDeletedSinceIsMadeAnew) {
-  a().guide_list = 'O';
-  a().whole_guide = 'N';
+  a().guide_list = true;
+  a().whole_guide = false;
   const std::string once = export_as("SUITE");
   for (bool deleted : {false, true}) {
     SCOPED_TRACE(deleted ? "deleted" : "renamed");
@@ -243,8 +243,8 @@ TEST_F(PrintTest, AnExportFileRenamedOrDeletedSinceIsMadeAnew) {
 }
 
 TEST_F(PrintTest, AnotherFileUnderTheNameIsAskedAboutBeforeItIsEmptied) {
-  a().guide_list = 'O';
-  a().whole_guide = 'N';
+  a().guide_list = true;
+  a().whole_guide = false;
   export_as("SUITE");
   std::filesystem::rename(path("SUITE.TXT"), path("GARDE.TXT"));
   write_bytes(path("SUITE.TXT"), "autre texte");

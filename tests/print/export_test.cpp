@@ -58,13 +58,13 @@ Lines help_text() {
 class Exports : public PrintTest {
  protected:
   Exports() {
-    a().guide_list = "N";
-    a().whole_guide = "N";
+    a().guide_list = false;
+    a().whole_guide = false;
   }
 };
 
 TEST_F(Exports, TheGuideListAloneIsTheBannerAndTheListSection) {
-  a().guide_list = "O";
+  a().guide_list = true;
   std::string i1 = "MAISON.NG     12345  01/02/03  ";
   std::string i2 = "AIDE5.NG       2048  04/05/06  ";
   listed({{"Mon aide", i1, "/data/ng/MAISON.NG"}, {"Aide 5", i2, "/data/ng/AIDE5.NG"}});
@@ -80,7 +80,7 @@ TEST_F(Exports, TheGuideListAloneIsTheBannerAndTheListSection) {
 }
 
 TEST_F(Exports, ADirectoryLineOpensEveryRunOfGuidesFromOneDirectory) {
-  a().guide_list = "O";
+  a().guide_list = true;
   std::string i = std::string(30, '.');
   listed({{"Un", i, "/a/UN.NG"}, {"Deux", i, "/b/DEUX.NG"}, {"Trois", i, "/b/TROIS.NG"}, {"Quatre", i, "/a/QUATRE.NG"}});
   auto guide = [&i](std::string title) { return "   - " + title + std::string(42 - title.size(), ' ') + i; };
@@ -100,7 +100,7 @@ TEST_F(Exports, ADirectoryLineOpensEveryRunOfGuidesFromOneDirectory) {
 }
 
 TEST_F(Exports, AnEmptyGuideListStillWritesItsSection) {
-  a().guide_list = "O";
+  a().guide_list = true;
   Lines expected = banner() + Lines{"", mid(24, "*** Liste des guides Norton ***"), "", "", separator()};
   EXPECT_EQ(export_as(), printed(expected));
 }
@@ -108,7 +108,7 @@ TEST_F(Exports, AnEmptyGuideListStillWritesItsSection) {
 TEST_F(Exports, TheHeaderPartCentresEveryHeaderLine) {
   CommandGuide d;
   open(d.g);
-  a().header = "O";
+  a().header = true;
   std::string blank(80, ' ');
   auto credit = [](std::string line) { return mid(7, line + std::string(65 - line.size(), ' ')); };
   Lines expected = banner() + guide_title() +
@@ -120,7 +120,7 @@ TEST_F(Exports, TheHeaderPartCentresEveryHeaderLine) {
 TEST_F(Exports, TheMenuPartListsEveryMenuAndItsItems) {
   CommandGuide d;
   open(d.g);
-  a().menu = "O";
+  a().menu = true;
   Lines expected = banner() + guide_title() +
                    Lines{"", mid(36, "< Menu >"), "", "+ Commandes", "   - Fichiers", "+ Aide", "   - Sommaire", "",
                          separator()};
@@ -131,7 +131,7 @@ TEST_F(Exports, AGuideWithoutMenuSaysSoInItsMenuPart) {
   GuideBuilder g;
   g.item(g.short_entry(), "Seul");
   open(g, "SEUL.NG");
-  a().menu = "O";
+  a().menu = true;
   Lines expected = banner() + guide_title("SEUL.NG") +
                    Lines{"", mid(36, "< Menu >"), "", "Guide Norton sans menu", "", separator()};
   EXPECT_EQ(export_as(), printed(expected));
@@ -140,7 +140,7 @@ TEST_F(Exports, AGuideWithoutMenuSaysSoInItsMenuPart) {
 TEST_F(Exports, TheWholeGuideFollowsEveryMenuItemDownToTheTexts) {
   CommandGuide d;
   open(d.g);
-  a().whole_guide = "O";
+  a().whole_guide = true;
   Lines expected = banner() + guide_title() + Lines{"", kMenuCommands, "", "COPY", ""} + copy_text() +
                    Lines{"DIR", ""} + dir_text() + Lines{"Sans suite"} + Lines{"", kMenuHelp, ""} + help_text();
   EXPECT_EQ(export_as(), printed(expected));
@@ -153,7 +153,7 @@ TEST_F(Exports, TheWholeGuideWithoutMenuStartsAtTheFirstEntry) {
   g.item(list, "Vers le texte", text);
   g.item(list, "Nulle part");
   open(g, "SEUL.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   Lines expected = banner() + guide_title("SEUL.NG") +
                    Lines{"Vers le texte", "", "Texte", "", separator(), "", "Nulle part"};
   EXPECT_EQ(export_as(), printed(expected));
@@ -162,7 +162,7 @@ TEST_F(Exports, TheWholeGuideWithoutMenuStartsAtTheFirstEntry) {
 TEST_F(Exports, HeaderMenuAndWholeGuideComeInThatOrder) {
   CommandGuide d;
   open(d.g);
-  a().header = a().menu = a().whole_guide = a().guide_list = "O";
+  a().header = a().menu = a().whole_guide = a().guide_list = true;
   listed({{"Mon aide", std::string(30, ' '), "/x/AIDE.NG"}});
   std::string out = export_as();
   auto at = [&out](std::string_view text) { return out.find(text); };
@@ -177,7 +177,7 @@ TEST_F(Exports, TheCurrentTextAlone) {
   CommandGuide d;
   open(d.g);
   show(d.g.position(d.help));
-  a().page = "O";
+  a().page = true;
   Lines expected = banner() + guide_title() + Lines{"", kMenuHelp, ""} + help_text();
   EXPECT_EQ(export_as(), printed(expected));
 }
@@ -186,7 +186,7 @@ TEST_F(Exports, TheCurrentTextWithTheTextsOfItsReferences) {
   CommandGuide d;
   open(d.g);
   show(d.g.position(d.help));
-  a().page = a().page_targets = "O";
+  a().page = a().page_targets = true;
   Lines expected = banner() + guide_title() + Lines{"", kMenuHelp, ""} + help_text() +
                    Lines{"", kMenuCommands, ""} + copy_text() + Lines{"", kMenuCommands, ""} + dir_text();
   EXPECT_EQ(export_as(), printed(expected));
@@ -198,7 +198,7 @@ TEST_F(Exports, TheMarkedEntriesAlone) {
   show(d.g.position(d.list));
   mark(1);
   mark(3);
-  a().page = "O";
+  a().page = true;
   Lines expected = banner() + guide_title() + Lines{"", kMenuCommands, "", "COPY", "Sans suite", "", separator(), ""};
   EXPECT_EQ(export_as(), printed(expected));
 }
@@ -209,7 +209,7 @@ TEST_F(Exports, TheMarkedEntriesWithTheirTexts) {
   show(d.g.position(d.list));
   mark(1);
   mark(3);
-  a().page = a().page_targets = "O";
+  a().page = a().page_targets = true;
   // An item without target is written without anything after it.
   Lines expected =
       banner() + guide_title() + Lines{"", kMenuCommands, "", "COPY", ""} + copy_text() + Lines{"Sans suite"};
@@ -220,7 +220,7 @@ TEST_F(Exports, TheEntryPageWithAllItsTexts) {
   CommandGuide d;
   open(d.g);
   show(d.g.position(d.list));
-  a().page = a().page_targets = "O";
+  a().page = a().page_targets = true;
   Lines expected = banner() + guide_title() + Lines{"", kMenuCommands, "", "COPY", ""} + copy_text() +
                    Lines{"DIR", ""} + dir_text() + Lines{"Sans suite"};
   EXPECT_EQ(export_as(), printed(expected));
@@ -232,19 +232,20 @@ TEST_F(Exports, CharacterModesKeepControlCharactersOrWriteThemAsDots) {
   GuideBuilder g;
   g.long_entry({"Bip^C07!", "A\x01" "B\x7F" "C", "Nul^C00."});
   open(g, "CTRL.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   struct Case {
-    const char* raw_chars;
+    bool raw_chars;
+    const char* name;  // of the export, telling the answer
     Lines text;
   };
   const Case cases[] = {
-      {"O", {"Bip\x07!", "A\x01" "B\x7F" "C", "Nul ."}},
-      {"N", {"Bip\xF9!", "A\xF9" "B\xF9" "C", "Nul ."}},
+      {true, "MODEO", {"Bip\x07!", "A\x01" "B\x7F" "C", "Nul ."}},
+      {false, "MODEN", {"Bip\xF9!", "A\xF9" "B\xF9" "C", "Nul ."}},
   };
   for (const Case& c : cases) {
     a().raw_chars = c.raw_chars;
     const Lines expected = banner() + guide_title("CTRL.NG") + c.text + Lines{"", separator(), ""};
-    EXPECT_EQ(export_as(std::string("MODE") + c.raw_chars), printed(expected)) << "character mode answer " << c.raw_chars;
+    EXPECT_EQ(export_as(c.name), printed(expected)) << "character mode answer " << c.raw_chars;
   }
 }
 
@@ -255,14 +256,14 @@ TEST_F(Exports, SeeAlsoNamesShareOneLineEachFollowedByTwoBlanks) {
   g.see_also(text, "B", Target::at(-1));
   open(g, "VOIR.NG");
   show(g.position(text));
-  a().page = a().page_targets = "O";
+  a().page = a().page_targets = true;
   // Targets of -1 lead nowhere: the references add nothing.
   Lines expected = banner() + guide_title("VOIR.NG") + Lines{"Voir: A  B  ", "", "Corps", "", separator(), ""};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
 TEST_F(Exports, AnExportAddsAFullFileNameToItsClosingBox) {
-  a().guide_list = "O";
+  a().guide_list = true;
   export_as("FIN");
   EXPECT_TRUE(saw(" Fin "));
   EXPECT_TRUE(saw(file::current_dir() + "/FIN.TXT"));

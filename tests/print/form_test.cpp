@@ -123,7 +123,7 @@ TEST_F(Form, WithoutAGuideItsRowsAreGreyLabelsAndTheListAloneMayBeChosen) {
   step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
   EXPECT_FALSE(print::CHOIX_PRIN());
   EXPECT_TRUE(saw(" Problème ! "));
-  EXPECT_EQ(a().guide_list, "N");
+  EXPECT_FALSE(a().guide_list);
 }
 
 TEST_F(Form, TheNameTakesLettersOnlyMadeUpperCase) {
@@ -200,6 +200,30 @@ TEST_F(Form, TheSameNameAsksNothingTheSecondTime) {
   step([&] { EXPECT_EQ(at(kName, 8), "AB      "); }, {keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   EXPECT_TRUE(print::CHOIX_PRIN());
   EXPECT_FALSE(saw("existe déjà"));
+}
+
+// The answers the user types go into the program as yes or no; the form
+// left with Escape keeps them (the name alone goes back), and shows them
+// again as "O" and "N" the next time.
+TEST_F(Form, TypedAnswersAreKeptAsYesOrNoAndShownAgain) {
+  SmallGuide s;
+  open(s.g);
+  show(s.g.position(s.list));
+  step([&] { EXPECT_EQ(cursor(), kToFile.row); }, {'o', keys::kEnter});
+  step([&] { EXPECT_EQ(cursor(), kName.row); }, {'a', 'b', keys::kEnter});
+  step([&] { EXPECT_EQ(cursor(), kRawChars.row); }, {'n', keys::kEnter});
+  step([&] { EXPECT_EQ(cursor(), kWhole.row); }, {keys::kEsc});
+  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_EQ(a().destination, print::Destination::kFile);
+  EXPECT_FALSE(a().raw_chars);
+  EXPECT_TRUE(a().whole_guide);
+  EXPECT_EQ(a().name, "        ") << "the name goes back on Escape";
+  step([&] {
+    EXPECT_EQ(at(kToFile), "O");
+    EXPECT_EQ(at(kRawChars), "N");
+    EXPECT_EQ(at(kWhole), "O");
+  }, {keys::kEsc});
+  EXPECT_FALSE(print::CHOIX_PRIN());
 }
 
 // A name that leads to a guide (the open one, or one of the list, here

@@ -83,7 +83,7 @@ void PrintTest::show(guide::Position position) {
   guide::VisitPosition& visit = guide::begin_visit();
   visit.position = position;
   int type = -1;
-  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::action::kShow)) << "no record at " << position;
+  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::Action::kShow)) << "no record at " << position;
 }
 
 void PrintTest::mark(int item) {
@@ -107,7 +107,7 @@ bool PrintTest::shows(std::string_view utf8_text) const {
 
 std::string PrintTest::export_as(std::string_view name) {
   std::string previous = a().name;
-  a().to_file = 'O';
+  a().destination = print::Destination::kFile;
   a().name = std::string(name);
   a().name.resize(8, ' ');
   EXPECT_TRUE(print::OK_SAISIE(previous));

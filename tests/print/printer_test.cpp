@@ -47,8 +47,8 @@ class Redirect {
 class Printing : public PrintTest {
  protected:
   Printing() {
-    a().guide_list = 'N';
-    a().whole_guide = 'O';
+    a().guide_list = false;
+    a().whole_guide = true;
     GuideBuilder g;
     auto list = g.short_entry();
     auto text = g.long_entry({"Bip^C07!", "Tab\x09" "fin"});
@@ -57,7 +57,7 @@ class Printing : public PrintTest {
   }
   // Answers of a printer run on port `port`.
   void to_printer(int port) {
-    a().to_file = 'N';
+    a().destination = print::Destination::kPrinter;
     a().port = std::to_string(port);
   }
   // The port's state as the probe would give it, answer after answer; the
@@ -76,14 +76,14 @@ class Printing : public PrintTest {
 };
 
 TEST_F(Printing, APrinterRunIsTheExportInModeOneWithAFormFeed) {
-  a().raw_chars = 'N';
+  a().raw_chars = false;
   std::string exported = export_as("MODE");
   ASSERT_NE(exported.find("Bip\xF9!"), std::string::npos);
   forget_seen();
 
   Redirect lpt2(2, path("lpt2.prn"));
   to_printer(2);
-  a().raw_chars = 'O';  // printed text is always in mode 1
+  a().raw_chars = true;  // printed text is always in mode 1
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();
   EXPECT_EQ(bytes_of("lpt2.prn"), exported + "\f");
@@ -277,14 +277,14 @@ class CatReader {
 // reader: the reader must not take that for the end of its input. The
 // printout arrives whole, and the reader ends with the program.
 TEST_F(Printing, APrinterPipeReadByCatGetsThePrintoutWhole) {
-  a().raw_chars = 'N';
+  a().raw_chars = false;
   const std::string exported = export_as("MODE");
   forget_seen();
   IgnorePipeSignal no_signal;
   CatReader cat(path("lpt1.fifo"), path("lpt1.out"));
   Redirect lpt1(1, path("lpt1.fifo"));
   to_printer(1);
-  a().raw_chars = 'O';
+  a().raw_chars = true;
   ASSERT_TRUE(print::PRINTER_OK());
   answer(" Fin ", {keys::kEnter});
   print::MAKE_PRINT();

@@ -49,9 +49,9 @@ std::vector<std::string> shared_guides() {
 TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
   std::vector<std::string> files = shared_guides();
   if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
-  a().header = a().menu = a().whole_guide = 'O';
-  a().guide_list = 'N';
-  a().raw_chars = 'N';
+  a().header = a().menu = a().whole_guide = true;
+  a().guide_list = false;
+  a().raw_chars = false;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const std::string name = open_real(file, "REEL");
@@ -77,8 +77,8 @@ TEST_F(RealGuides, TheCommandLineExportIsTheWholeGuideExport) {
   if (files.empty()) GTEST_SKIP() << "no real guides in " << QUILLOR_SHARED_GUIDES;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    a().whole_guide = a().raw_chars = 'O';
-    a().header = a().menu = a().page = a().guide_list = 'N';
+    a().whole_guide = a().raw_chars = true;
+    a().header = a().menu = a().page = a().guide_list = false;
     const std::string name = open_real(file, "TOUT");
     ASSERT_TRUE(guide::IS_OPEN_NG());
     const std::string interactive = export_as(name);

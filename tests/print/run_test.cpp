@@ -24,8 +24,8 @@ using Lines = std::vector<std::string>;
 class Runs : public PrintTest {
  protected:
   Runs() {
-    a().guide_list = "N";
-    a().whole_guide = "N";
+    a().guide_list = false;
+    a().whole_guide = false;
   }
   // A guide without menu holding one text of `n` lines "Ligne 1" ...
   guide::Position one_text(int n) {
@@ -35,7 +35,7 @@ class Runs : public PrintTest {
     auto text = text_guide.long_entry(lines);
     open(text_guide, "TEXTE.NG");
     show(text_guide.position(text));
-    a().page = "O";
+    a().page = true;
     return text_guide.position(text);
   }
   static Lines text_lines(int first, int last) {
@@ -47,7 +47,7 @@ class Runs : public PrintTest {
 };
 
 TEST_F(Runs, ASecondExportUnderTheSameNameIsAddedToTheSameFile) {
-  a().guide_list = "O";
+  a().guide_list = true;
   std::string once = printed(banner() + Lines{"", mid(24, "*** Liste des guides Norton ***"), "", "", separator()});
   ASSERT_EQ(export_as("DEUX"), once);
   // The file exists now; an unchanged name opens nothing and asks nothing.
@@ -55,7 +55,7 @@ TEST_F(Runs, ASecondExportUnderTheSameNameIsAddedToTheSameFile) {
 }
 
 TEST_F(Runs, AnotherNameStartsAnotherFileAndLeavesTheFirstAsItIs) {
-  a().guide_list = "O";
+  a().guide_list = true;
   std::string first = export_as("UN");
   std::string second = export_as("DEUX");
   EXPECT_EQ(bytes_of("UN.TXT"), first);
@@ -68,9 +68,9 @@ TEST_F(Runs, AListOfMoreThanAThousandLinesIsAReadingError) {
   g.item(list, "Un");
   g.count(list, 1001);
   open(g, "LONG.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   answer(" Erreur ! ", {keys::kEnter});
-  a().to_file = "O";
+  a().destination = print::Destination::kFile;
   a().name = "ERREUR  ";
   ASSERT_TRUE(print::OK_SAISIE("        "));
   print::MAKE_PRINT();
@@ -96,10 +96,10 @@ TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
     g.prompt(m, "Jamais", good);
     std::string name = past_the_end ? "FIN" : "MOITIE";
     open(g, name + ".NG");
-    a().whole_guide = "O";
+    a().whole_guide = true;
     forget_seen();
     answer(" Erreur ! ", {keys::kEnter});
-    a().to_file = "O";
+    a().destination = print::Destination::kFile;
     std::string previous = a().name;
     a().name = name;
     a().name.resize(8, ' ');
@@ -129,8 +129,8 @@ TEST_F(Runs, AReadFaultShowsItsOwnText) {
   mem.set_current_dir("/mem");
   open_in(mem, g, "/mem/PANNE.NG");
 
-  a().whole_guide = "O";
-  a().to_file = "O";
+  a().whole_guide = true;
+  a().destination = print::Destination::kFile;
   a().name = "PANNE   ";
   ASSERT_TRUE(print::OK_SAISIE("        "));
   answer(" Erreur ! ", {keys::kEnter});
@@ -196,7 +196,7 @@ TEST_F(Runs, ItemsLeadingBackUpThePathArePassedOver) {
   g.item(second, "Vers la premiere", first);
   g.item(second, "Fin");
   open(g, "BOUCLE.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   const std::string again = std::string("(liste déjà exportée plus haut : Vers moi)"_cp);
   Lines expected = banner() + guide_title("BOUCLE.NG") +
                    Lines{"Vers moi", "", again, "Vers la seconde", "", "Vers la premiere", "", again, "Fin"};
@@ -226,7 +226,7 @@ TEST_F(Runs, AListIsWrittenOnceInAWalkAndNamedWhereItComesAgain) {
   g.item(shared, "  Texte  ", text);
   g.item(shared, "Suite");
   open(g, "LOSANGE.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   Lines expected = banner() + guide_title("LOSANGE.NG") +
                    Lines{"Gauche", "", "Vers la liste commune", "", "  Texte  ", "", "Commun", "", separator(), "",
                          "Suite", "Vers la liste vide", "", "Droite", "", "Aussi vers elle", "",
@@ -245,7 +245,7 @@ TEST_F(Runs, ListsDoublingAtEveryLevelStayLinear) {
   }
   g.item(lists.back(), "Fond");
   open(g, "DOUBLE.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   std::string out = export_as();
   EXPECT_TRUE(saw("Exportation terminée avec succés !"));
   // Each list once: its two lines, an empty line after each.
@@ -260,7 +260,7 @@ TEST_F(Runs, EachMenuItemIsAWalkOfItsOwn) {
   g.prompt(m, "Un", list);
   g.prompt(m, "Deux", list);
   open(g, "PARTAGE.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   Lines part = {"", "Menu \xC4> Menu \xAF Un", "", "Commune"};
   Lines expected = banner() + guide_title("PARTAGE.NG") + part;
   // The list hangs under the first prompt: both menu lines name it.
@@ -275,7 +275,7 @@ TEST_F(Runs, AnEntryReachedTwiceWithoutALoopIsWrittenTwice) {
   g.item(list, "Un", text);
   g.item(list, "Deux", text);
   open(g, "DOUBLE.NG");
-  a().whole_guide = "O";
+  a().whole_guide = true;
   Lines once{"", "Commun", "", separator(), ""};
   Lines expected = banner() + guide_title("DOUBLE.NG") + Lines{"Un"} + once + Lines{"Deux"} + once;
   EXPECT_EQ(export_as(), printed(expected));
@@ -344,8 +344,8 @@ TEST_F(Runs, TheProgressWindowShowsItsTitleTaskAndGauge) {
 }
 
 TEST_F(Runs, TheProgressWindowSitsWhereTheLayoutPutsIt) {
-  a().guide_list = "O";
-  a().to_file = "O";
+  a().guide_list = true;
+  a().destination = print::Destination::kFile;
   print::GERE_JAUGE(print::gauge::kOpen, "Exportation");
   EXPECT_EQ(screen.row(9, 7, 1), "┌");
   EXPECT_EQ(screen.row(14, 69, 1), "┘");
@@ -362,7 +362,7 @@ TEST_F(Runs, TheProgressWindowSitsWhereTheLayoutPutsIt) {
 
 struct StepCase {
   const char* what;
-  std::string list, whole, page, targets, menu, header;
+  bool list, whole, page, targets, menu, header;
   int kind;  // page on screen: 1 text, 0 list, 3 list with marks
   int expected;
 };
@@ -378,13 +378,13 @@ TEST_F(Runs, TheStepsExpectedFollowTheAnswers) {
   g.prompt(g.menu("Deux"), "C", text);
   open(g, "PAS.NG");
   const std::vector<StepCase> cases = {
-      {"list only", "O", "N", "N", "N", "N", "N", 1, 1},
-      {"menu and header", "N", "N", "N", "N", "O", "O", 1, 2},
-      {"whole guide: every item of every menu", "O", "O", "N", "N", "N", "N", 1, 4},
-      {"text", "N", "N", "O", "N", "N", "N", 1, 1},
-      {"text and references", "N", "N", "O", "O", "N", "N", 1, 2},
-      {"entry page", "N", "N", "O", "N", "N", "N", 0, 4},
-      {"marks", "N", "N", "O", "O", "N", "N", 3, 2},
+      {"list only", true, false, false, false, false, false, 1, 1},
+      {"menu and header", false, false, false, false, true, true, 1, 2},
+      {"whole guide: every item of every menu", true, true, false, false, false, false, 1, 4},
+      {"text", false, false, true, false, false, false, 1, 1},
+      {"text and references", false, false, true, true, false, false, 1, 2},
+      {"entry page", false, false, true, false, false, false, 0, 4},
+      {"marks", false, false, true, true, false, false, 3, 2},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -402,7 +402,7 @@ TEST_F(Runs, TheStepsExpectedFollowTheAnswers) {
     EXPECT_EQ(print::MAX_JAUGE(), c.expected);
   }
   guide::CLOSE_FILE();
-  a().guide_list = "O";
+  a().guide_list = true;
   EXPECT_EQ(print::MAX_JAUGE(), 1) << "no guide: the list alone counts";
 }
 

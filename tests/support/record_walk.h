@@ -60,7 +60,7 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
   while (!todo.empty() && report.records < max_records) {
     guide::Position at = todo.top();
     todo.pop();
-    int mode = guide::action::kShow;
+    guide::Action mode = guide::Action::kShow;
     for (;;) {  // one turn per page of a paged list
       visit.position = at;
       int type = -1;
@@ -84,7 +84,7 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
       if (list->targets.empty() || list->targets.back() != guide::kContinuation ||
           report.records >= max_records)
         break;
-      mode = guide::action::kNextPage;
+      mode = guide::Action::kNextPage;
     }
   }
   return report;

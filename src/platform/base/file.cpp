@@ -4,7 +4,17 @@
 #include <cstring>
 #include <memory>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include <string>
+
 #include "platform/base/file_backend.h"
+#include "platform/base/strings.h"
 
 namespace quillor::file {
 
@@ -342,6 +352,53 @@ bool exists(const std::string& path) {
   // Not being there is the answer, not a failure.
   note(code == 2 || code == 3 ? 0 : code);
   return code == 0;
+}
+
+bool look(const std::string& path, PathLook& found) {
+  PathInfo info;
+  const int code = backend().stat(path, info);
+  found = PathLook{};
+  if (code == kFileNotFound || code == kPathNotFound) return note(0), true;
+  if (note(code) != 0) return false;
+  found.kind = info.directory ? PathKind::kDirectory : info.regular ? PathKind::kRegular : PathKind::kOther;
+  found.permissions = info.permissions & 07777U;
+  return true;
+}
+
+bool set_permissions(Handle h, unsigned permissions) {
+  OpenFile* f = slot(h);
+  if (!f) return false;
+  return note(*f, backend().set_permissions(f->file, permissions & 07777U)) == 0;
+}
+
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// The directory part of `path` (with its "/", or "") and the hidden prefix
+// of the temporaries beside it: ".NAME.".
+std::pair<std::string, std::string> temporary_parts(const std::string& path) {
+  std::string dir = platform::directory_of(path);
+  std::string prefix(1, '.');
+  prefix.append(path, dir.size(), std::string::npos).push_back('.');
+  return {std::move(dir), std::move(prefix)};
+}
+
+}  // namespace
+
+std::string temporary_beside(const std::string& path) {
+  const auto [dir, prefix] = temporary_parts(path);
+  return dir + prefix + std::to_string(::getpid()) + std::string(kTemporaryEnd);
+}
+
+void remove_stale_temporaries(const std::string& path) {
+  const auto [dir, prefix] = temporary_parts(path);
+  for (const DirEntry& f : list(dir.empty() ? "." : dir, prefix + "*" + std::string(kTemporaryEnd), false)) {
+    const std::string pid = f.name.substr(prefix.size(), f.name.size() - prefix.size() - kTemporaryEnd.size());
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto owner = static_cast<pid_t>(std::stol(pid));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) erase(dir + f.name);
+  }
 }
 
 std::string resolved(const std::string& path) {

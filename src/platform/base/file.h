@@ -96,6 +96,24 @@ bool rename(const std::string& from, const std::string& to);
 // written whole under a temporary name, then put in place).
 bool replace(const std::string& from, const std::string& to);
 bool exists(const std::string& path);
+// What stands under a name, its links followed.
+enum class PathKind { kNone, kDirectory, kRegular, kOther };
+struct PathLook {
+  PathKind kind = PathKind::kNone;
+  unsigned permissions = 0;  // the permission bits of a file
+};
+// Looks at what stands under `path`; being absent is an answer (kNone), a
+// name that could not be looked at gives false with the error.
+bool look(const std::string& path, PathLook& found);
+// Gives the file open as `h` the permission bits `permissions` (07777).
+bool set_permissions(Handle h, unsigned permissions);
+// A name beside `path`, hidden, that no other running copy of the program
+// takes at the same moment: where a file is written whole before it
+// replaces `path`.
+std::string temporary_beside(const std::string& path);
+// Takes away the temporaries beside `path` that writers killed before their
+// rename left behind (their process is gone): no one else removes them.
+void remove_stale_temporaries(const std::string& path);
 // The file `path` leads to: `path` itself when it is no link (or leads to
 // nothing), otherwise the end of its chain of links (a relative link read
 // from the link's directory). A name whose links go round is given back as

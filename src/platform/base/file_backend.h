@@ -50,6 +50,7 @@ struct PathInfo {
   bool regular = false;
   long size = 0;
   std::int64_t mtime = 0;
+  unsigned permissions = 0;
 };
 
 class Backend {
@@ -66,6 +67,7 @@ class Backend {
   virtual int size(BackendFile file, long& bytes) = 0;
   // Returns once the medium holds what was written.
   virtual int sync(BackendFile file) = 0;
+  virtual int set_permissions(BackendFile file, unsigned permissions) = 0;
   // Returns once the medium holds the names of `dir` ("" is the current
   // directory) as renames and erasures left them. Files in memory have
   // nothing to hold.

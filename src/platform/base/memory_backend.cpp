@@ -261,6 +261,14 @@ int MemoryBackend::sync(BackendFile file) {
   return find(file) ? 0 : kInvalidHandle;
 }
 
+int MemoryBackend::set_permissions(BackendFile file, unsigned permissions) {
+  if (int code = begin(file)) return code;
+  Open* f = find(file);
+  if (!f) return kInvalidHandle;
+  f->data->permissions = permissions;
+  return 0;
+}
+
 int MemoryBackend::close(BackendFile file) {
   const int code = begin(file);
   if (dead_) return code;
@@ -329,9 +337,10 @@ int MemoryBackend::stat(const std::string& path, PathInfo& info) {
   std::string real;
   if (int code = follow(path, real)) return code;
   if (auto it = files_.find(real); it != files_.end()) {
-    info.regular = true;
+    info.regular = !it->second->special;
     info.size = static_cast<long>(it->second->bytes.size());
     info.mtime = it->second->mtime;
+    info.permissions = it->second->permissions;
     return 0;
   }
   if (directory_exists(real)) {

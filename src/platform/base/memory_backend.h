@@ -83,6 +83,7 @@ class MemoryBackend final : public Backend {
   int write(BackendFile file, const char* from, long count, long at, long& put) override;
   int size(BackendFile file, long& bytes) override;
   int sync(BackendFile file) override;
+  int set_permissions(BackendFile file, unsigned permissions) override;
   int close(BackendFile file) override;
   int erase(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
@@ -100,6 +101,7 @@ class MemoryBackend final : public Backend {
     std::int64_t mtime = 0;
     bool special = false;  // not a regular file: see add_special
     bool foreign = false;  // another user's: see set_foreign
+    unsigned permissions = 0644;
   };
   struct Open {
     std::shared_ptr<Data> data;  // an erased file stays readable while open

@@ -190,6 +190,10 @@ class PosixBackend final : public Backend {
     return rc != 0 && errno != EINVAL && errno != EROFS ? code_of(true) : 0;
   }
 
+  int set_permissions(BackendFile fd, unsigned permissions) override {
+    return ::fchmod(fd, static_cast<mode_t>(permissions)) != 0 ? code_of(true) : 0;
+  }
+
   int sync_dir(const std::string& dir) override {
     const std::string name = dir.empty() ? "." : dir;
     const int fd = again([&] { return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -230,6 +234,7 @@ class PosixBackend final : public Backend {
     info.regular = S_ISREG(st.st_mode);
     info.size = static_cast<long>(st.st_size);
     info.mtime = static_cast<std::int64_t>(st.st_mtime);
+    info.permissions = static_cast<unsigned>(st.st_mode) & 07777U;
     return 0;
   }
 
