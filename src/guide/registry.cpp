@@ -143,7 +143,9 @@ OtherGuide::OtherGuide() : saved_(std::make_unique<detail::Registry>(std::move(r
   registry() = detail::Registry{};
 }
 
-OtherGuide::~OtherGuide() {
+// Closing and moving the registry back throw nothing; the check sees the
+// allocation of the registry on its first use, which cannot happen here.
+OtherGuide::~OtherGuide() {  // NOLINT(bugprone-exception-escape)
   CLOSE_FILE();
   registry() = std::move(*saved_);
 }
