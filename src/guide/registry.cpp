@@ -143,9 +143,7 @@ OtherGuide::OtherGuide() : saved_(std::make_unique<detail::Registry>(std::move(r
   registry() = detail::Registry{};
 }
 
-// Closing and moving the registry back throw nothing; the check sees the
-// allocation of the registry on its first use, which cannot happen here.
-OtherGuide::~OtherGuide() {  // NOLINT(bugprone-exception-escape)
+OtherGuide::~OtherGuide() {  // NOLINT(bugprone-exception-escape): as said at its declaration
   CLOSE_FILE();
   registry() = std::move(*saved_);
 }

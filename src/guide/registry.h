@@ -49,7 +49,9 @@ bool open_to_read(const std::string& file, std::string& error);
 class OtherGuide {
  public:
   OtherGuide();
-  ~OtherGuide();
+  // Closing and moving the registry back throw nothing; clang-tidy sees the
+  // allocation of the registry on its first use, done by the constructor.
+  ~OtherGuide();  // NOLINT(bugprone-exception-escape)
   OtherGuide(const OtherGuide&) = delete;
   OtherGuide& operator=(const OtherGuide&) = delete;
 
