@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+#
 # quillor_module(path dep...) builds src/<path>/*.cpp into quillor_<name>,
 # where <name> is the path with "/" turned into "_" (platform/base gives
 # quillor_platform_base). The deps are module paths too.

@@ -34,9 +34,14 @@ if [ "$need" = test ]; then
   need_cmd groff groff-base
   need_cmd dpkg-shlibdeps dpkg-dev
   need_cmd file file
+  # It then has lintian check the package.
+  need_cmd lintian lintian
   # The terminal test tries the colours of a direct-colour terminal, whose
   # description is not among the basic ones.
   need_file /usr/share/terminfo/x/xterm-direct ncurses-term
+  # The real program is killed by strace's fault injection on a tmux terminal.
+  need_cmd strace strace
+  need_cmd tmux tmux
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -49,6 +49,7 @@ int run_program() {
     }
     if (const auto& stop = app::main_state().stopped)
       std::fprintf(stderr, "quillor : %s\n", app::stopped_line(*stop).c_str());
+    std::fputs(app::parting_line().c_str(), stderr);
   } catch (const platform::ProgramEnd& end) {
     return end.code;
   } catch (const std::exception& e) {

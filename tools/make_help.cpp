@@ -24,10 +24,12 @@ namespace store = help::store;
 std::string with_slash(std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
 
 bool bring_up_to_date(const std::string& work, const std::vector<store::Page>& pages) {
-  const bool table = file::exists(work + std::string(store::kTable));
-  const bool memo = file::exists(work + std::string(store::kMemo));
-  if (table && memo) return store::merge_pages(work, pages).has_value();
-  if (table || memo) {
+  // A replacement a stopped build left pending is settled before the table
+  // is looked for: its copy waiting to be put in place is the table.
+  const table::Presence files = table::settle_table(store::help_table_files(work));
+  if (!files.settled) return false;
+  if (files.table && files.memo) return store::merge_pages(work, pages).has_value();
+  if (files.table || files.memo) {
     std::fprintf(stderr, "make_help : %s : table d'aide incomplète, laissée telle quelle\n", work.c_str());
     return true;
   }

@@ -183,6 +183,11 @@ Request parse_command_line(const std::vector<std::string>& args) {
   return request;
 }
 
+std::string parting_line() {
+  if (!finder_state().none_found) return {};
+  return "quillor : aucun guide (*.NG) trouvé ; pour lire les guides d'un dossier : quillor DOSSIER\n";
+}
+
 std::string quoted(std::string_view path) {
   std::string text = "« ";
   text.append(path).append(" »");

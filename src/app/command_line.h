@@ -39,6 +39,11 @@ std::optional<int> answer_without_screen(const Request& request, std::ostream& o
 // Hands the folder and guide of a run to the finder; call after its reset.
 void start_with(const Request& request);
 
+// What the program still has to say on standard error once the terminal
+// is given back (UTF-8, ending with a new line), or "": after a scan that
+// found no guide, how to name the folder that holds them.
+std::string parting_line();
+
 // The usage text of --help (UTF-8).
 std::string usage_text();
 

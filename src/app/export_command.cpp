@@ -1,9 +1,11 @@
 // quillor --export: the print engine's export of the whole guide, written
 // to standard output or to a file without the screen, in code page 437
 // with CR LF or, with --utf8, in UTF-8 with LF.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -126,6 +128,18 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
   return into(h, guide_path, utf8, given);
 }
 
+// The temporaries earlier exports to this name left when they were killed
+// before their rename (their process is gone): no one else takes them away.
+void remove_stale_temporaries(const std::string& dir, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  for (const file::DirEntry& f : file::list(dir.empty() ? "." : dir, prefix + "*.tmp", false)) {
+    const std::string pid = f.name.substr(prefix.size(), f.name.size() - prefix.size() - 4);
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(pid));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) file::erase(dir + f.name);
+  }
+}
+
 // A file is written whole under a temporary name beside it, made to last,
 // and only then takes the name: an export that fails or is cut short
 // leaves the name as it was. A file replaced keeps its permissions (one
@@ -133,6 +147,7 @@ std::string to_device(const std::string& guide_path, bool utf8, const std::strin
 std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
                     std::optional<mode_t> mode = std::nullopt) {
   const std::string dir = directory_of(path);
+  remove_stale_temporaries(dir, path.substr(dir.size()));
   const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
   file::Handle h = file::create_new(temporary);
   if (h == file::kNoHandle) return write_failure(given);
@@ -158,6 +173,11 @@ std::string to_path(const std::string& given, const std::string& guide_path, boo
   return to_file(guide_path, utf8, path, given, st.st_mode);
 }
 
+// Whether `output` reaches the open guide, by any name or link.
+bool is_the_guide(const std::string& output) {
+  return !output.empty() && file::exists(output) && file::same_file(guide::TAKE_HANDL(), output);
+}
+
 }  // namespace
 
 int export_guide(const Request& request, std::ostream& out, std::ostream& err) {
@@ -165,6 +185,10 @@ int export_guide(const Request& request, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!guide::open_to_read(request.guide, error)) {
     failure = read_failure(request.guide, error);
+  } else if (is_the_guide(request.output)) {
+    // One slip of completion must not put the export over its own guide.
+    failure = quoted(request.output) + " est le guide exporté : -o demande un autre fichier.";
+    guide::CLOSE_FILE();
   } else {
     failure = request.output.empty() ? to_stream(request.guide, request.utf8, out)
                                      : to_path(request.output, request.guide, request.utf8);

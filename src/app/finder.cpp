@@ -124,6 +124,7 @@ void take_given(FinderState& state) {
 }
 
 void no_guide_found() {
+  finder_state().none_found = true;
   ui::DIALOG(ui::STYLE_WARNING(),
              {""_cp, "Aucun 'Norton Guide' trouvé..."_cp, ""_cp, "Aller dans le répertoire du '.NG' à lire"_cp,
               "puis relancer le programme."_cp, ""_cp, "Fin de l'application !"_cp},

@@ -38,6 +38,8 @@ struct FinderState {
   // The guide named on the command line while it is open and not yet in the
   // list: NOM_NG answers it. The first scan marks it as the guide chosen last.
   std::string given;
+  // The scan found no guide at all, and the user was told so.
+  bool none_found = false;
 };
 FinderState& finder_state();
 // Forgets the list (the next IMPORT_NG scans again). For tests.

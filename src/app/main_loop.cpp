@@ -43,11 +43,17 @@ constexpr int kAskedAtMost = 65536;
 constexpr std::string_view kContinue = "Appuyer sur la touche~Entrée pour continuer"_cp;
 constexpr std::string_view kLegendColours = "W+/BG, GR+/BG";
 
-void too_few_handles() {
+// `free` files can still be opened: the limit the shell must set is the
+// present one raised by what is missing.
+void too_few_handles(int free) {
+  rlimit limits{};
+  ::getrlimit(RLIMIT_NOFILE, &limits);
+  const long long now = limits.rlim_cur == RLIM_INFINITY ? 0 : static_cast<long long>(limits.rlim_cur);
+  const std::string needed = std::to_string(now + kMinHandles - free);
   ui::DIALOG(ui::STYLE_ALERT(),
              {""_cp, "Le nombre maximum de fichiers"_cp, "pouvant être ouvert est insuffisant..."_cp, ""_cp,
-              "Placer ou corriger la ligne :"_cp, "'FILES=30' dans le fichier 'CONFIG.SYS'"_cp, ""_cp,
-              "Vous allez quitter le programme !"_cp},
+              "Relever la limite des fichiers ouverts :"_cp, "'ulimit -n " + needed + "' dans le shell qui le lance",
+              ""_cp, "Vous allez quitter le programme !"_cp},
              " Problème ! "_cp, ui::kDialogOk);
 }
 
@@ -194,7 +200,7 @@ bool TEST_MEMOR() {
              {""_cp, "La mémoire vive est proche de la saturation..."_cp, ""_cp,
               "Si vous ouvrez d'autres modules ou si vous n'en"_cp,
               "refermez pas, l'application peut 'planter' d'un"_cp, "moment à l'autre..."_cp, ""_cp,
-              "Conseil : Sortir de l'application et libérer le"_cp, "maximum de mémoire basse"_cp},
+              "Conseil : Sortir de l'application et libérer le"_cp, "maximum de mémoire en fermant d'autres programmes"_cp},
              " Problème mémoire ! "_cp, ui::kDialogOk);
   return false;
 }
@@ -209,8 +215,8 @@ int MAIN() {
   auto& st = main_state();
   st.last_choice = 0;
   st.go_on = false;
-  if (COUNT_HDLE().free < kMinHandles) {
-    too_few_handles();
+  if (const int free = COUNT_HDLE().free; free < kMinHandles) {
+    too_few_handles(free);
     return 1;
   }
   // No bar and no guide open yet.

@@ -61,4 +61,12 @@ bool IS_PRINTER(int port, std::string& text) {
 
 bool IS_PRINTER(std::string& text) { return IS_PRINTER(1, text); }
 
+std::string printer_line(int port) {
+  // A box holds 74 columns; the end of a path says most.
+  constexpr std::size_t kRoom = 66;
+  std::string where = cp437::from_utf8(platform::printer_setting(port));
+  if (where.size() > kRoom) where = "..." + where.substr(where.size() - (kRoom - 3));
+  return "LPT" + std::to_string(port) + " : " + where;
+}
+
 }  // namespace quillor::diag

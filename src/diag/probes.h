@@ -35,6 +35,10 @@ bool LIT_PRT_C(int status, std::string& text);
 // "Erreur" for another port or a status that cannot be read.
 bool IS_PRINTER(int port, std::string& text);
 bool IS_PRINTER(std::string& text);  // port 1
+// The line of a printer box that says where port 1-3 goes, "LPT1 :
+// /dev/lp0" or "LPT1 : QUILLOR_LPT1=PATH" (code page 437), cut at the
+// front to fit a box.
+std::string printer_line(int port);
 
 // ---- Environment, system, machine ---------------------------------------------
 

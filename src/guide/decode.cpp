@@ -142,12 +142,22 @@ bool read_plain(Source& source, std::string& out) {
   return true;
 }
 
+// The value of a hexadecimal digit, or -1. Lower-case digits mean what
+// they say.
 int hex_digit(int byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
   if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  // Lower-case digits mean what they say; anything else counts as 0.
   if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  return 0;
+  return -1;
+}
+
+// The code of the two digits at `at` (scrambled), or -1 when fewer than two
+// digits stand before `end`.
+int hex_code(const unsigned char* at, const unsigned char* end) {
+  if (end - at < 2) return -1;
+  const int high = hex_digit(at[0] ^ kScramble);
+  const int low = hex_digit(at[1] ^ kScramble);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 constexpr bool is_control(int byte) { return byte < 0x20 || byte == 0x7F; }
@@ -266,7 +276,7 @@ class LineDecoder {
   // how many. Each stored character is a column: once the columns reach
   // the line width nothing more shows, and a run of blanks that would pass
   // it is dropped whole. A code cut short by the end of the line shows
-  // nothing.
+  // nothing, but for a "^C" without its digits.
   int decode(const unsigned char* at, const unsigned char* end, char* text) const {
     int column = 0;
     while (at < end && column < kLineWidth) {
@@ -284,9 +294,17 @@ class LineDecoder {
         std::memcpy(text + column, kBlankLine.data(), kBlankLine.size());
         column += operand;
       } else if (operand == 'C' || operand == 'c') {
-        if (end - at < 2) break;
-        text[column++] = static_cast<char>(character(hex_digit(at[0] ^ kScramble) * 16 + hex_digit(at[1] ^ kScramble)));
-        at += 2;
+        const int code = hex_code(at, end);
+        if (code >= 0) {
+          text[column++] = static_cast<char>(character(code));
+          at += 2;
+        } else {
+          // Guides write Ctrl-C as "^C" in their text: without its two
+          // digits the notation shows as written, and what follows is read
+          // as usual.
+          text[column++] = '^';
+          if (column < kLineWidth) text[column++] = static_cast<char>(operand);
+        }
       } else if (operand == '^') {
         text[column++] = '^';
       } else if (operand == 'A' || operand == 'a') {

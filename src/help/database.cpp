@@ -1,4 +1,6 @@
 // The help table: its creation, its opening, the context key and the lookup.
+#include <chrono>
+
 #include "help/help_impl.h"
 #include "help/store/help_files.h"
 #include "platform/base/cp437.h"
@@ -17,21 +19,40 @@ namespace {
 constexpr std::string_view kUsageTitle = " UTILISATION DE L'AIDE";
 constexpr std::string_view kNoPage = "Pas de page d'aide...";
 
-bool both_files() {
-  return file::exists(help_path(store::kTable)) && file::exists(help_path(store::kMemo));
-}
 
 bool write_usage_page(table::Table& t) {
-  return t.append_blank() && t.put("INDEX", platform::Value(std::string(kUsageTitle))) &&
-         t.put("STANDARD", platform::Value::memo(std::string(kNoPage)));
+  return t.append_record({{"INDEX", platform::Value(std::string(kUsageTitle))},
+                          {"STANDARD", platform::Value::memo(std::string(kNoPage))}});
 }
 
-// An index the table was just created or copied without is written anew:
-// one left from an earlier table would not match it.
+// Pages marked deleted and blank pages (a creation or an older merge cut
+// short) are what a stopped run left: they go before the window shows
+// anything. Record 1, the usage page, always stays.
+bool finish_interrupted_work(table::Table& t) {
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
+    if (!t.go_to(n)) return false;
+    const bool blank = n > 1 && platform::trim_both(t.get("INDEX").text()).empty() &&
+                       t.get("STANDARD").text().empty() && t.get("PERSO").text().empty();
+    if ((t.deleted() && n > 1) || blank) gone.push_back(n);
+    else if (t.deleted() && !t.recall()) return false;
+  }
+  return gone.empty() || t.remove_records(gone);
+}
+
+// An index is never trusted blindly: one missing, on the other key or out
+// of step with the table is written anew from it; the user hears of it
+// when he had to wait for it.
 bool open_index(table::Table& t, std::string_view name, std::string_view key) {
-  const std::string path = help_path(name);
-  if ((help_state().fresh || !file::exists(path)) && !t.create_index(path, key)) return false;
-  return t.open_index(path);
+  const auto start = std::chrono::steady_clock::now();
+  bool rebuilt = false;
+  const bool ok = t.open_checked_index(help_path(name), key, rebuilt);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (rebuilt && took.count() >= help_state().noticeable_seconds)
+    ui::DIALOG(ui::STYLE_NOTICE(),
+               {""_cp, "L'index " + std::string(name) + std::string(" de l'aide a été reconstruit."_cp)},
+               " Aide "_cp, ui::kDialogOk);
+  return ok;
 }
 
 }  // namespace
@@ -39,13 +60,14 @@ bool open_index(table::Table& t, std::string_view name, std::string_view key) {
 bool VERIF_AIDE() {
   if (help_places().own.empty()) return false;
   bring_delivered_help();
-  if (both_files()) return true;
+  const table::Presence files = table::settle_table(store::help_table_files(help_places().own));
+  if (!files.settled) return false;
+  if (files.table && files.memo) return true;
   const bool create = ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
                                  " Problème ! "_cp, ui::kDialogNo)
                           .value_or(false);
-  if (!create || !table::Table::create(help_path(store::kTable), store::help_fields())) return false;
-  help_state().fresh = true;
-  return true;
+  // Half a table (its memo file gone) is replaced, as the user agreed.
+  return create && table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace);
 }
 
 bool OUVRE_AIDE() {
@@ -55,8 +77,8 @@ bool OUVRE_AIDE() {
   if (table::use_table(help_path(store::kTable), options) == 0) return false;
   table::Table& t = help_table();
   if (t.record_count() == 0 && !write_usage_page(t)) return false;
-  const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) && open_index(t, store::kRefIndex, store::kRefKey);
-  help_state().fresh = false;
+  const bool ok = open_index(t, store::kTitleIndex, store::kTitleKey) &&
+                  open_index(t, store::kRefIndex, store::kRefKey) && finish_interrupted_work(t);
   return ok && t.set_order(1);
 }
 

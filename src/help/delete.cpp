@@ -36,18 +36,18 @@ void SUPPRIME_A() {
   if (!t.get("STANDARD").text().empty()) return delete_personal_text(t);
   // Record 1 is the usage page, which every table keeps.
   if (t.recno() <= 1 || !ask("Voulez-vous supprimer cette aide ?"_cp)) return;
-  if (!t.delete_record()) return;
+  const std::uint32_t page = t.recno();
   ui::WAITMSG("Suppression en cours~..."_cp, "GR+/W, N/W");
-  NETTOIE_AI();
+  NETTOIE_AI({page});
   con::pause(kButtonPause);
   ui::WAITMSG();
   help_table().go_top();
 }
 
-void NETTOIE_AI() {
+void NETTOIE_AI(const std::vector<std::uint32_t>& removed) {
   table::Table& t = help_table();
   const long memo_bytes = table::file_size(table::memo_path(t.path()));
-  if (!t.pack()) return;
+  if (!t.remove_records(removed)) return;
   if (store::room_to_sort(t, memo_bytes)) t.replace_with_sorted(help_path(store::kWorkTable), "INDEX");
 }
 

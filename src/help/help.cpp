@@ -30,7 +30,7 @@ class Session {
     con::settings().break_key = false;
     con::settings().scoreboard = false;
     con::remove_hot_key(keys::kIns);
-    // F1 does nothing inside help.
+    // Inside help, F1 is the window's own key (the page on using help).
     con::remove_hot_key(keys::kF1);
   }
 

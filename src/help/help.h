@@ -56,7 +56,9 @@ void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create);
 void SUPPRIME_A();
 // Removes the deleted pages, then sorts the table by title when the disk has
 // room for the sorted copy (TEMPHELP); each step replaces the files whole.
-void NETTOIE_AI();
+// `removed` are pages taken out in the same replacement as the marked ones,
+// so that a deletion is never left half made.
+void NETTOIE_AI(const std::vector<std::uint32_t>& removed = {});
 
 // ---- The window -------------------------------------------------------------------------
 
@@ -102,8 +104,10 @@ struct HelpState {
   std::optional<con::Saved> panel_under;
   ui::ScrollBarRecord bar;    // the text's scroll bar
   std::string context;        // the key of the F1 being answered
-  bool fresh = false;         // the table was just created or copied: its indexes are written anew
   bool merged = false;        // the delivered pages were merged in this run
+  // An index rebuilt at opening is told to the user when the rebuilding
+  // took longer than this.
+  double noticeable_seconds = 1.0;
   // Where the help files are; none: the program's own places.
   std::optional<diag::ProgramPlaces> places;
 };

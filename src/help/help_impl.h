@@ -13,6 +13,8 @@ namespace quillor::help {
 
 inline constexpr std::string_view kAlias = "HELP";
 inline constexpr double kButtonPause = 0.2;  // seconds a pressed button shows
+// The command of F1 in the window: the page on using help, record 1.
+inline constexpr char kUsageCommand = 'U';
 
 // Where the help files are (the program's places unless a test set others).
 diag::ProgramPlaces help_places();
@@ -28,6 +30,9 @@ void bring_delivered_help();
 
 // The window with its buttons, drawn; and its command loop.
 ui::ButtonSet help_window();
+// The keys of the window on the bottom line: those of reading a page, or
+// those of writing one.
+void show_keys(bool writing);
 void command_loop(ui::ButtonSet& buttons);
 // The "Imprimer" command: one page or all, when the printer is ready.
 void print_pages();

@@ -24,11 +24,11 @@ void bring_delivered_help() {
   // Beside the executable of a build the delivered table is the program's
   // own, kept up to date by the build itself.
   if (s.merged || places.own.empty() || places.delivered.empty() || places.own == places.delivered) return;
-  const std::string table = file::on_disk(places.own + std::string(store::kTable));
-  const std::string memo = file::on_disk(places.own + std::string(store::kMemo));
-  const bool has_table = file::exists(table), has_memo = file::exists(memo);
+  const table::Presence own = table::settle_table(store::help_table_files(places.own));
+  if (!own.settled) return;
+  const bool has_table = own.table, has_memo = own.memo;
   if (!has_table && !has_memo) {
-    if (copy_delivered(places)) s.fresh = s.merged = true;
+    if (copy_delivered(places)) s.merged = true;
     return;
   }
   // Half a table is the user's to decide about (the creation question).

@@ -84,7 +84,10 @@ void view_key(platform::MemoMode mode, int key) {
     return;
   }
   const char c = key > 0 && key < 256 ? static_cast<char>(french::upper(static_cast<unsigned char>(key))) : 0;
-  if (c != 0 && std::memchr(kCommands.data(), c, kCommands.size())) {
+  if (key == keys::kF1) {
+    s.command = kUsageCommand;
+    con::push_key(keys::ctrl('W'));
+  } else if (c != 0 && std::memchr(kCommands.data(), c, kCommands.size())) {
     s.command = c;
     con::push_key(keys::ctrl('W'));
   } else if (key == keys::kEsc) {
@@ -168,14 +171,18 @@ void AFFICHE_AI(int mode, const std::string& key) {
   con::say(23, 27, " Aides: [F1] ", "G+/B");
   con::say(23, 42, " Fin d'édition: [Echap] ou [F5] "_cp, "G+/B");
   colour::set("W+/B");
+  show_keys(true);
   const platform::MemoResult edited = run_editor(creating ? std::string() : t.get("PERSO").text(), true);
+  show_keys(false);
   con::restore(row23);
+  const platform::Value perso = platform::Value::memo(platform::trim_right(edited.text));
   if (creating) {
-    t.append_blank();
-    if (!key.empty()) t.put("REF", platform::Value(key));
+    // One write: a page is never found without its title or its text.
+    t.append_record({{"INDEX", platform::Value(*title)}, {"PERSO", perso}, {"REF", platform::Value(key)}});
+  } else {
+    if (title) t.put("INDEX", platform::Value((t.recno() == 1 ? " " : "") + *title));
+    t.put("PERSO", perso);
   }
-  if (title) t.put("INDEX", platform::Value((t.recno() == 1 ? " " : "") + *title));
-  t.put("PERSO", platform::Value::memo(platform::trim_right(edited.text)));
   s.editing = false;
 }
 

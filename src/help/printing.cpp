@@ -131,7 +131,8 @@ void IMPMEMO(bool all) {
   }
   if (!ready)
     ui::DIALOG(ui::STYLE_ALERT(),
-               {""_cp, "Procédure d'impression interrompue..."_cp, ""_cp, "Vérifiez votre imprimante"_cp},
+               {""_cp, "Procédure d'impression interrompue..."_cp, ""_cp, "Vérifiez votre imprimante"_cp,
+                diag::printer_line(1)},
                " Problème "_cp, ui::kDialogOk);
   con::pause(kButtonPause);
   platform::release_printer();
@@ -151,7 +152,9 @@ void print_pages() {
     IMPMEMO(all);
     return;
   }
-  ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp},
+  ui::DIALOG(ui::STYLE_ALERT(),
+             {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
+              diag::printer_line(1)},
              " Problème ! "_cp, ui::kDialogOk);
 }
 

@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::string_view kButtonColours = "W+/B , R+/B  , B+/B  , W+/B  , N/B";
 
+constexpr std::string_view kReadingKeys =
+    "~Défiler~: ↑↓ PgUp PgDn  ~Boutons~: lettre colorée  ~Usage~: F1  ~Fin~: Échap"_cp;
+constexpr std::string_view kWritingKeys = "~Écrire~ votre texte    ~Touches~: F1    ~Fin~: Échap, F5 ou Ctrl+W"_cp;
+
 struct ButtonPlace {
   std::string_view id;
   std::string_view caption;
@@ -63,8 +67,12 @@ ui::ButtonSet help_window() {
   for (const ButtonPlace& b : kButtons)
     ui::NEWBUTTON(buttons, std::string(b.id), b.caption, b.pressed, b.row, b.col, 0, kButtonColours);
   ui::DISPBUTTON(buttons, {}, std::nullopt, true);
+  show_keys(false);
   return buttons;
 }
+
+// Over the window's shadow on that row, which would hide most of it.
+void show_keys(bool writing) { ui::LAIDE(writing ? kWritingKeys : kReadingKeys); }
 
 void command_loop(ui::ButtonSet& buttons) {
   HelpState& s = help_state();
@@ -77,6 +85,10 @@ void command_loop(ui::ButtonSet& buttons) {
         return;
       case 'X':
         pressed(buttons, "X", [&] { POPUP(false, buttons); });
+        break;
+      case kUsageCommand:
+        help_table().go_to(1);
+        SEE_ALSO(buttons);
         break;
       case 'S':
         next_page(buttons, "S", 1);

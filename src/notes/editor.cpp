@@ -43,6 +43,7 @@ void edit_title(int note, int d) {
 }
 
 void edit_date(int note, int d) {
+  ui::LAIDE("Taper la date (jj/mm/aa)    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
   const platform::Date stored = date_of(note);
   const std::string before = stored.empty() ? std::string() : platform::to_text(stored);
   std::string typed = before;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/error_texts.h"
 #include "diag/probes.h"
 #include "notes/cards.h"
 #include "notes/input_box.h"
@@ -34,19 +35,33 @@ std::string export_path(const std::string& name) { return notes_dir() + platform
 
 // The whole file under a name of its own first, so that a failed or cut
 // write never stands under the export's name; the old file goes only
-// once the new one is complete.
-bool write_whole(const std::string& path, const std::string& bytes) {
+// once the new one is complete. Gives 0, or the DOS code of the step that
+// failed (a write cut short without one is a write fault).
+int write_whole(const std::string& path, const std::string& bytes) {
   const std::string part = path + ".part";
+  int code = 0;
+  auto step = [&code](bool done) {
+    if (!done && code == 0) code = file::last_error() != 0 ? file::last_error() : file::dos::kWriteFault;
+    return done;
+  };
   const file::Handle h = file::create_new(part);
-  if (h == file::kNoHandle) return false;
+  if (!step(h != file::kNoHandle)) return code;
   const long size = static_cast<long>(bytes.size());
-  bool ok = file::write(h, bytes.data(), size) == size && file::sync(h);
-  ok = file::close(h) && ok;
-  if (ok && file::exists(path)) ok = file::erase(path);
-  ok = ok && file::rename(part, path);
+  bool ok = step(file::write(h, bytes.data(), size) == size) && step(file::sync(h));
+  ok = step(file::close(h)) && ok;
+  // One step: the name leads to the old file or to the new one, never to none.
+  ok = ok && step(file::replace(part, path));
   if (!ok && file::exists(part)) file::erase(part);
-  return ok;
+  return code;
 }
+
+}  // namespace
+
+void remove_unfinished_exports() {
+  for (const file::DirEntry& f : file::list(notes_dir(), "*.TXT.part", false)) file::erase(notes_dir() + f.name);
+}
+
+namespace {
 
 std::string file_bytes(const std::vector<std::string>& lines) {
   std::string bytes;
@@ -117,7 +132,8 @@ void EXPORT(int note) {
   con::set_cursor_shape(con::CursorShape::kNone);
   if (key == keys::kEsc || platform::trim_both(name).empty()) return;
   const std::string path = export_path(name);
-  if (write_whole(path, file_bytes(print_form(note)))) {
+  const int failure = write_whole(path, file_bytes(print_form(note)));
+  if (failure == 0) {
     ui::DIALOG(
         ui::STYLE_NOTE(),
         {""_cp, std::string("Le Post-It n°"_cp) + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
@@ -125,7 +141,8 @@ void EXPORT(int note) {
         " Résultat "_cp, ui::kDialogOk);
   } else {
     ui::DIALOG(ui::STYLE_ALERT(),
-               {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp},
+               {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp, ""_cp,
+                diag::dos_text(failure)},
                " Problème! "_cp, ui::kDialogOk);
   }
 }
@@ -134,7 +151,9 @@ void IMPOST(int note) {
   const std::vector<std::string> lines = print_form(note);
   std::string status;
   if (!diag::IS_PRINTER(1, status)) {
-    ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp},
+    ui::DIALOG(ui::STYLE_ALERT(),
+               {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
+                diag::printer_line(1)},
                " Problème ! "_cp, ui::kDialogOk);
     return;
   }

@@ -1,7 +1,10 @@
 #include "notes/input_box.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/console/colour.h"
 #include "platform/console/keys.h"
@@ -9,8 +12,24 @@
 
 namespace quillor::notes {
 
+using namespace quillor::literals;
+
 namespace {
+
 constexpr std::string_view kFrameColour = "B+/BG";
+constexpr double kRefusedHz = 440;
+constexpr double kRefusedTicks = 3;
+
+// A date that does not exist is refused with a tone and its reason on the
+// bottom line, which the field's end gives back.
+void refuse_date(const std::string& typed, std::optional<con::Saved>& legend) {
+  if (!legend) legend = con::save({con::kLastRow, 0, con::kLastRow, con::kCols - 1});
+  con::tone(kRefusedHz, kRefusedTicks);
+  const bool whole = typed.find(' ') == std::string::npos;
+  ui::LAIDE(std::string(whole ? "Cette date n'existe pas : "_cp : "Date incomplète : "_cp) + typed +
+            "    ~Corriger~ puis Enter    ~Abandon~: Esc");
+}
+
 }  // namespace
 
 InputBox::InputBox(const con::Rect& frame)
@@ -30,12 +49,17 @@ void InputBox::say(int row, int col, std::string_view text) const { con::say(row
 
 int read_one(platform::Field field, const ui::FieldContext& context, std::string_view colours) {
   field.name = context.var;
+  std::optional<con::Saved> legend;
+  if (field.type == platform::FieldType::kDate)
+    field.refused = [&legend](const std::string& typed) { refuse_date(typed, legend); };
   std::vector<platform::Field> fields{std::move(field)};
   platform::ReadOptions options;
   options.proc = context.form.name;
   options.line = context.form.number;
   options.colours = colours;
-  return platform::read_fields(fields, options);
+  const int key = platform::read_fields(fields, options);
+  if (legend) con::restore(*legend);
+  return key;
 }
 
 bool read_date(int row, int col, const ui::FieldContext& context, platform::Date& date) {

@@ -1,5 +1,6 @@
 // The manager's screen: the menu on the left and its loop, the stack of
 // cards on the right.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -120,14 +121,26 @@ void erase() {
   if (con::last_key() != keys::kEsc) redraw_after_delete();
 }
 
+// A new note left before anything was typed in it is not kept.
+void new_note() {
+  ManagerState& m = state().manager;
+  const int before = m.current, count = stored_count();
+  AJOUTER();
+  const bool added = stored_count() > count;
+  NEW(AFFICHEPOS(m.current));
+  if (!added || !is_blank(m.current)) {
+    AFFICHEPOS(m.current, true);
+    return;
+  }
+  delete_notes({m.current});
+  m.current = std::min(before, note_count());
+  redraw_after_delete();
+}
+
 void run_item(int chosen) {
   ManagerState& m = state().manager;
   switch (chosen) {
-    case item::kNew:
-      AJOUTER();
-      NEW(AFFICHEPOS(m.current));
-      AFFICHEPOS(m.current, true);
-      break;
+    case item::kNew: new_note(); break;
     case item::kOpen:
     case item::kExport:
     case item::kPrint:

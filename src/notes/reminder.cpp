@@ -48,7 +48,7 @@ void POSTITTODA() {
 
 void SORTPOST() {
   con::say(9, 11, "...", "GR+*/BG");
-  if (table::Table* t = notes_table()) t->replace_with_sorted(notes_dir() + "TEMPIT.DBF", "DATE");
+  if (table::Table* t = notes_table()) t->replace_with_sorted(work_table_path(), "DATE");
 }
 
 }  // namespace quillor::notes

@@ -9,6 +9,7 @@
 #include "platform/base/error.h"
 #include "platform/base/file.h"
 #include "platform/base/state.h"
+#include "platform/base/strings.h"
 #include "platform/table/areas.h"
 #include "platform/table/replace.h"
 #include "platform/table/table_error.h"
@@ -83,14 +84,31 @@ bool files_ready(bool create, bool speak) {
       cannot_open("Le répertoire du programme est inaccessible :"_cp, "les Post-It ne peuvent pas y être lus."_cp);
     return false;
   }
-  if (!table::finish_pending_replacement(table_path())) return false;
-  const bool dbf = file::exists(table_path());
-  const bool dbt = file::exists(memo_path());
+  const table::Presence files = table::settle_table(table_files());
+  if (!files.settled) return false;
+  remove_unfinished_exports();
+  const bool dbf = files.table, dbt = files.memo;
   if (dbf && dbt) return true;
   if (!create) return false;
   if (dbf) return half_pair("POSTIT.DBT", "POSTIT.DBF"), false;
   if (dbt) return half_pair("POSTIT.DBF", "POSTIT.DBT"), false;
   return table::Table::create(table_path(), note_fields());
+}
+
+bool blank_record(table::Table& t) {
+  return platform::trim_both(t.get("TITRE").text()).empty() && t.get("CONTENU").text().empty();
+}
+
+// A note marked deleted, or a blank one (a "Nouveau" cut short), is what
+// a run stopped in the middle of its work left: it goes before anything
+// is shown, so that a deleted note never comes back as a live one.
+bool finish_interrupted_work(table::Table& t) {
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
+    if (!t.go_to(n)) return false;
+    if (t.deleted() || blank_record(t)) gone.push_back(n);
+  }
+  return gone.empty() ? t.go_top() : t.remove_records(gone);
 }
 
 table::Table* at(int note) {
@@ -104,6 +122,8 @@ table::Table* at(int note) {
 // The names on disk, in whatever case another program wrote them.
 std::string table_path() { return file::on_disk(notes_dir() + "POSTIT.DBF"); }
 std::string memo_path() { return file::on_disk(notes_dir() + "POSTIT.DBT"); }
+std::string work_table_path() { return file::on_disk(notes_dir() + "TEMPIT.DBF"); }
+table::TableFiles table_files() { return {table_path(), {}, {work_table_path()}}; }
 
 OpenStore::OpenStore(Missing missing) {
   ManagerState& m = state().manager;
@@ -118,13 +138,14 @@ OpenStore::OpenStore(Missing missing) {
                   "du programme : refermez-les d'abord dans celle-ci."_cp);
   }
   if (m.area == 0) return;
-  if (!has_note_fields(*table::table_in(m.area))) {
+  table::Table& t = *table::table_in(m.area);
+  if (!has_note_fields(t)) {
     close();
     if (create)
       cannot_open("Le fichier 'POSTIT.DBF' n'est pas un fichier de"_cp, "Post-It : il est conservé tel quel."_cp);
     return;
   }
-  state_ok_ = true;
+  state_ok_ = finish_interrupted_work(t) && notes_table();
 }
 
 void OpenStore::close() {
@@ -194,16 +215,18 @@ bool set_text(int note, const std::string& text) {
 
 int append_note() {
   table::Table* t = notes_table();
-  if (!t || !t->append_blank() || !t->put("DATE", platform::Date::today())) return 0;
+  if (!t || !t->append_record({{"DATE", platform::Value(platform::Date::today())}})) return 0;
   return static_cast<int>(t->recno());
+}
+
+bool is_blank(int note) {
+  table::Table* t = at(note);
+  return t && blank_record(*t);
 }
 
 bool delete_notes(const std::vector<int>& notes) {
   table::Table* t = notes_table();
-  if (!t) return false;
-  for (int n : notes)
-    if (!t->go_to(static_cast<std::uint32_t>(n)) || !t->delete_record()) return false;
-  return t->pack();
+  return t && t->remove_records(std::vector<std::uint32_t>(notes.begin(), notes.end()));
 }
 
 }  // namespace quillor::notes

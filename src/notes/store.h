@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/date.h"
+#include "platform/table/replace.h"
 #include "platform/table/table.h"
 
 namespace quillor::notes {
@@ -14,6 +15,9 @@ inline constexpr int kTitleWidth = 20;
 
 std::string table_path();  // POSTIT.DBF in the notes' folder
 std::string memo_path();   // POSTIT.DBT
+std::string work_table_path();  // TEMPIT.DBF, the sorted copy
+// The files an interrupted run may have left beside the table.
+table::TableFiles table_files();
 
 // The table open for the manager or the reminder, for the life of the
 // object: the work area selected before is selected again at the end.
@@ -55,7 +59,12 @@ bool set_date(int note, platform::Date date);
 bool set_text(int note, const std::string& text);
 // Appends an empty note dated today; its number, 0 when it failed.
 int append_note();
-// Deletes the notes (numbers in any order) and packs the table.
+// Removes the part files of exports a stopped run left unfinished.
+void remove_unfinished_exports();
+// Neither a title nor a text.
+bool is_blank(int note);
+// Deletes the notes (numbers in any order) and packs the table, in one
+// replacement: stopped anywhere, all of them are gone or none.
 bool delete_notes(const std::vector<int>& notes);
 
 }  // namespace quillor::notes

@@ -101,11 +101,27 @@ std::string in_current_directory(const std::string& name) {
   return dir + name;
 }
 
+// Whether `path` leads to the open guide or to one of the list, by any
+// name or link: an export there would empty a guide.
+bool leads_to_a_guide(const std::string& path) {
+  if (guide::IS_OPEN_NG() && file::same_file(guide::TAKE_HANDL(), path)) return true;
+  if (!hooks().guide_list) return false;
+  for (const ListedGuide& listed : hooks().guide_list())
+    if (file::same_file(listed.path, path)) return true;
+  return false;
+}
+
 // Makes NAME.TXT the export file, after asking before an existing file
-// is emptied.
+// is emptied; a guide is never one.
 bool open_export(const Answers& a) {
   std::string name = platform::trim_both(a.name) + ".TXT";
   std::string path = in_current_directory(name);
+  if (file::exists(path) && leads_to_a_guide(path)) {
+    ui::DIALOG(ui::STYLE_WARNING(),
+               {"", "Le fichier '" + name + "' est un guide :", "il ne peut pas recevoir l'export."},
+               " Problème ! "_cp, ui::kDialogOk);
+    return false;
+  }
   if (file::exists(path)) {
     std::string exists = "Le fichier '" + name + std::string("' existe déjà..."_cp);
     auto yes = ui::DIALOG(ui::STYLE_WARNING(), {"", exists, "", "Voulez-vous l'écraser ?"_cp},

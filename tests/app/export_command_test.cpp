@@ -201,3 +201,27 @@ TEST_F(Export, AFileThatFailsHalfwayIsRemovedAndTheFormerOneKept) {
 
 }  // namespace
 }  // namespace quillor::test
+
+namespace quillor::test {
+namespace {
+
+// -o naming the guide itself, by another spelling or through a link,
+// replaced the guide with its own export and said nothing.
+TEST_F(Export, TheGuideItselfIsNeverTheOutput) {
+  auto g = sample();
+  const std::string path = guide("EXEMPLE.NG", g);
+  const std::string before = read_bytes(path);
+  fs::create_symlink(path, dir.file("LIEN.TXT"));
+  for (const std::string& target : std::vector<std::string>{"EXEMPLE.NG", "./EXEMPLE.NG", path, "LIEN.TXT"}) {
+    SCOPED_TRACE(target);
+    const Outcome o = run_export({"--export", "EXEMPLE.NG", "-o", target});
+    EXPECT_EQ(o.code, app::kExitRefused);
+    EXPECT_EQ(o.err, "quillor : « " + target + " » est le guide exporté : -o demande un autre fichier.\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(read_bytes(path), before) << "the guide is untouched";
+    EXPECT_EQ(names(), (std::vector<std::string>{"EXEMPLE.NG", "LIEN.TXT"})) << "nothing written";
+  }
+}
+
+}  // namespace
+}  // namespace quillor::test

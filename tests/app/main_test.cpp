@@ -119,12 +119,17 @@ TEST_F(StartUp, ElevenFilesAreTooFew) {
   screen.keys({keys::kEnter});
   int code = 0;
   record(5);
+  const rlim_t limit = limit_leaving(11);
   {
-    FileLimit lowered(limit_leaving(11));
+    FileLimit lowered(limit);
     code = run();
   }
-  const auto* box = seen("'FILES=30' dans le fichier 'CONFIG.SYS'");
-  ASSERT_TRUE(box);
+  // The box says what to type: the limit one higher leaves twelve free.
+  const std::string advice = "'ulimit -n " + std::to_string(limit + 1) + "' dans le shell qui le lance";
+  const auto* box = seen(advice);
+  ASSERT_TRUE(box) << advice;
+  EXPECT_TRUE(seen("pouvant être ouvert est insuffisant..."));
+  EXPECT_TRUE(seen("Relever la limite des fichiers ouverts :"));
   EXPECT_TRUE(seen(" Problème ! "));
   EXPECT_NE(code, 0) << "a program that refused to run does not report success";
   EXPECT_EQ(screen.pending(), 0u);
@@ -143,6 +148,9 @@ TEST_F(StartUp, TwelveFilesAreEnough) {
   EXPECT_TRUE(seen("Quillor"));
   EXPECT_TRUE(seen("Aucun 'Norton Guide' trouvé..."));
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(app::parting_line(),
+            "quillor : aucun guide (*.NG) trouvé ; pour lire les guides d'un dossier : quillor DOSSIER\n")
+      << "said again once the terminal is given back";
 }
 
 class Memory : public AppTest {};
@@ -160,7 +168,7 @@ TEST_F(Memory, WarnsBelowSixtyFourKilobytes) {
       screen.keys({keys::kEnter});
     }
     EXPECT_EQ(app::TEST_MEMOR(), c.sufficient) << c.free;
-    EXPECT_EQ(seen("maximum de mémoire basse") != nullptr, !c.sufficient) << c.free;
+    EXPECT_EQ(seen("maximum de mémoire en fermant d'autres programmes") != nullptr, !c.sufficient) << c.free;
     EXPECT_FALSE(shows(" Problème mémoire ! ")) << "the box is gone";
   }
 }

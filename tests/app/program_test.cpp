@@ -103,6 +103,7 @@ TEST_F(Program, PickingAGuideShowsItsFirstList) {
   EXPECT_NE(list[4].find("Article 1"), std::string::npos);
   EXPECT_NE(list[0].find(" Articles "), std::string::npos);
   EXPECT_TRUE(checked) << "the first item of the first guide menu carries the check mark";
+  EXPECT_EQ(app::parting_line(), "") << "nothing more to say after a run on a guide";
 }
 
 TEST_F(Program, EnterOnItemFiveThenEscapeComesBackToItemFive) {

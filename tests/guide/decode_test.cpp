@@ -146,7 +146,10 @@ TEST_F(Readers, TextCodesDecodeAsTheFormatSays) {
       {"^CFF", bytes("^CFF\0"), 1, {"\xFF"}},
       {"lower-case ^c", bytes("^c41\0"), 0, {"A"}},
       {"lower-case digits keep their value", bytes("^C4a^Cab\0"), 0, {"J\xAB"}},
-      {"a digit that is no digit counts 0", bytes("^CG1^CZZ\0"), 0, {"\x01 "}},
+      {"^C without two digits shows as written", bytes("^CG1^CZZ^c4z\0"), 0, {"^CG1^CZZ^c4z"}},
+      {"^C then a code read as usual", bytes("Note: ^C/^Break\0"), 0, {"Note: ^C/reak"}},
+      {"^C before a quote", bytes("Disable \"^C\" display\0"), 0, {"Disable \"^C\" display"}},
+      {"^C then a code of ^C", bytes("^C^C41\0"), 0, {"^CA"}},
       {"^^ is a caret", bytes("a^^b\0"), 0, {"a^b"}},
       {"^B and ^N show nothing", bytes("a^Bb^Nc\0"), 0, {"abc"}},
       {"^A skips two bytes", bytes("^A1Fx^a70y\0"), 0, {"xy"}},
@@ -177,6 +180,8 @@ TEST_F(Readers, LinesAreCutAt78Columns) {
       {"a full line does not read runs", xs(78) + "\xFF" + kEnd + "z" + kEnd, 0, {xs(78), "z"}},
       {"a full line ends at its terminator", xs(78) + "^" + kEnd + "z" + kEnd, 0, {xs(78), "z"}},
       {"codes do not count", xs(77) + "^bX^b" + kEnd, 0, {xs(77) + "X"}},
+      {"^C as written takes two columns", xs(75) + "^Cx" + "yz" + kEnd, 0, {xs(75) + "^Cx"}},
+      {"^C as written on the last column", xs(77) + "^Cx" + kEnd, 0, {xs(77) + "^"}},
       {"179 bytes", xs(179) + kEnd + "z" + kEnd, 0, {xs(78), "z"}},
       {"runs far past 180 columns", run(200) + run(200) + "x" + kEnd + "z" + kEnd, 0, {"", "z"}},
   };
@@ -195,8 +200,8 @@ TEST_F(Readers, ACodeCutByTheTerminatorEndsTheLine) {
   const std::vector<LineCase> cases = {
       {"caret", bytes("  ^bINTRODUCTION^\0suite\0"), 0, {"  INTRODUCTION", "suite"}},
       {"run", bytes("ab\xFF\0cd\0"), 0, {"ab", "cd"}},
-      {"^C without digits", bytes("ab^C\0cd\0"), 0, {"ab", "cd"}},
-      {"^C with one digit", bytes("ab^C4\0cd\0"), 0, {"ab", "cd"}},
+      {"^C without digits shows as written", bytes("ab^C\0cd\0"), 0, {"ab^C", "cd"}},
+      {"^C with one digit shows as written", bytes("ab^C4\0cd\0"), 0, {"ab^C4", "cd"}},
       {"^A with one byte", bytes("ab^A1\0cd\0"), 0, {"ab", "cd"}},
   };
   for (const auto& c : cases) {

@@ -299,3 +299,68 @@ TEST_F(CleanUp, StoppedAtAnyStepItLosesNoPage) {
 
 }  // namespace
 }  // namespace quillor::test
+
+namespace quillor::test {
+namespace {
+
+// Indexes that do not match the table: both files swapped (each valid, on
+// the other's key), or one left out of step by a change made without it.
+class IndexCheck : public HelpTest {
+ protected:
+  IndexCheck() {
+    write_pages({page("", kUsage, "Comment lire l'aide."), page("A-1", "ZZ ECRAN A", "Texte A."),
+                 page("B-1", "AA ECRAN B", "Texte B.")});
+  }
+  // The title F1 on screen `proc` shows, and whether the context question came.
+  std::string title_at_f1(const std::string& proc, bool& asked) {
+    std::string title;
+    at_wait(1, [&] {
+      asked = shows("Pas d'aide contextuelle");
+      title = shown_title();
+      if (asked) screen.key('n');  // "Non", then the window
+      screen.key('q');
+    });
+    f1(proc, 1);
+    return title;
+  }
+};
+
+TEST_F(IndexCheck, SwappedIndexesAreRebuiltOnTheirOwnKeys) {
+  const std::string ind = home.file("HELPIND.NTX"), ref = home.file("HELPREF.NTX");
+  ASSERT_TRUE(file::rename(ind, home.file("X.NTX")) && file::rename(ref, ind) && file::rename(home.file("X.NTX"), ref));
+  bool asked = true;
+  EXPECT_EQ(title_at_f1("A", asked), "ZZ ECRAN A");
+  EXPECT_FALSE(asked) << "the page of the context was found";
+  ASSERT_TRUE(help::OUVRE_AIDE());
+  EXPECT_EQ(help::help_table().index_expression(1), "FIELD->INDEX");
+  EXPECT_EQ(help::help_table().index_expression(2), "FIELD->REF");
+  table::close_all();
+}
+
+// A rebuilding the user had to wait for is told in one line (the wait is
+// made noticeable here by taking any time as long).
+TEST_F(IndexCheck, ARebuildingThatTookTimeIsTold) {
+  std::remove(home.file("HELPREF.NTX").c_str());
+  help::help_state().noticeable_seconds = 0;
+  bool told = false;
+  at_wait(1, [&] { told = shows("L'index HELPREF.NTX de l'aide a été reconstruit.") && shows(" Aide "); });
+  screen.keys({keys::kEnter, 'q'});
+  f1("A", 1);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(screen.pending(), 0u);
+}
+
+TEST_F(IndexCheck, AnIndexOutOfStepWithItsTableIsRebuilt) {
+  {
+    auto t = table::Table::open(home.file("HELP.DBF"), {.exclusive = true});
+    ASSERT_TRUE(t);
+    for (std::uint32_t n = 1; n <= t->record_count(); ++n)
+      if (t->go_to(n) && platform::trim_right(t->get("REF").text()) == "B-1") t->put("REF", platform::Value(std::string("C-1")));
+  }
+  bool asked = true;
+  EXPECT_EQ(title_at_f1("C", asked), "AA ECRAN B");
+  EXPECT_FALSE(asked) << "the page whose key changed was found";
+}
+
+}  // namespace
+}  // namespace quillor::test

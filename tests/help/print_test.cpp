@@ -121,7 +121,10 @@ TEST_F(HelpPrint, APrinterThatIsNotReadyPrintsNothing) {
   write_pages({page("", "UTILISATION DE L'AIDE", "Usage."), page("X-1", "UNE PAGE", "Texte.")});
   ::setenv("QUILLOR_LPT1", "/nonexistent/lp0", 1);
   bool alert = false;
-  at_wait(3, [&] { alert = shows("Vérifiez votre imprimante") && shows("avant de relancer l'impression..."); });
+  at_wait(3, [&] {
+    alert = shows("Vérifiez votre imprimante") && shows("avant de relancer l'impression...") &&
+            shows("LPT1 : QUILLOR_LPT1=/nonexistent/lp0");
+  });
   screen.keys({'i', 'n', keys::kEnter, 'q'});
   f1("X", 1);
   EXPECT_TRUE(alert);

@@ -83,6 +83,12 @@ TEST(HelpSource, EveryDeclaredContextHasItsDeliveredPageAndEveryPageAContext) {
   EXPECT_EQ(delivered->front().ref, "") << "record 1 is the usage page";
   EXPECT_EQ(delivered->front().title, kUsage);
   EXPECT_GT(delivered->front().text.size(), 500u) << "a real text on using the help window";
+  EXPECT_NE(delivered->front().text.find("PgDn le fait défiler"_cp), std::string::npos)
+      << "the usage page says how a long text is read";
+  for (const store::Page& p : *delivered) {
+    for (const std::string& text : {p.title, p.text})
+      EXPECT_EQ(text.find("Echap"), std::string::npos) << p.ref << ": the key is written \"Échap\"";
+  }
 }
 
 // Other programs, told nothing of the code page, read the accents of the

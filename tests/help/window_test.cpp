@@ -7,11 +7,13 @@
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/console/keys.h"
+#include "ui/dialog.h"
 
 namespace quillor::test {
 namespace {
 
 namespace store = help::store;
+using namespace quillor::literals;
 
 const std::string kUsage = "UTILISATION DE L'AIDE";
 const std::string kBanner = "* * * * * * * AIDE PERSONNELLE * * * * * * * *";
@@ -102,6 +104,40 @@ TEST_F(HelpWindow, PgDnAndPgUpPageThroughALongText) {
   f1("LONG", 1);
   // Fifteen rows a page; the second PgDn stops where the last line shows at the bottom.
   EXPECT_EQ(tops, (std::vector<std::string>{"Ligne 1", "Ligne 16", "Ligne 26", "Ligne 11", "Ligne 1"}));
+}
+
+// The bottom line shows the window's own keys, not those of the screen
+// under it: reading keys, writing keys while a text is written, reading
+// keys again after.
+TEST_F(HelpWindow, TheBottomLineShowsTheWindowsOwnKeys) {
+  write_pages({page("", kUsage, "Usage."), page("E-1", "UNE PAGE", "Texte.")});
+  ui::LAIDE("Texte F8/F9/[Space] Dé/Sélection(s)"_cp);
+  std::vector<std::string> bottom;
+  for (int i = 0; i < 3; ++i) at_wait(1, [&] { bottom.push_back(screen.row(24)); });
+  screen.keys({'m', keys::kEsc, 'q'});
+  f1("E", 1);
+  ASSERT_EQ(bottom.size(), 3u);
+  for (std::size_t i : {0, 2}) {
+    EXPECT_EQ(bottom[i].find("Sélection"), std::string::npos) << bottom[i];
+    EXPECT_NE(bottom[i].find("Défiler : ↑↓ PgUp PgDn"), std::string::npos) << bottom[i];
+    EXPECT_NE(bottom[i].find("Boutons : lettre colorée"), std::string::npos) << bottom[i];
+    EXPECT_NE(bottom[i].find("Usage : F1"), std::string::npos) << bottom[i];
+    EXPECT_NE(bottom[i].find("Fin : Échap"), std::string::npos) << bottom[i];
+  }
+  EXPECT_NE(bottom[1].find("Écrire  votre texte"), std::string::npos) << bottom[1];
+  EXPECT_NE(bottom[1].find("Fin : Échap, F5 ou Ctrl+W"), std::string::npos) << bottom[1];
+  EXPECT_NE(screen.row(24).find("Sélection"), std::string::npos) << "the screen's own line back after help";
+}
+
+// F1 in the window shows the page on using help; the buttons then move
+// from it as from any page.
+TEST_F(HelpWindow, F1InTheWindowShowsTheUsagePage) {
+  write_pages({page("", kUsage, "Usage."), page("A-1", "PAGE A", "Texte A."), page("B-1", "PAGE B", "Texte B.")});
+  std::vector<std::string> titles;
+  for (int i = 0; i < 3; ++i) at_wait(1, [&] { titles.push_back(shown_title()); });
+  screen.keys({keys::kF1, 's', 'q'});
+  f1("B", 1);
+  EXPECT_EQ(titles, (std::vector<std::string>{"PAGE B", kUsage, "PAGE A"}));
 }
 
 std::string repeated(std::string_view piece, int times) {

@@ -39,6 +39,59 @@ TEST_F(Editor, ANewNoteIsTypedOnItsCardAndStored) {
   EXPECT_EQ(t->get("TITRE").text(), "      COURSES       ") << "stored centred in 20";
 }
 
+// Each step's bottom line says what it asks for; a date that does not
+// exist is refused with a tone and why, and the date typed again is taken.
+TEST_F(Editor, EachStepSaysWhatItAsksAndADateThatDoesNotExistSaysWhy) {
+  screen.keys({keys::kEnter});
+  screen.type("courses");
+  screen.keys({keys::kEnter});
+  screen.type("310227");
+  screen.keys({keys::kHome});
+  screen.type("280227");
+  screen.type("Pain");
+  screen.keys({keys::kCtrlEnd, keys::kEsc});
+  // At each wait: the bottom line and the tones so far. The waits: the
+  // menu, the title's 7 letters and Enter, the date's 6 digits, Home, 6
+  // digits again, the text.
+  std::vector<std::string> status;
+  std::vector<std::size_t> tones;
+  record_all([&] {
+    status.push_back(screen.row(24));
+    tones.push_back(screen.tones().size());
+  });
+  notes::POSTIT();
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"COURSES|20270228|Pain"});
+  ASSERT_GE(status.size(), 23u);
+  EXPECT_NE(status[8].find("Taper votre titre"), std::string::npos) << status[8];
+  for (std::size_t wait : {9, 14})
+    EXPECT_NE(status[wait].find("Taper la date (jj/mm/aa)     Valider : Enter     Abandon : Esc     Aide : F1"),
+              std::string::npos)
+        << wait << ": " << status[wait];
+  EXPECT_EQ(tones[14], 0u) << "no tone while the date is typed";
+  EXPECT_NE(status[15].find("Cette date n'existe pas : 31/02/27     Corriger  puis Enter     Abandon : Esc"),
+            std::string::npos)
+      << "the last digit ended the field: " << status[15];
+  EXPECT_EQ(tones[15], 1u) << "one tone";
+  EXPECT_EQ(status[21], status[15]) << "the reason stays while the date is typed again";
+  EXPECT_NE(status[22].find("Taper votre texte"), std::string::npos) << status[22];
+  EXPECT_EQ(tones[22], 1u) << "the date typed again is taken without a sound";
+}
+
+// A date field left with blanks in it: the reason says it is not whole.
+TEST_F(Editor, AnIncompleteDateSaysSo) {
+  write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
+  // Ouvrir the one note, the title kept, the day's first digit wiped, Enter.
+  screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kDel, keys::kEnter, keys::kEsc,
+               keys::kEsc, keys::kEsc});
+  std::vector<std::string> status;
+  record_all([&] { status.push_back(screen.row(24)); });
+  notes::POSTIT();
+  bool said = false;
+  for (const auto& line : status) said = said || line.find("Date incomplète :  1/03/26") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|abc"}) << "Escape kept the date";
+}
+
 // Everything typed ahead of a new note's screens reaches them: the memo
 // gets every line. A line typed straight after the title's Enter meets the
 // date step first: a date field takes no letters, and its Enter ends the

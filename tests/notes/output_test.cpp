@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +12,13 @@
 #include "platform/base/file.h"
 #include "platform/base/memory_backend.h"
 #include "platform/console/keys.h"
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 
 namespace quillor::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Note 12 as exported: the 37-column heading (number in 2, title centred
 // in 27, date), an empty line, the text cut at 37 columns.
@@ -114,11 +119,59 @@ TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(seen(" Problème! "));
     EXPECT_TRUE(seen("Le Post-It n° 12"));
     EXPECT_TRUE(seen("n'a pas pu être exporté..."));
+    EXPECT_TRUE(seen("Erreur d'écriture")) << "the reason, as the file layer gave it";
     // The old file goes only once the new one is whole: after a failed
     // rename, the user's "Oui" has let it go with nothing in its place.
     EXPECT_TRUE(!mem.has_file("/notes/COURSES.TXT") || mem.bytes("/notes/COURSES.TXT") == "ancien");
   }
   EXPECT_GE(failures, 3) << "create, write, sync, close and rename of the new file";
+}
+
+// The box says why, as the other file errors do: a folder where the file
+// should be, a folder the user may not write in, a full disk.
+TEST_F(Output, AFailedExportSaysWhy) {
+  write_notes(twelve());
+  // `replace`: the name is taken, and the user lets it go.
+  auto try_export = [this](bool as_nobody, bool replace = false) {
+    snapshots.clear();
+    Session session;
+    screen.type("COURSES");
+    screen.keys({keys::kEnter});
+    if (replace) screen.keys({'O'});
+    screen.keys({keys::kEnter});
+    record_all();
+    std::optional<AsAnotherUser> user;
+    if (as_nobody) {
+      EXPECT_TRUE(user.emplace().ok());
+    }
+    notes::EXPORT(12);
+  };
+
+  fs::create_directory(file("COURSES.TXT"));
+  try_export(false, true);
+  EXPECT_TRUE(seen("n'a pas pu être exporté...")) << "a folder under the name";
+  EXPECT_TRUE(seen("Accés refusé"));
+  EXPECT_TRUE(fs::is_directory(file("COURSES.TXT")));
+  fs::remove(file("COURSES.TXT"));
+
+  const std::string folder = notes::notes_dir();
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  try_export(true);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_TRUE(seen("n'a pas pu être exporté...")) << "a folder that cannot be written";
+  EXPECT_TRUE(seen("Accés refusé"));
+  EXPECT_FALSE(fs::exists(file("COURSES.TXT")));
+
+  file::MemoryBackend mem;
+  file::UseBackend use(mem);
+  twelve_in_memory(mem);
+  mem.set_free_space(10);
+  try_export(false, true);
+  EXPECT_TRUE(seen("n'a pas pu être exporté...")) << "a full disk";
+  EXPECT_TRUE(seen("Erreur d'écriture"));
+  EXPECT_EQ(mem.bytes("/notes/COURSES.TXT"), "ancien");
+  EXPECT_FALSE(mem.has_file("/notes/COURSES.TXT.part"));
 }
 
 // On the file seam: a link planted under the export's temporary name is
@@ -166,17 +219,36 @@ TEST_F(Printing, NoteEightIsPrintedWithItsNoticeOnItsCard) {
   EXPECT_GE(screen.elapsed(), 1.0) << "a second's pause";
 }
 
-TEST_F(Printing, APrinterThatIsNotReadyIsSaidSo) {
-  ::setenv("QUILLOR_LPT1", (printed.path() + "/absent/LPT1.PRN").c_str(), 1);
+// A printer that is not ready: the box says so, and where LPT1 goes, the
+// variable named when it set the device; a long path keeps its end.
+TEST_F(Printing, APrinterThatIsNotReadyIsSaidSoWithWhereItsOutputGoes) {
+  struct Case {
+    std::optional<std::string> variable;  // QUILLOR_LPT1, or unset
+    std::string shown;                    // the device line of the box (UTF-8)
+  };
+  const std::string absent = printed.path() + "/absent/LPT1.PRN";
+  const std::string far = printed.path() + "/" + std::string(80, 'd') + "/LPT1.PRN";
+  std::vector<Case> cases = {
+      {absent, "LPT1 : QUILLOR_LPT1=" + absent},
+      {far, "LPT1 : ..." + far.substr(far.size() - 63)},
+  };
+  if (!std::filesystem::exists("/dev/lp0")) cases.push_back({std::nullopt, "LPT1 : /dev/lp0"});
   write_notes(twelve());
-  Session session;
-  screen.type("8");
-  screen.keys({keys::kEnter, keys::kEnter});
-  record_all();
-  notes::OUVRIR(notes::op::kPrint);
-  EXPECT_TRUE(seen("Vérifiez votre imprimante"));
-  EXPECT_TRUE(seen("avant de relancer l'impression..."));
-  EXPECT_TRUE(seen(" Problème ! "));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    if (c.variable) ::setenv("QUILLOR_LPT1", c.variable->c_str(), 1);
+    else ::unsetenv("QUILLOR_LPT1");
+    snapshots.clear();
+    Session session;
+    screen.type("8");
+    screen.keys({keys::kEnter, keys::kEnter});
+    record_all();
+    notes::OUVRIR(notes::op::kPrint);
+    EXPECT_TRUE(seen("Vérifiez votre imprimante"));
+    EXPECT_TRUE(seen("avant de relancer l'impression..."));
+    EXPECT_TRUE(seen(" Problème ! "));
+    EXPECT_TRUE(seen(c.shown));
+  }
 }
 
 }  // namespace

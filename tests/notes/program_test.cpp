@@ -83,6 +83,32 @@ TEST_F(PostItProgram, ASecondNewNoteTakesLinesTypedInOverwriteMode) {
   EXPECT_EQ(stored_notes(), (std::vector<std::string>{"UN|20260314|ligne♪◙suite", "DEUX|20260314|ligne♪◙suite"}));
 }
 
+// "Nouveau" left with Escape at each step kept a blank note dated today,
+// which the reminder then counted; a title or a text alone keeps it.
+TEST_F(PostItProgram, ANewNoteLeftUntouchedIsNotKept) {
+  struct Case {
+    const char* title;
+    const char* text;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {{"", "", {"GARDEE|20260310|ancienne"}},
+                        {"titre", "", {"GARDEE|20260310|ancienne", "TITRE|20260314|"}},
+                        {"", "mot", {"GARDEE|20260310|ancienne", "|20260314|mot"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + "/" + c.text);
+    write_notes({{"GARDEE", day(10, 3, 2026), "ancienne"}});
+    for (int k : {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
+                  keys::kEnter})
+      screen.key(k);
+    screen.type(c.title);
+    screen.keys({*c.title ? keys::kEnter : keys::kEsc, keys::kEsc});  // the title, the date
+    screen.type(c.text);
+    screen.keys({*c.text ? keys::kCtrlEnd : keys::kEsc, keys::kEsc, keys::ctrl('Q')});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(stored_notes(), c.kept);
+  }
+}
+
 // Another copy of the program, its manager open, holds the table: the
 // reminder leaves the notes out without a word, and the manager says in a
 // box of its own why it does not open. No run-time error reaches the

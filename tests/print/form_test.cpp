@@ -3,6 +3,7 @@
 // the checks made when the user launches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,34 @@ TEST_F(Form, TheSameNameAsksNothingTheSecondTime) {
   step([&] { EXPECT_EQ(at(kName, 8), "AB      "); }, {keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   EXPECT_TRUE(print::CHOIX_PRIN());
   EXPECT_FALSE(saw("existe déjà"));
+}
+
+// A name that leads to a guide (the open one, or one of the list, here
+// through links) was offered for overwriting like any other file.
+TEST_F(Form, ANameThatLeadsToAGuideIsRefused) {
+  SmallGuide s;
+  const std::string open_guide = open(s.g);
+  GuideBuilder other;
+  other.title("Autre");
+  const std::string listed_guide = path("AUTRE.NG");
+  other.write(listed_guide);
+  listed({{"Autre", "", listed_guide}});
+  std::filesystem::create_symlink(open_guide, path("AB.TXT"));
+  std::filesystem::create_symlink(listed_guide, path("CD.TXT"));
+  const std::string open_bytes = bytes_of("AIDE.NG"), listed_bytes = bytes_of("AUTRE.NG");
+  for (const char* name : {"ab", "cd"}) {
+    SCOPED_TRACE(name);
+    step({}, {'o', keys::kEnter, name[0], name[1], keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter,
+              keys::kEnter, keys::kEnter});
+    answer("il ne peut pas recevoir l'export.", {keys::kEnter});
+    step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
+    EXPECT_FALSE(print::CHOIX_PRIN());
+    EXPECT_TRUE(saw(std::string(name) == "ab" ? "Le fichier 'AB.TXT' est un guide :" : "Le fichier 'CD.TXT' est un guide :"));
+    EXPECT_FALSE(saw("existe déjà"));
+    EXPECT_EQ(print::export_path(), "");
+  }
+  EXPECT_EQ(bytes_of("AIDE.NG"), open_bytes);
+  EXPECT_EQ(bytes_of("AUTRE.NG"), listed_bytes);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The installed program: install into a temporary prefix, ask the program
 # its version and usage, render the man page, check what it refuses before
-# taking the screen, and build the Debian package when dpkg-deb is there.
-#   install_test.sh BUILD_FOLDER VERSION "DELIVERED;FILES"
+# taking the screen, and build the Debian package when dpkg-deb is there,
+# then have lintian check it when it is there.
+#   install_test.sh BUILD_FOLDER VERSION PACKAGE_VERSION "DELIVERED;FILES"
 set -u
 build=$1
 version=$2
-IFS=';' read -r -a delivered <<<"${3:-}"
+package_version=$3
+IFS=';' read -r -a delivered <<<"${4:-}"
 source "$(dirname "$0")/lib.sh"
 expect_file() { [ -e "$1" ] || fail "$1 n'est pas installé"; }
 
@@ -14,8 +16,22 @@ P=$tmp/P
 cmake --install "$build" --prefix "$P" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
 [ -x "$P/bin/quillor" ] || fail "$P/bin/quillor n'est pas un exécutable"
 [ -d "$P/share/quillor" ] || fail "$P/share/quillor n'est pas installé"
-expect_file "$P/share/man/man1/quillor.1"
+expect_file "$P/share/man/man1/quillor.1.gz"
 expect_file "$P/share/doc/quillor/README.md"
+expect_file "$P/share/doc/quillor/copyright"
+expect_file "$P/share/doc/quillor/changelog.Debian.gz"
+# Compressed at the highest level, without the name and time stamp that
+# would make two builds of the same sources differ.
+for gz in "$P/share/man/man1/quillor.1.gz" "$P/share/doc/quillor/changelog.Debian.gz"; do
+  [ -e "$gz" ] || continue
+  header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
+  [ "${header:6:10}" = 0000000000 ] || fail "$(basename "$gz") garde un nom ou une date : $header"
+  [ "${header:16:2}" = 02 ] || fail "$(basename "$gz") n'est pas compressé au niveau 9 : $header"
+done
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$P/share/doc/quillor/copyright" ||
+  fail "le fichier copyright n'est pas au format lisible par la machine"
+[ "$(gzip -dc "$P/share/doc/quillor/changelog.Debian.gz" | head -n 1)" = "quillor ($package_version) unstable; urgency=medium" ] ||
+  fail "le changelog ne commence pas par la version du paquet $package_version"
 for name in "${delivered[@]}"; do
   [ -n "$name" ] && expect_file "$P/share/quillor/$(basename "$name")"
 done
@@ -79,9 +95,11 @@ code=$?
   fail "--export vers /dev/full : « $(cat "$tmp/err") »"
 
 # The man page renders, with whichever of man and groff is there.
-page=$P/share/man/man1/quillor.1
+page=$tmp/quillor.1
+gzip -dc "$P/share/man/man1/quillor.1.gz" >"$page" || fail "la page de manuel ne se décompresse pas"
 if command -v man >/dev/null 2>&1; then
-  MANWIDTH=80 man -l "$page" >"$tmp/man.txt" 2>"$tmp/man.err" </dev/null || fail "man -l : $(cat "$tmp/man.err")"
+  MANWIDTH=80 man -l "$P/share/man/man1/quillor.1.gz" >"$tmp/man.txt" 2>"$tmp/man.err" </dev/null ||
+    fail "man -l : $(cat "$tmp/man.err")"
 elif command -v groff >/dev/null 2>&1; then
   groff -k -man -Tutf8 "$page" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "groff : $(cat "$tmp/man.err")"
 else
@@ -99,15 +117,19 @@ fi
 # The Debian package, its dependencies computed from the program's libraries.
 if command -v dpkg-deb >/dev/null 2>&1; then
   cpack --config "$build/CPackConfig.cmake" -B "$tmp/paquet" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
-  deb=$(ls "$tmp/paquet"/quillor_"$version"_*.deb 2>/dev/null | head -n 1)
+  deb=$(ls "$tmp/paquet"/quillor_"$package_version"_*.deb 2>/dev/null | head -n 1)
   if [ -z "$deb" ]; then
-    fail "pas de paquet quillor_${version}_*.deb"
+    fail "pas de paquet quillor_${package_version}_*.deb"
   else
     dpkg-deb --info "$deb" >"$tmp/info"
     grep -E '^ Depends:.*libncursesw6' "$tmp/info" >/dev/null || fail "les dépendances du paquet : $(grep Depends "$tmp/info")"
-    grep -E '^ Version: '"$version"'$' "$tmp/info" >/dev/null || fail "la version du paquet : $(grep Version "$tmp/info")"
+    grep -E '^ Version: '"$package_version"'$' "$tmp/info" >/dev/null || fail "la version du paquet : $(grep Version "$tmp/info")"
+    # A synopsis, then a longer description (lintian checks their widths).
+    awk '/^ Description:/ { on = 1; next } on && /^  / { n++ } on && !/^  / { on = 0 } END { exit !(n >= 2) }' "$tmp/info" ||
+      fail "la description du paquet : $(grep -A3 Description "$tmp/info")"
     dpkg-deb --contents "$deb" >"$tmp/contents"
-    for path in ./usr/bin/quillor ./usr/share/quillor/ ./usr/share/man/man1/quillor.1 ./usr/share/doc/quillor/README.md; do
+    for path in ./usr/bin/quillor ./usr/share/quillor/ ./usr/share/man/man1/quillor.1.gz ./usr/share/doc/quillor/README.md \
+      ./usr/share/doc/quillor/copyright ./usr/share/doc/quillor/changelog.Debian.gz; do
       grep -q " $path\$" "$tmp/contents" || fail "le paquet ne contient pas $path"
     done
     # Unpacked, the package's program runs and knows it is installed.
@@ -116,6 +138,17 @@ if command -v dpkg-deb >/dev/null 2>&1; then
     run --help
     grep -qx "  $tmp/xdg/quillor/" "$tmp/out" || fail "le programme du paquet ne se sait pas installé : $(tail -n 1 "$tmp/out")"
     echo "paquet : $(basename "$deb") ($(grep '^ Depends:' "$tmp/info" | sed 's/^ //'))"
+    # No error, and no warning that the package's overrides do not answer
+    # with their reason.
+    if command -v lintian >/dev/null 2>&1; then
+      if lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err"; then
+        echo "lintian : ni erreur ni avertissement"
+      else
+        fail "lintian : $(cat "$tmp/lintian" "$tmp/lintian.err")"
+      fi
+    else
+      echo "lintian absent : le paquet n'est pas vérifié"
+    fi
   fi
 else
   echo "dpkg-deb absent : le paquet n'est pas construit"

@@ -177,6 +177,19 @@ class Session:
         os.close(self.status_pipe)
 
 
+def closing_words(session, code, what):
+    """Waits for the program's end and checks it: exit code `code`, the
+    terminal given back whole (`what` names the case in the failures).
+    Gives what the program wrote once it had left its screen."""
+    status = session.finish()
+    if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == code):
+        fail("%s : fin %#x au lieu du code %d" % (what, status, code))
+    wrong = given_back(session)
+    if wrong:
+        fail("%s : terminal rendu abîmé (%s)" % (what, ", ".join(wrong)))
+    return session.output[session.output.rfind(ALTERNATE_OFF):]
+
+
 def given_back(session):
     """What is wrong with the terminal as the program left it ([] when it
     was given back whole: modes, normal screen, cursor)."""

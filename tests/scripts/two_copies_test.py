@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from on_pty import ALTERNATE_OFF, Session, fail, given_back, run_cases  # noqa: E402
+from on_pty import Session, closing_words, fail, run_cases  # noqa: E402
 
 ENTER = b"\r"
 F10 = b"\x1b[21~"
@@ -125,13 +125,7 @@ def stop_at_start(program, folder):
         if not session.wait_for(b"CHOISISSEZ UNE ACTION"):
             return fail("pas de boîte d'erreur pour POSTIT.DBF abîmé")
         session.send(b"s")
-        status = session.finish()
-        if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1):
-            fail("« Stopper » au démarrage : fin %#x au lieu du code 1" % status)
-        wrong = given_back(session)
-        if wrong:
-            fail("terminal rendu abîmé (%s)" % ", ".join(wrong))
-        said = session.output[session.output.rfind(ALTERNATE_OFF):]
+        said = closing_words(session, 1, "« Stopper » au démarrage")
         line = ("quillor : arrêt du programme : l'opération a été stoppée après une erreur "
                 "sur le fichier « POSTIT.DBF ».\r\n").encode()
         if line not in said:

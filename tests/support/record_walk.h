@@ -24,7 +24,10 @@ struct WalkReport {
   std::string first_wide;
 };
 
-inline WalkReport walk_open_guide(int max_records = 1 << 30) {
+// `on_text`, when given, gets each long entry's position and lines.
+using TextVisitor = std::function<void(guide::Position, const std::vector<std::string>&)>;
+
+inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& on_text = {}) {
   WalkReport report;
   // Positions inside the file are marked in a bitmap, the few outside it in
   // a set: the walk's own bookkeeping should not weigh on what it measures.
@@ -69,6 +72,7 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30) {
       }
       if (const auto* lines = guide::text_lines()) {
         check(*lines, at);
+        if (on_text) on_text(at, *lines);
         if (const auto* links = guide::see_also_list())
           for (auto target : links->targets) push(target);
         break;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/table/field.h"
+#include "platform/table/replace.h"
 #include "platform/table/table.h"
 
 namespace quillor::help::store {
@@ -37,6 +38,10 @@ inline constexpr std::string_view kRefKey = "FIELD->REF";
 inline constexpr int kTitleWidth = 30;
 inline constexpr int kRefWidth = 30;
 inline constexpr int kLineWidth = 46;  // the help window's text lines
+
+// The help table of `dir` (ending with "/"), its two indexes and its sorted
+// copy, as the engine settles what an interrupted run left of them.
+table::TableFiles help_table_files(const std::string& dir);
 
 // INDEX C 30, STANDARD M, PERSO M, REF C 30.
 std::vector<table::FieldDef> help_fields();

@@ -128,6 +128,11 @@ std::vector<table::FieldDef> help_fields() {
   return {{"INDEX", 'C', kTitleWidth, 0}, {"STANDARD", 'M', 10, 0}, {"PERSO", 'M', 10, 0}, {"REF", 'C', kRefWidth, 0}};
 }
 
+table::TableFiles help_table_files(const std::string& dir) {
+  auto named = [&dir](std::string_view name) { return file::on_disk(dir + std::string(name)); };
+  return {named(kTable), {named(kTitleIndex), named(kRefIndex)}, {named(kWorkTable)}};
+}
+
 std::string stored_title(const Page& page) { return page.ref.empty() ? " " + page.title : page.title; }
 
 PagesRead read_pages(std::string_view utf8_source, std::string_view name) {

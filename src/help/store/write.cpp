@@ -13,7 +13,8 @@ bool write_table(const std::string& dir, const std::vector<Page>& pages) {
   std::stable_sort(order.begin(), order.end(),
                    [](const Page* a, const Page* b) { return stored_title(*a) < stored_title(*b); });
   const std::string path = dir + std::string(kTable);
-  if (!table::Table::create(path, help_fields())) return false;
+  // The build writes the delivered table anew over the one of its last run.
+  if (!table::Table::create(path, help_fields(), table::Existing::kReplace)) return false;
   auto t = table::Table::open(path, {.exclusive = true});
   if (!t) return false;
   for (const Page* page : order)

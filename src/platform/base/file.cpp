@@ -371,6 +371,14 @@ bool same_file(Handle h, const std::string& path) {
   return note(*f, backend().same_file(f->file, path, same)) == 0 && same;
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  const Handle h = open(a, Mode::kRead);
+  if (h == kNoHandle) return false;
+  const bool same = same_file(h, b);
+  close(h);
+  return same;
+}
+
 bool describe(const std::string& path, DirEntry& entry) {
   PathInfo info;
   if (note(backend().stat(path, info)) != 0 || !info.regular) return false;

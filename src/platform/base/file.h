@@ -104,6 +104,9 @@ std::string resolved(const std::string& path);
 // Whether `path` still leads to the file open as `h`, rather than to
 // nothing or to another file put under that name since it was opened.
 bool same_file(Handle h, const std::string& path);
+// Whether two names lead to one file (by links, or two spellings of a
+// path); false when either cannot be opened for reading.
+bool same_file(const std::string& a, const std::string& b);
 
 struct DirEntry {
   std::string name;    // file name without the directory

@@ -188,12 +188,28 @@ bool send(int fd, std::string_view bytes, std::size_t& sent, ErrorRecord& e) {
 
 }  // namespace
 
+namespace {
+
+std::string printer_variable(int port) { return "QUILLOR_LPT" + std::to_string(port); }
+
+// The variable's value, or nullptr when it is unset or empty.
+const char* redirection(int port) {
+  const char* value = std::getenv(printer_variable(port).c_str());
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
 std::string printer_path(int port) {
   if (port < 1 || port > 3) return {};
-  const std::string var = "QUILLOR_LPT" + std::to_string(port);
-  const char* redirected = std::getenv(var.c_str());
-  if (redirected && *redirected) return redirected;
+  if (const char* redirected = redirection(port)) return redirected;
   return "/dev/lp" + std::to_string(port - 1);
+}
+
+std::string printer_setting(int port) {
+  if (port < 1 || port > 3) return {};
+  if (const char* redirected = redirection(port)) return printer_variable(port) + "=" + redirected;
+  return printer_path(port);
 }
 
 std::string printer_device_path(std::string_view name) {

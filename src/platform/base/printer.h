@@ -18,6 +18,10 @@ inline constexpr int kPrinterBusy = 0x10;     // selected, busy
 
 // The path of port 1-3; "" for any other port.
 std::string printer_path(int port);
+// Where port 1-3 goes, as the user would set it: "QUILLOR_LPT1=PATH"
+// when the variable names it, the device path otherwise; "" for any other
+// port.
+std::string printer_setting(int port);
 // The path of a device name: "LPT1"-"LPT3" or "PRN" (any case) is a port,
 // anything else is taken as a path.
 std::string printer_device_path(std::string_view name);

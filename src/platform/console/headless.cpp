@@ -45,6 +45,12 @@ void Headless::type(std::string_view utf8) { text(cp437::from_utf8(utf8)); }
 
 void Headless::at_wait(std::function<void()> action) { actions_.push_back(std::move(action)); }
 
+void Headless::forget_script() {
+  script_.clear();
+  next_ = 0;
+  actions_.clear();
+}
+
 std::string Headless::row(int r, int from, int count) const {
   std::string cp = row_text(r);
   from = std::clamp(from, 0, kCols);

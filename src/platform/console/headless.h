@@ -46,6 +46,9 @@ class Headless : public Backend {
   // Queues UTF-8 text, converted to CP437 keys.
   void type(std::string_view utf8_text);
   std::size_t pending() const { return script_.size() - next_; }
+  // Drops the keys and actions not reached yet, for a test that runs the
+  // program again after a run cut short.
+  void forget_script();
 
   // A key seen by the program after this many further waits runs `action`
   // first; lets a test look at the screen in the middle of a run.

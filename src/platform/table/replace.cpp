@@ -7,6 +7,7 @@
 #include "platform/base/file.h"
 #include "platform/table/paths.h"
 #include "platform/table/table_error.h"
+#include "platform/table/table_impl.h"
 #include "platform/table/table_io.h"
 
 namespace quillor::table {
@@ -77,7 +78,8 @@ bool apply(const std::vector<Renaming>& files, const std::string& intent) {
   return sync_directories(files, intent) && erase_file(intent, kOp) && sync_directory(directory_of(intent), kOp);
 }
 
-void discard(const std::vector<Renaming>& files) {
+// What cannot be erased here is taken away by the next settle_table.
+void erase_work_files(const std::vector<Renaming>& files) {
   for (const Renaming& r : files)
     if (file::exists(r.from)) file::erase(r.from);
 }
@@ -127,6 +129,11 @@ std::vector<Renaming> parse_intent(std::string_view text, const std::string& dir
 
 }  // namespace
 
+WorkFiles::~WorkFiles() {
+  for (const std::string& name : names_)
+    if (file::exists(name)) file::erase(name);
+}
+
 std::string intent_path(const std::string& table_path) { return with_extension(table_path, "RPL"); }
 
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files) {
@@ -137,13 +144,21 @@ Replaced replace_files(const std::string& table_path, const std::vector<Renaming
       refuse(platform::generic::kArgument, kOp, r.from, "nom de fichier impropre à un remplacement"_cp);
       return Replaced::kNotDecided;
     }
+  // Until the intent is safe, a failure or a break (the user's "Stopper"
+  // on a full disk) takes it away, then the new files: they may go only
+  // once no intent can name them any more, since an intent left whole
+  // would rename the rest over the table.
+  std::vector<std::string> undecided_names{intent};
+  for (const Renaming& r : files) undecided_names.push_back(r.from);
+  WorkFiles undecided(std::move(undecided_names));
   if (!write_intent(intent, intent_text(files, dir)) || !sync_directory(dir, kOp)) {
-    // The new files may go only once no intent can name them any more:
-    // an intent left whole would otherwise rename the rest over the table.
-    if (file::exists(intent) && !file::erase(intent)) return Replaced::kLeftPending;
-    discard(files);
+    if (file::exists(intent) && !file::erase(intent)) {
+      undecided.keep();
+      return Replaced::kLeftPending;
+    }
     return Replaced::kNotDecided;
   }
+  undecided.keep();
   return apply(files, intent) ? Replaced::kDone : Replaced::kLeftPending;
 }
 
@@ -170,8 +185,55 @@ bool finish_pending_replacement(const std::string& table_path) {
   if (complete) return apply(files, intent);
   // Never decided: the old files stand; the new ones are leftovers.
   if (!erase_file(intent, kOp)) return false;
-  discard(files);
+  erase_work_files(files);
   return true;
+}
+
+namespace {
+
+// Whether another work area of this program, or another program, holds the
+// table: its rewrite may be writing the work files at this very moment.
+bool held_elsewhere(const std::string& table) {
+  if (claimed_elsewhere(table, true)) return true;
+  const file::Handle h = file::open(table, file::Mode::kExclusive);
+  if (h != file::kNoHandle) return file::close(h), false;
+  return file::last_error() == file::dos::kLockViolation || file::last_error() == kSharingViolation;
+}
+
+std::vector<std::string> work_files_of(const TableFiles& files) {
+  std::vector<std::string> names{work_name(files.table), work_name(memo_path(files.table))};
+  for (const std::string& index : files.indexes) names.push_back(work_name(index));
+  for (const std::string& copy : files.work_tables) {
+    names.push_back(copy);
+    names.push_back(memo_path(copy));
+  }
+  return names;
+}
+
+}  // namespace
+
+Presence settle_table(const TableFiles& files) {
+  Presence p;
+  if (!finish_pending_replacement(files.table)) return p;
+  // Every name is looked for as it stands on disk now, in whatever case:
+  // the replacement just finished may have given the table the case of
+  // the names its intent wrote.
+  bool pending = false;
+  if (!file_present(file::on_disk(intent_path(files.table)), pending, kOp)) return p;
+  // An intent still there is another program's file under that name, and
+  // a table held elsewhere may be in the middle of its rewrite: the work
+  // files are then left as they are.
+  const bool leave = pending || held_elsewhere(file::on_disk(files.table));
+  for (const std::string& name : leave ? std::vector<std::string>{} : work_files_of(files)) {
+    bool there = false;
+    const std::string found = file::on_disk(name);
+    if (!file_present(found, there, kOp) || (there && !erase_file(found, kOp))) return p;
+  }
+  if (!file_present(file::on_disk(files.table), p.table, kOp) ||
+      !file_present(file::on_disk(memo_path(files.table)), p.memo, kOp))
+    return p;
+  p.settled = true;
+  return p;
 }
 
 }  // namespace quillor::table

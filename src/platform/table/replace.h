@@ -48,6 +48,21 @@ enum class Replaced {
 // replacement is not decided.
 Replaced replace_files(const std::string& table_path, const std::vector<Renaming>& files);
 
+// The new files of a replacement being written: erased when the object
+// goes before keep() was called, so that a failure or a break on the way
+// (the user's "Stopper" on a full disk) leaves none of them behind.
+class WorkFiles {
+ public:
+  explicit WorkFiles(std::vector<std::string> names) : names_(std::move(names)) {}
+  ~WorkFiles();
+  WorkFiles(const WorkFiles&) = delete;
+  WorkFiles& operator=(const WorkFiles&) = delete;
+  void keep() { names_.clear(); }
+
+ private:
+  std::vector<std::string> names_;
+};
+
 // Finishes (or drops, when it was never decided) a replacement left by an
 // interrupted run, beside the file `table_path` leads to; true when the
 // table's files are in a state to open.
@@ -55,5 +70,32 @@ bool finish_pending_replacement(const std::string& table_path);
 
 // The intent file of a table.
 std::string intent_path(const std::string& table_path);
+
+// The files of a table as its owner names them, so that what an
+// interrupted run left can be told from what is the table.
+struct TableFiles {
+  std::string table;                     // the .DBF
+  std::vector<std::string> indexes;      // the .NTX files kept beside it
+  std::vector<std::string> work_tables;  // the copies its owner writes (TEMPHELP.DBF)
+};
+
+// Which of a table's files are there once nothing of an interrupted run
+// is left pending.
+struct Presence {
+  bool settled = false;  // false: a pending replacement could not be settled (the handler was told)
+  bool table = false;
+  bool memo = false;
+  bool whole() const { return settled && table && memo; }
+  bool none() const { return settled && !table && !memo; }
+};
+
+// The one way to ask whether a table is there: a replacement left pending
+// is finished or undone first, then the work files no intent names any
+// more (the table's, its memo file's and its indexes' work names, each
+// work table with its memo file, written by a run that stopped before its
+// intent) are removed unless the table is held elsewhere, then the table
+// and its memo file are looked for. A complete copy waiting to take the table's place
+// is therefore never taken for a missing table.
+Presence settle_table(const TableFiles& files);
 
 }  // namespace quillor::table

@@ -9,6 +9,7 @@
 #include "platform/table/replace.h"
 #include "platform/table/table_error.h"
 #include "platform/table/table_impl.h"
+#include "platform/table/table_io.h"
 
 namespace quillor::table {
 
@@ -74,19 +75,50 @@ bool Table::Impl::read_memo(std::string_view text, std::string& out) {
   return true;
 }
 
-bool Table::create(const std::string& path, const std::vector<FieldDef>& fields) {
-  static constexpr std::string_view kOp = "CREE_DBF";
+namespace {
+
+constexpr std::string_view kCreateOp = "CREE_DBF";
+
+bool has_memo_field(const std::vector<FieldDef>& list) {
+  for (const FieldDef& f : list)
+    if (f.type == 'M') return true;
+  return false;
+}
+
+// An empty table file, and its memo file when `dbt` is not "".
+bool write_empty(const std::string& dbf, const std::string& dbt, const std::vector<FieldDef>& list) {
+  return DbfFile::create(dbf, list, kCreateOp) && (dbt.empty() || MemoFile::create(dbt, kCreateOp));
+}
+
+// The empty files written under their work names, then put in place.
+bool replace_by_empty(const std::string& path, const std::vector<FieldDef>& list, bool memo) {
+  std::vector<Renaming> files{{work_name(path), path}};
+  if (memo) files.push_back({work_name(memo_path(path)), memo_path(path)});
+  WorkFiles written({files[0].from, memo ? files[1].from : std::string()});
+  if (!write_empty(files[0].from, memo ? files[1].from : std::string(), list)) return false;
+  written.keep();
+  return replace_files(path, files) == Replaced::kDone;
+}
+
+}  // namespace
+
+bool Table::create(const std::string& path, const std::vector<FieldDef>& fields, Existing existing) {
   const std::vector<FieldDef> list = normalised(fields);
   const std::string problem = field_list_problem(list);
-  if (!problem.empty()) return refuse(platform::generic::kCreate, kOp, path, problem);
-  if (!check_sharing(path, true, kOp)) return false;
+  if (!problem.empty()) return refuse(platform::generic::kCreate, kCreateOp, path, problem);
+  if (!check_sharing(path, true, kCreateOp)) return false;
   // A replacement left pending would otherwise rename its files over the
-  // new table at the next opening.
+  // new table at the next opening, or be taken for files to replace.
   if (!finish_pending_replacement(path)) return false;
-  if (!DbfFile::create(path, list, kOp)) return false;
-  for (const FieldDef& f : list)
-    if (f.type == 'M') return MemoFile::create(memo_path(path), kOp);
-  return true;
+  const bool memo = has_memo_field(list);
+  bool dbf_there = false, dbt_there = false;
+  if (!file_present(path, dbf_there, kCreateOp) ||
+      (memo && !file_present(memo_path(path), dbt_there, kCreateOp)))
+    return false;
+  if (!dbf_there && !dbt_there) return write_empty(path, memo ? memo_path(path) : std::string(), list);
+  if (existing == Existing::kRefuse)
+    return refuse(platform::generic::kCreate, kCreateOp, path, "la table existe déjà : elle est conservée"_cp);
+  return replace_by_empty(path, list, memo);
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenOptions options) {
@@ -222,41 +254,56 @@ bool Table::put(std::string_view name, const Value& value) {
          refuse(kNoVariable, "REMPLACE", impl_->path, std::string("champ inconnu : "_cp) + std::string(name));
 }
 
-bool Table::put(int pos, const Value& value) {
-  Impl& t = *impl_;
-  static constexpr std::string_view kOp = "REMPLACE";
-  if (!t.usable(kOp, true)) return false;
-  if (pos < 1 || pos > static_cast<int>(fields().size()))
-    return refuse(kNoVariable, kOp, t.path, "numéro de champ hors de la table"_cp);
-  if (t.eof) return refuse(platform::generic::kArgument, kOp, t.path, "pas d'enregistrement courant"_cp);
-  const FieldDef& f = t.field(pos - 1);
+bool Table::Impl::place(int pos, const Value& value, std::string& rec, std::string_view operation) {
+  if (pos < 1 || pos > static_cast<int>(header().fields.size()))
+    return refuse(kNoVariable, operation, path, "numéro de champ hors de la table"_cp);
+  const FieldDef& f = field(pos - 1);
   std::string text;
   if (f.type == 'M') {
     if (value.type() != platform::ValueType::kString && value.type() != platform::ValueType::kMemo)
-      return refuse(platform::generic::kDataType, kOp, t.path, "type de valeur incorrect pour ce champ"_cp);
-    const std::optional<std::uint32_t> block = t.memo->append(value.text());
+      return refuse(platform::generic::kDataType, operation, path, "type de valeur incorrect pour ce champ"_cp);
+    const std::optional<std::uint32_t> block = memo->append(value.text());
     if (!block) return false;
     text = memo_block_text(*block);
   } else {
     Encoded e = encode_field(f, value);
-    if (!e.problem.empty()) return refuse(e.generic, kOp, t.path, e.problem + std::string(" (champ "_cp) + f.name + ")");
+    if (!e.problem.empty())
+      return refuse(e.generic, operation, path, e.problem + std::string(" (champ "_cp) + f.name + ")");
     text = std::move(e.text);
   }
+  rec.replace(static_cast<std::size_t>(header().offsets[static_cast<std::size_t>(pos - 1)]), text.size(), text);
+  return true;
+}
+
+bool Table::put(int pos, const Value& value) {
+  Impl& t = *impl_;
+  static constexpr std::string_view kOp = "REMPLACE";
+  if (!t.usable(kOp, true)) return false;
+  if (pos >= 1 && pos <= static_cast<int>(fields().size()) && t.eof)
+    return refuse(platform::generic::kArgument, kOp, t.path, "pas d'enregistrement courant"_cp);
   std::string after = t.record;
-  after.replace(static_cast<std::size_t>(t.header().offsets[static_cast<std::size_t>(pos - 1)]), text.size(), text);
+  if (!t.place(pos, value, after, kOp)) return false;
   if (after == t.record) return true;
   if (!t.dbf->write(t.recno, after)) return false;
   const std::string before = std::exchange(t.record, std::move(after));
   return t.update_indexes(before, t.record, t.recno);
 }
 
-bool Table::append_blank() {
+bool Table::append_blank() { return append_record({}); }
+
+bool Table::append_record(const std::vector<FieldValue>& values) {
   Impl& t = *impl_;
-  if (!t.usable("AJOUTE", true)) return false;
-  const std::string blank = t.blank_record();
-  if (!t.dbf->append(blank)) return false;
+  static constexpr std::string_view kOp = "AJOUTE";
+  if (!t.usable(kOp, true)) return false;
+  std::string rec = t.blank_record();
+  for (const FieldValue& v : values) {
+    const int pos = field_pos(v.name);
+    if (pos == 0) return refuse(kNoVariable, kOp, t.path, std::string("champ inconnu : "_cp) + std::string(v.name));
+    if (!t.place(pos, v.value, rec, kOp)) return false;
+  }
+  if (!t.dbf->append(rec)) return false;
   t.recno = t.count();
-  t.record = blank;
+  t.record = std::move(rec);
   t.eof = t.bof = t.found = false;
   return t.update_indexes({}, t.record, t.recno);
 }

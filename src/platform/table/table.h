@@ -36,14 +36,23 @@ struct OpenOptions {
   bool read_only = false;
 };
 
+// What creating a table does where files of its names stand already.
+enum class Existing {
+  kRefuse,   // nothing is written: the creation is refused (to the handler)
+  kReplace,  // the new empty files take their place through an intent, as a
+             // pack's do, so that a stop at any point leaves one or the other
+};
+
 class Table {
  public:
   // Creates an empty table at `path` with `fields` (names and widths are
   // checked against the dBASE III limits; D, L and M fields may leave the
   // width at 0), and an empty memo file beside it when a field is M.
-  // Existing files of those names are replaced; a table open in a work
-  // area is refused.
-  static bool create(const std::string& path, const std::vector<FieldDef>& fields);
+  // A replacement left pending is settled first; existing files of those
+  // names are then kept unless the caller names their replacement. A table
+  // open in a work area is refused.
+  static bool create(const std::string& path, const std::vector<FieldDef>& fields,
+                     Existing existing = Existing::kRefuse);
   // Opens a table, first completing a replacement (pack or sort) that an
   // interrupted run left pending. Positioned on record 1 (or the phantom
   // record of an empty table). nullptr when it failed.
@@ -102,6 +111,14 @@ class Table {
 
   // A blank record added at the end becomes the current one.
   bool append_blank();
+  // A record holding `values` (the other fields blank) added at the end
+  // in one write, its memos written first: a stop at any point leaves the
+  // whole record or none (memo blocks nothing points at are harmless).
+  struct FieldValue {
+    std::string_view name;
+    platform::Value value;
+  };
+  bool append_record(const std::vector<FieldValue>& values);
   // Marks (and unmarks) the current record as deleted; it stays in place
   // and in every index until pack.
   bool delete_record();
@@ -114,6 +131,13 @@ class Table {
   // Opens an index as the next order; the first one opened becomes the
   // controlling index. Its key expression must be one the engine reads.
   bool open_index(const std::string& path);
+  // Opens the index at `path` as the next order once it is known to be the
+  // one asked for: its key expression names the field `key_expression`
+  // names, and it holds one entry per record, under that record's key, in
+  // key order. One that is missing, on another key or out of step (two
+  // files swapped, a stop in the middle of a change) is written anew from
+  // the records first, and `rebuilt` says so.
+  bool open_checked_index(const std::string& path, std::string_view key_expression, bool& rebuilt);
   bool close_indexes();  // order 0 afterwards
   int index_count() const;
   // 0 = record order, 1..index_count() in the order the indexes were
@@ -139,6 +163,10 @@ class Table {
   // take their names only once complete (replace.h), so that an
   // interruption at any point leaves the old table or the new one, whole.
   bool pack();
+  // The same, leaving out the records `records` as well: a deletion made
+  // this way is one replacement, no mark ever written, so that a stop at
+  // any point leaves every record or none of them deleted.
+  bool remove_records(const std::vector<std::uint32_t>& records);
   // Writes a new table at `path` (and its memo file) holding every record,
   // deleted ones with their mark, in ascending order of `field`; records of
   // equal values keep their order. The open table does not change.

@@ -67,6 +67,9 @@ struct Table::Impl {
   // `after` (an empty `before` for a new record).
   bool update_indexes(std::string_view before, std::string_view after, std::uint32_t recno);
   bool read_memo(std::string_view field_text, std::string& text);
+  // Encodes `value` into field `pos` (1-based) of `rec`; a memo text is
+  // written to the memo file first.
+  bool place(int pos, const platform::Value& value, std::string& rec, std::string_view operation);
   // Opens the table file and its memo file in the mode of `options`.
   bool open_files(std::string_view operation);
   // Opens an index as the next order (the checks of Table::open_index).

@@ -1,12 +1,16 @@
 // The indexes of a table: creating, opening, choosing the order, keeping
-// them up to date, rebuilding them.
+// them up to date, checking them against the records, rebuilding them.
+#include <algorithm>
+
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/table/index_build.h"
 #include "platform/table/key_expr.h"
 #include "platform/table/paths.h"
+#include "platform/table/replace.h"
 #include "platform/table/table_error.h"
 #include "platform/table/table_impl.h"
+#include "platform/table/table_io.h"
 
 namespace quillor::table {
 
@@ -23,6 +27,30 @@ bool open_here(const Impl& t, const std::string& path) {
   for (const OpenIndex& ix : t.indexes)
     if (absolute_path(ix.path) == full) return true;
   return false;
+}
+
+bool by_key_then_record(const NtxEntry& a, const NtxEntry& b) {
+  return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+}
+
+// Whether `ix` holds one entry per record, under that record's key, in key
+// order. A unique index keeps one record per key and is not compared.
+bool agrees(Impl& t, OpenIndex& ix) {
+  if (ix.ntx->key_info().unique) return true;
+  std::optional<std::vector<NtxEntry>> wanted = index_entries(t, ix.field);
+  // A read error went to the handler: nothing sound to rebuild from.
+  if (!wanted) return true;
+  std::vector<NtxEntry> held;
+  ix.cursor_recno = 0;
+  for (bool on = ix.ntx->first(); on; on = ix.ntx->next()) {
+    if (held.size() == wanted->size() || (!held.empty() && ix.ntx->current().key < held.back().key)) return false;
+    held.push_back(ix.ntx->current());
+  }
+  if (held.size() != wanted->size()) return false;
+  std::sort(held.begin(), held.end(), by_key_then_record);
+  std::sort(wanted->begin(), wanted->end(), by_key_then_record);
+  return std::equal(held.begin(), held.end(), wanted->begin(),
+                    [](const NtxEntry& a, const NtxEntry& b) { return a.key == b.key && a.recno == b.recno; });
 }
 
 }  // namespace
@@ -88,6 +116,31 @@ bool Table::open_index(const std::string& path) {
   if (!t.usable(kOp)) return false;
   if (open_here(t, path)) return refuse(platform::generic::kOpen, kOp, path, "index déjà ouvert sur cette table"_cp);
   return t.open_index_file(path);
+}
+
+bool Table::open_checked_index(const std::string& path, std::string_view key_expression, bool& rebuilt) {
+  Impl& t = *impl_;
+  static constexpr std::string_view kOp = "OUVRE_NTX";
+  rebuilt = false;
+  if (!t.usable(kOp)) return false;
+  const int wanted = key_field(key_expression, t.header().fields, path, kOp);
+  bool there = false;
+  if (wanted < 0 || !file_present(path, there, kOp)) return false;
+  if (there) {
+    if (!open_index(path)) return false;
+    if (t.indexes.back().field == wanted && agrees(t, t.indexes.back())) return true;
+    t.indexes.back().ntx->close();
+    t.indexes.pop_back();
+    if (t.indexes.empty()) t.order = 0;
+  }
+  // Written whole beside the old file, then put in its place as a pack's
+  // files are: a stop leaves the old index (checked again next time) or
+  // the new one.
+  rebuilt = true;
+  const std::string work = work_name(path);
+  if (!create_index(work, key_expression)) return false;
+  if (replace_files(t.path, {{work, path}}) != Replaced::kDone) return false;
+  return open_index(path);
 }
 
 bool Table::close_indexes() {

@@ -1,6 +1,7 @@
 // Pack and sort: a table written anew, with its memo file (only the memos
 // its records point at) and, for a replacement, its indexes.
 #include <algorithm>
+#include <set>
 
 #include "platform/base/cp437.h"
 #include "platform/table/field_codec.h"
@@ -70,14 +71,16 @@ bool write_records(Impl& t, const std::vector<std::uint32_t>& order, bool drop_d
   return writer.finish();
 }
 
-void erase_copy(const Copy& c) {
+std::vector<std::string> names_of(const Copy& c) {
+  std::vector<std::string> names{c.dbf};
+  if (!c.dbt.empty()) names.push_back(c.dbt);
   for (const std::string& f : c.indexes)
-    if (!f.empty() && file::exists(f)) file::erase(f);
-  if (!c.dbt.empty() && file::exists(c.dbt)) file::erase(c.dbt);
-  if (file::exists(c.dbf)) file::erase(c.dbf);
+    if (!f.empty()) names.push_back(f);
+  return names;
 }
 
 bool write_copy(Impl& t, const std::vector<std::uint32_t>& order, bool drop_deleted, const Copy& to) {
+  WorkFiles written(names_of(to));
   std::vector<std::vector<NtxEntry>> entries;
   bool ok = write_records(t, order, drop_deleted, to, entries);
   for (std::size_t i = 0; ok && i < entries.size(); ++i) {
@@ -85,7 +88,7 @@ bool write_copy(Impl& t, const std::vector<std::uint32_t>& order, bool drop_dele
     NtxKeyInfo key = ix.ntx->key_info();
     ok = write_index_file(to.indexes[i], key, std::move(entries[i]));
   }
-  if (!ok) erase_copy(to);
+  if (ok) written.keep();
   return ok;
 }
 
@@ -179,13 +182,18 @@ bool Table::Impl::reopen_files(const std::vector<std::string>& index_paths, int 
   return ok;
 }
 
-bool Table::pack() {
+bool Table::pack() { return remove_records({}); }
+
+bool Table::remove_records(const std::vector<std::uint32_t>& records) {
   Impl& t = *impl_;
   static constexpr std::string_view kOp = "COMPACTE";
   Copy home;
   if (!t.usable(kOp, true, true) || !flush() || !homes_of(t, home, kOp)) return false;
   const Copy c = copy_for(t, work_name(home.dbf), work_name(home.dbt), home.indexes);
-  if (!write_copy(t, record_order(t.count()), true, c)) return false;
+  const std::set<std::uint32_t> removed(records.begin(), records.end());
+  std::vector<std::uint32_t> order = record_order(t.count());
+  std::erase_if(order, [&](std::uint32_t n) { return removed.count(n) != 0; });
+  if (!write_copy(t, order, true, c)) return false;
   return replace_by_copy(t, c, home, *this);
 }
 

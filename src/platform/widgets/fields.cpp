@@ -74,6 +74,7 @@ class Editor {
   // A character typed into the buffer; false when the picture refuses it.
   bool type(unsigned char c);
   bool typed_out() const { return type_out_; }
+  const std::string& buffer() const { return buf_; }
   void home() { move_to(first_pos()); }
 
  private:
@@ -379,12 +380,13 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options) {
       editor.show(colours.other);
       return result.key;
     }
+    Field& field = fields[static_cast<std::size_t>(index)];
     if (!editor.store_ok()) {
-      bell();
+      if (field.refused) field.refused(editor.buffer());
+      else bell();
       continue;  // a date that does not exist keeps the cursor in the field
     }
     editor.store();
-    Field& field = fields[static_cast<std::size_t>(index)];
     if (field.valid && !field.valid()) {
       editor.home();
       continue;

@@ -48,6 +48,10 @@ struct Field {
   std::function<bool()> valid{};
   // Called when the cursor comes to the field; false makes it skip the field.
   std::function<bool()> when{};
+  // Date fields: called with the buffer as typed when a date that does not
+  // exist (or is not whole) is refused, the cursor staying in the field.
+  // Absent: the bell rings, when the console's bell is on.
+  std::function<void(const std::string&)> refused{};
 };
 
 struct ReadOptions {

@@ -15,6 +15,7 @@
 
 #include "platform/base/file_backend.h"
 #include "platform/base/memory_backend.h"
+#include "support/as_user.h"
 #include "support/reset_all.h"
 #include "support/temp_dir.h"
 
@@ -180,12 +181,28 @@ TEST_P(AnyBackend, FailedOperationsRecordTheirDosCode) {
   EXPECT_EQ(file::last_error(), 2);
 }
 
+// Root reads any file: the test runs as "nobody", its folder open to all so
+// that only the file's own permissions refuse.
 TEST_F(FileTest, PermissionDeniedIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   make("locked.txt", "abc");
+  make("open.txt", "abc");
   ::chmod(path("locked.txt").c_str(), 0);
-  EXPECT_EQ(file::open(path("locked.txt"), file::Mode::kRead), file::kNoHandle);
-  EXPECT_EQ(file::last_error(), 5);
+  ::chmod(path("open.txt").c_str(), 0644);
+  ::chmod(dir_.c_str(), 0755);
+  file::Handle locked = file::kNoHandle;
+  file::Handle readable = file::kNoHandle;
+  int code = 0;
+  {
+    test::AsAnotherUser user;
+    ASSERT_TRUE(user.ok());
+    readable = file::open(path("open.txt"), file::Mode::kRead);
+    locked = file::open(path("locked.txt"), file::Mode::kRead);
+    code = file::last_error();
+  }
+  ::chmod(dir_.c_str(), 0700);
+  EXPECT_NE(readable, file::kNoHandle) << "the folder itself lets the other user in";
+  EXPECT_EQ(locked, file::kNoHandle);
+  EXPECT_EQ(code, 5);
 }
 
 TEST_F(FileTest, TooManyOpenFilesIsCode4) {

@@ -48,6 +48,11 @@ TEST_F(PrinterTest, PortsMapToDevicesUnlessRedirected) {
   ::setenv("QUILLOR_LPT3", "", 1);
   EXPECT_EQ(platform::printer_path(2), "/tmp/printed.prn");
   EXPECT_EQ(platform::printer_path(3), "/dev/lp2") << "an empty variable redirects nothing";
+  // What the boxes show of them: the variable when it set the path.
+  EXPECT_EQ(platform::printer_setting(1), "/dev/lp0");
+  EXPECT_EQ(platform::printer_setting(2), "QUILLOR_LPT2=/tmp/printed.prn");
+  EXPECT_EQ(platform::printer_setting(3), "/dev/lp2");
+  EXPECT_EQ(platform::printer_setting(4), "");
 
   struct Case {
     const char* name;

@@ -95,10 +95,10 @@ class TableFaultTest : public TableTest {
     if (linked) {
       mem.add_directory(kSynced);
       mem.add_directory(kDir + "index");
-      EXPECT_TRUE(Table::create(kSynced + "HELP.DBF", fields));
+      EXPECT_TRUE(Table::create(kSynced + "HELP.DBF", fields, table::Existing::kReplace));
       for (std::size_t i = 0; i < 2; ++i) mem.add_link(kLinks[i].name, kLinks[i].target);
     } else {
-      EXPECT_TRUE(Table::create(kHelp, fields));
+      EXPECT_TRUE(Table::create(kHelp, fields, table::Existing::kReplace));
     }
     auto t = Table::open(kHelp, {true, false});
     const char* titles[] = {" UTILISATION", "TAILLE", "ARROSAGE", "SEMIS", "BOUTURES"};

@@ -361,11 +361,15 @@ TEST_F(PendingReplacementTest, IntentsThatCannotBeFollowedStopTheOpening) {
   }
   EXPECT_EQ(take_errors(), (std::vector<int>{platform::generic::kCorruption, platform::generic::kCorruption,
                                              platform::generic::kOpen}));
-  // A table created anew first settles what was pending.
+  // A table created anew first settles what was pending: the copy put in
+  // place is then a table that creating never replaces unasked.
   write_intent(full_intent());
-  ASSERT_TRUE(Table::create(path("HELP.DBF"), help_fields()));
+  EXPECT_FALSE(Table::create(path("HELP.DBF"), help_fields()));
+  EXPECT_EQ(take_errors(), (std::vector<int>{platform::generic::kCreate}));
   EXPECT_FALSE(file::exists(path("HELP.RPL")));
   EXPECT_FALSE(file::exists(path("TEMPHELP.DBF")));
+  EXPECT_EQ(open_help(), new_view);
+  ASSERT_TRUE(Table::create(path("HELP.DBF"), help_fields(), table::Existing::kReplace));
   auto fresh = Table::open(path("HELP.DBF"));
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->record_count(), 0u);

@@ -90,6 +90,14 @@ TEST_F(Fields, NumbersAndDates) {
   screen.keys({keys::kEnter, keys::kHome, '3', '0', keys::kEnter});
   platform::read_fields(d, {});
   EXPECT_EQ(date, "30/04/95");
+  // A field that says why it refuses is told what was typed, each time.
+  std::vector<std::string> refused;
+  d[0].refused = [&refused](const std::string& typed) { refused.push_back(typed); };
+  screen.keys({keys::kHome, '3', '1', keys::kEnter, keys::kEnter, keys::kHome, '3', '0', keys::kEnter});
+  platform::read_fields(d, {});
+  EXPECT_EQ(date, "30/04/95");
+  EXPECT_EQ(refused, (std::vector<std::string>{"31/04/95", "31/04/95"}));
+  d[0].refused = {};
   // A two-digit year lies where the epoch puts it: 00 is 2000, a leap year.
   screen.keys({keys::kHome});
   screen.type("290200");
