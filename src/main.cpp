@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "diag/handler.h"
+#include "diag/program_dir.h"
 #include "platform/base/error.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -40,6 +41,7 @@ class OnTerminal {
 
 int run_program() {
   con::reset();
+  diag::set_program_places(diag::find_program_places());
   diag::ERRORSYS();
   int code = 0;
   try {

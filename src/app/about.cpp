@@ -10,7 +10,8 @@ using namespace quillor::literals;
 
 std::vector<std::string> about_lines() {
   std::vector<std::string> lines;
-  for (std::string_view line : {""_cp, "Quillor  -  version 1.8"_cp, ""_cp,
+  const std::string title = "Quillor  -  version " + std::string(kProgramVersion);
+  for (std::string_view line : {""_cp, std::string_view(title), ""_cp,
                                 "Lecteur de fichiers d'aide 'Norton Guide' (.NG) :"_cp,
                                 "menus, listes d'entrées, textes et renvois 'Voir:',"_cp,
                                 "en-tête du guide et correction des titres trop longs."_cp, ""_cp,

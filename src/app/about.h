@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/version.h"
+
 namespace quillor::app {
 
 inline constexpr const char* kProgramName = "Quillor";
-inline constexpr const char* kProgramVersion = "1.8";
 
 // Its lines (code page 437).
 std::vector<std::string> about_lines();

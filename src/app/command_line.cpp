@@ -257,7 +257,7 @@ std::string usage_text() {
       "\n"
       "Fichiers : les guides (*.NG) sont cherchés dans le dossier courant (ou\n"
       "DOSSIER) et dans celui du programme :\n  ";
-  text += or_unknown(diag::program_directory());
+  text += or_unknown(diag::program_places().program);
   text +=
       "\nles exports des guides (.TXT) sont écrits dans le dossier courant ; le\n"
       "programme garde ses propres fichiers (l'aide, les Post-It et leurs exports,\n"

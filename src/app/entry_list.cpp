@@ -7,6 +7,7 @@
 #include "app/search.h"
 #include "app/table_screen.h"
 #include "platform/base/strings.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/browse.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -114,7 +115,7 @@ class EntryTable {
 }  // namespace
 
 int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
-  const std::string old_colour = colour::set(kWindowColour);
+  con::KeepColour keep(kWindowColour);
   EntryTable table(list);
   const int n = table.count();
   const Numbering numbers = numbering(n, pages);
@@ -126,10 +127,6 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
   table.prime(position.line, position.row);
   ui::LAIDE(status_line(), "W+/BG, GR+/BG");
 
-  auto leave = [&](int code) {
-    colour::set(old_colour);
-    return code;
-  };
   bool redraw_all = false;
   for (;;) {
     table.redraw(redraw_all);
@@ -139,7 +136,7 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
     if (const auto choice = run_bar_key(key, ui::ctx::kEntryList, position.position)) {
       if (*choice == guide::action::kShow || *choice == guide::action::kLeave) {
         position.row = table.browser().row_pos();
-        return leave(*choice);
+        return *choice;
       }
       ui::LAIDE(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
@@ -158,16 +155,16 @@ int BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const gui
       const guide::Position target = table.target();
       if (target == guide::kContinuation) {
         position.row = table.browser().row_pos();
-        return leave(guide::action::kNextPage);
+        return guide::action::kNextPage;
       }
       if (target > 0) {
         position.position = target;
         position.row = table.browser().row_pos();
-        return leave(guide::action::kItem);
+        return guide::action::kItem;
       }
     } else if (key == keys::kEsc && position.parent != guide::kNone) {
       position.position = position.parent;
-      return leave(guide::action::kBack);
+      return guide::action::kBack;
     }
   }
 }

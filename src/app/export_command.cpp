@@ -19,6 +19,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 #include "print/print.h"
 
 namespace quillor::app {
@@ -115,11 +116,6 @@ std::string into(file::Handle h, const std::string& guide_path, bool utf8, const
   return failure;
 }
 
-std::string directory_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A device or a pipe named with -o is written as it is: there is no file to
 // leave half written, nor one to put in its place.
 std::string to_device(const std::string& guide_path, bool utf8, const std::string& given) {
@@ -146,7 +142,7 @@ void remove_stale_temporaries(const std::string& dir, const std::string& name) {
 // only its owner may read stays so).
 std::string to_file(const std::string& guide_path, bool utf8, const std::string& path, const std::string& given,
                     std::optional<mode_t> mode = std::nullopt) {
-  const std::string dir = directory_of(path);
+  const std::string dir = platform::directory_of(path);
   remove_stale_temporaries(dir, path.substr(dir.size()));
   const std::string temporary = dir + "." + path.substr(dir.size()) + "." + std::to_string(::getpid()) + ".tmp";
   file::Handle h = file::create_new(temporary);

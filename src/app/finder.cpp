@@ -8,6 +8,7 @@
 #include "app/table_screen.h"
 #include "guide/types.h"
 #include "platform/base/strings.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/browse.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -152,24 +153,19 @@ bool IMPORT_NG(bool startup, std::int32_t& position) {
     return false;
   }
   const con::Saved under = con::save({1, 0, 23, 79});
-  const std::string old_colour = colour::set("W+/B");
+  con::KeepColour keep("W+/B");
   con::box({1, 0, 23, 79}, ui::kFrameSingleFill);
   con::say(4, 0, "├"_cp);
   con::say(4, 79, "┤"_cp);
   con::say(1, 34, " Ouvrir... ", "G+/B");
   const bool chosen = VISIBLE_NG(startup, position);
   con::restore(under);
-  colour::set(old_colour);
   return chosen;
 }
 
 bool VISIBLE_NG(bool startup, std::int32_t& position) {
   if (!finder_state().list || finder_state().list->empty()) return false;
-  const std::string old_colour = colour::set(kWindowColour);
-  auto leave = [&old_colour](bool result) {
-    colour::set(old_colour);
-    return result;
-  };
+  con::KeepColour keep(kWindowColour);
   GuideTable table;
   table.prime();
   ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
@@ -180,8 +176,8 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
     SAY_TEXT(2, 1, finder_state().current);
     const int key = con::wait_key(0);
     if (const auto choice = run_bar_key(key, ui::ctx::kFinder, position)) {
-      if (*choice == guide::action::kLeave) return leave(true);
-      if (*choice == guide::action::kShow) return leave(false);
+      if (*choice == guide::action::kLeave) return true;
+      if (*choice == guide::action::kShow) return false;
       ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (is_move_key(key)) {
@@ -199,11 +195,11 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
       const std::string& mark = table.entry().mark;
       if (mark.empty()) {
         choose(table);
-        return leave(true);
+        return true;
       }
-      if (mark == kOpenMark) return leave(true);
+      if (mark == kOpenMark) return true;
     } else if (key == keys::kEsc && !startup) {
-      return leave(false);
+      return false;
     }
   }
 }
@@ -218,7 +214,7 @@ void SAY_TEXT(int row, int column, int index) {
 void TRI_NG() {
   FinderState& state = finder_state();
   const con::Saved under = con::save({9, 30, 15, 50});
-  const std::string old_colour = colour::set("GR+/W");
+  con::KeepColour keep("GR+/W");
   con::box({9, 30, 14, 48}, ui::kFrameSingleFill);
   ui::SHADOW(10, 32, 15, 50);
   con::say(9, 36, " Trier ", "W+/W");
@@ -243,7 +239,6 @@ void TRI_NG() {
     con::flush();
     MAKE_TRI();
   }
-  colour::set(old_colour);
   con::restore(under);
 }
 

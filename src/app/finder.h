@@ -29,9 +29,6 @@ struct FinderState {
   int current = 1;                // 1-based index of the highlighted entry
   int row = 1;                    // cursor row in the table, remembered when a guide is chosen
   int sort_key = kByTitle;
-  // Where the program lives ("" = the running program's directory, from
-  // the kernel); tests put it elsewhere.
-  std::string program_dir;
   // The folder named on the command line, listed instead of the current
   // directory ("" = the current directory).
   std::string folder;

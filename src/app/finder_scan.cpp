@@ -2,6 +2,7 @@
 // usable or not.
 #include "app/finder.h"
 #include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "guide/registry.h"
 #include "platform/base/strings.h"
 
@@ -18,10 +19,10 @@ std::string with_slash(std::string dir) {
   return dir;
 }
 
-// Where the program lives: its start path cut after the last "/".
+// Where the program's file is.
 std::string home_directory() {
-  const std::string& dir = finder_state().program_dir;
-  return dir.empty() ? diag::program_directory() : with_slash(dir);
+  const std::string& dir = diag::program_places().program;
+  return dir.empty() ? dir : with_slash(dir);
 }
 
 }  // namespace

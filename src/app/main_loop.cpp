@@ -26,6 +26,7 @@
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
+#include "platform/console/guards.h"
 #include "platform/table/areas.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
@@ -57,16 +58,15 @@ void too_few_handles(int free) {
              " Problème ! "_cp, ui::kDialogOk);
 }
 
-// The console as the program wants it; gives the colour to restore at the end.
-std::string set_up_console() {
+// The console as the program wants it.
+void set_up_console() {
   auto& settings = con::settings();
   settings.wrap = true;
   settings.scoreboard = false;
   settings.break_key = false;
   con::set_cursor_shape(con::CursorShape::kNone);
-  std::string old = colour::set("W/B");
+  colour::set("W/B");
   con::clear_screen();
-  return old;
 }
 
 // The first guide search, with "Ouvrir" greyed since the finder is already
@@ -138,6 +138,35 @@ void back_to_guide_list() {
   st.go_on = IMPORT_NG(true, position);
   st.last_choice = ui::BARMENUCHO(menu_state().bar);
   main_loop();
+}
+
+// The program's run on the console it sets up; the caller's colour comes
+// back however the run ends, so that the last clearing of the screen is in it.
+int run_with_console() {
+  auto& st = main_state();
+  con::KeepColour keep;
+  set_up_console();
+  int code = 0;
+  try {
+    // The recovery point of last resort: "Stopper l'opération" on an error
+    // that no inner point caught goes back to the guide list, or, before
+    // there is one, ends the program saying why.
+    platform::Recovered run = platform::recover([&] {
+      st.go_on = start_up();
+      main_loop();
+    });
+    while (run.broke && has_guide_list()) run = platform::recover(back_to_guide_list);
+    if (run.broke) {
+      code = 1;
+      st.stopped = run.caught;
+    }
+  } catch (const platform::ProgramEnd& end) {
+    code = end.code;  // after the error report
+  }
+  guide::CLOSE_FILE();
+  // Every table is closed here, not left to the end of the process.
+  table::close_all();
+  return code;
 }
 
 }  // namespace
@@ -229,28 +258,7 @@ int MAIN() {
   install_menu_hook();
   install_report_hooks();
   help::install_help();
-  std::string old_colour = set_up_console();
-  int code = 0;
-  try {
-    // The recovery point of last resort: "Stopper l'opération" on an error
-    // that no inner point caught goes back to the guide list, or, before
-    // there is one, ends the program saying why.
-    platform::Recovered run = platform::recover([&] {
-      st.go_on = start_up();
-      main_loop();
-    });
-    while (run.broke && has_guide_list()) run = platform::recover(back_to_guide_list);
-    if (run.broke) {
-      code = 1;
-      st.stopped = run.caught;
-    }
-  } catch (const platform::ProgramEnd& end) {
-    code = end.code;  // after the error report
-  }
-  guide::CLOSE_FILE();
-  // Every table is closed here, not left to the end of the process.
-  table::close_all();
-  colour::set(old_colour);
+  const int code = run_with_console();
   con::clear_screen();
   return code;
 }

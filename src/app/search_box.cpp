@@ -9,6 +9,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "ui/contexts.h"
@@ -161,7 +162,7 @@ Scope RECHERCHE(const Places& places) {
   if (!places.text && !places.guide && !places.all) return Scope::kNone;
   const con::Saved under = con::save({kBox.top, kBox.left, kBox.bottom + 1, kBox.right + 2});
   const con::Saved legend_row = con::save({con::kLastRow, 0, con::kLastRow, con::kLastCol});
-  const std::string old_colour = colour::get();
+  con::KeepColour keep;
   SearchState& s = search_state();
   std::string value = platform::pad_right(s.text, kFieldWidth);
   Scope scope = Scope::kNone;
@@ -180,7 +181,6 @@ Scope RECHERCHE(const Places& places) {
     }
   }
   if (scope != Scope::kNone) s.scope = scope;
-  colour::set(old_colour);
   con::restore(legend_row);
   con::restore(under);
   return scope;

@@ -15,6 +15,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/browse.h"
 #include "ui/contexts.h"
@@ -209,7 +210,7 @@ void draw_frame(const std::string& text, bool stopped) {
 }
 
 void browse_found(const std::vector<Found>& found, const guide::Needle& needle, bool stopped) {
-  const std::string old_colour = colour::set("GR+/B");
+  con::KeepColour keep("GR+/B");
   con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
   draw_frame(needle.text(), stopped);
   FoundTable table(found, static_cast<int>(needle.size()));
@@ -230,7 +231,6 @@ void browse_found(const std::vector<Found>& found, const guide::Needle& needle, 
       break;
     }
   }
-  colour::set(old_colour);
 }
 
 }  // namespace
@@ -272,7 +272,7 @@ void RESULTS(Scope scope) {
     ~InResults() { search_state().in_results = false; }
   } in_results;
   const con::Saved screen = con::save({1, 0, con::kLastRow, con::kLastCol});
-  const std::string old_colour = colour::get();
+  con::KeepColour keep;
   Keyboard keyboard;
   const Outcome outcome = run_search(targets(scope), needle, keyboard);
   if (!outcome.damaged.empty()) damaged_notice(outcome.damaged);
@@ -283,7 +283,6 @@ void RESULTS(Scope scope) {
     notice({"", "Recherche interrompue : aucune entrée trouvée"_cp});
   else
     say_not_found();
-  colour::set(old_colour);
   con::restore(screen);
 }
 

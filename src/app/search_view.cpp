@@ -16,6 +16,7 @@
 #include "guide/registry.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 
 namespace quillor::app {
@@ -90,11 +91,10 @@ void SHOW_FOUND(const Found& found, const guide::Needle& needle) {
     ui::SAY_ERROR(error);
     return;
   }
-  const std::string old_colour = colour::set("W+/B");
+  con::KeepColour keep("W+/B");
   con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
   draw_guide_frame();
   if (!visit_from(found, needle)) ui::SAY_ERROR(guide::LIT_ERROR());
-  colour::set(old_colour);
 }
 
 }  // namespace quillor::app

@@ -5,6 +5,7 @@
 #include "guide/registry.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 
 namespace quillor::app {
 
@@ -12,12 +13,11 @@ void SAY_TITRE() {
   const guide::GuideHeader* header = guide::guide_header();
   std::string line = "<<< " + (header ? header->title : std::string()) + " >>>";
   int col = (con::kCols - static_cast<int>(line.size())) / 2;
-  auto old = colour::set("G+/B");
+  con::KeepColour keep("G+/B");
   // The row holds nothing else; blanking it first keeps no tail of a
   // longer title written before (a repaired title is shorter).
   con::clear({1, 0, 1, con::kLastCol});
   con::say(1, col < 0 ? 0 : col, line);
-  colour::set(old);
 }
 
 }  // namespace quillor::app

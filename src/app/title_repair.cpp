@@ -14,6 +14,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "ui/contexts.h"
@@ -116,7 +117,7 @@ bool INFO_BUG(const std::vector<int>& menus) {
   if (!wants_repair()) return true;
   con::Saved under = con::save({kTop, kLeft, kTop + kHeight, kLeft + kWidth});
   ui::LAIDE("~Saisissez le nouveau titre    ~Entrée Corrige    ~Echap Abandon"_cp, "W+/BG, GR+/BG");
-  std::string old_colour = colour::get();
+  con::KeepColour keep;
   const guide::GuideHeader* header = guide::guide_header();
   std::string title = header ? header->title : std::string();
   bool result = true;
@@ -125,7 +126,6 @@ bool INFO_BUG(const std::vector<int>& menus) {
     draw_box(title);
     result = edit_title(title, menus);
   }
-  colour::set(old_colour);
   con::restore(under);
   return result;
 }

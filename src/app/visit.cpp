@@ -10,6 +10,7 @@
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/error.h"
+#include "platform/console/guards.h"
 #include "ui/menubar.h"
 
 namespace quillor::app {
@@ -99,13 +100,12 @@ bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   reset_visit();
   con::Saved screen = con::save(body());
   draw_guide_frame();
-  std::string old = colour::set("W+/B");
+  con::KeepColour keep("W+/B");
   bool ok = false;
   platform::Recovered end = platform::recover([&] { ok = visit_loop(); });
   // A break was answered already (the user chose to stop): no message.
   if (end.broke) ok = false;
   message = ok || end.broke ? std::string() : guide::LIT_ERROR();
-  colour::set(old);
   con::restore(screen);
   return ok;
 }

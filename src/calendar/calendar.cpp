@@ -7,6 +7,7 @@
 #include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
@@ -55,15 +56,13 @@ class Covered {
   Covered()
       : window_(con::save({state().top, state().left, state().top + 17, state().left + 25})),
         status_(con::save({con::kLastRow, 0, con::kLastRow, con::kLastCol})),
-        cursor_(con::set_cursor_shape(con::CursorShape::kNone)),
-        colour_(colour::set(kBoxColour)) {
+        cursor_(con::CursorShape::kNone),
+        colour_(kBoxColour) {
     platform::set_date_format("dd/mm/yyyy");
   }
   ~Covered() {
     con::restore(window_);
     con::restore(status_);
-    con::set_cursor_shape(cursor_);
-    colour::set(colour_);
     platform::set_date_format(platform::date_settings().century ? "dd/mm/yyyy" : "dd/mm/yy");
     state().movable.clear();
     state().monday = false;
@@ -74,8 +73,8 @@ class Covered {
  private:
   con::Saved window_;
   con::Saved status_;
-  con::CursorShape cursor_;
-  std::string colour_;
+  con::KeepCursor cursor_;
+  con::KeepColour colour_;
 };
 
 // One key of the calendar; false for Escape.

@@ -4,6 +4,7 @@
 #include "platform/base/french.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
@@ -54,9 +55,8 @@ int choice_of(int key, std::array<bool, 2> disabled) {
 }  // namespace
 
 int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled) {
-  const std::string old_colour = colour::set("GR+/R");
-  const con::CursorShape old_cursor = con::set_cursor_shape(con::CursorShape::kNone);
-  const int cursor_row = con::cursor_row(), cursor_col = con::cursor_col();
+  con::KeepColour keep_colour("GR+/R");
+  con::KeepCursor keep_cursor(con::CursorShape::kNone);
   const con::Saved under = con::save(kUnder);
   ui::ButtonSet set = buttons(disabled);
   draw(title, lines);
@@ -72,9 +72,6 @@ int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std
   ui::DISPBUTTON(set, {choice});
   con::wait_key(kChoiceShown);
   con::restore(under);
-  colour::set(old_colour);
-  con::set_cursor(cursor_row, cursor_col);
-  con::set_cursor_shape(old_cursor);
   return choice;
 }
 

@@ -5,7 +5,9 @@
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/table/table_error.h"
 
 namespace quillor::diag {
@@ -65,15 +67,11 @@ bool retry_allowed(const platform::ErrorRecord& e) {
 }
 
 int ask(const platform::ErrorRecord& e) {
-  con::Settings& settings = con::settings();
-  const bool cancel = settings.break_key;
-  settings.break_key = false;
+  const con::KeepBreakKey no_cancel(false);
   const std::array<bool, 2> disabled{!retry_allowed(e), !e.can_default};
   // The dialog is drawn on the screen whatever the output streams are set
   // to: there is no output device setting to redirect here.
-  const int choice = ERROR_MSG(e.severity > 1 ? " Erreur ! " : " Problème ! "_cp, message_lines(e), disabled);
-  settings.break_key = cancel;
-  return choice;
+  return ERROR_MSG(e.severity > 1 ? " Erreur ! " : " Problème ! "_cp, message_lines(e), disabled);
 }
 
 }  // namespace
@@ -127,10 +125,7 @@ std::array<bool, 4> STATUS_KEY() {
   return flags;
 }
 
-HandlerState& handler_state() {
-  static HandlerState state;
-  return state;
-}
+HandlerState& handler_state() { return platform::module_state<HandlerState>(reset_handler); }
 
 void reset_handler() { handler_state() = HandlerState{}; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/printer.h"
+#include "platform/base/state.h"
 
 namespace quillor::diag {
 
@@ -18,18 +19,9 @@ std::string ORIGIN() {
   return std::string(path, static_cast<std::size_t>(n));
 }
 
-std::string program_directory() {
-  const std::string origin = ORIGIN();
-  const auto slash = origin.rfind('/');
-  return slash == std::string::npos ? std::string() : origin.substr(0, slash + 1);
-}
-
 std::string CURDRIVE() { return {}; }
 
-ProbeState& probe_state() {
-  static ProbeState state;
-  return state;
-}
+ProbeState& probe_state() { return platform::module_state<ProbeState>(reset_probes); }
 
 void reset_probes() { probe_state() = ProbeState{}; }
 

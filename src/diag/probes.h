@@ -18,10 +18,6 @@ namespace quillor::diag {
 // The full path of the running program, from the kernel; "" when it cannot
 // be read.
 std::string ORIGIN();
-// The directory of the running program, ending with "/", where guides are
-// also looked for; "" when unknown. Where the program writes its own files
-// is program_dir() (diag/program_dir.h).
-std::string program_directory();
 // The current drive: there are no drive letters here, so always "".
 std::string CURDRIVE();
 

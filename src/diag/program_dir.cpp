@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "diag/probes.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 
 namespace quillor::diag {
 
@@ -18,6 +21,11 @@ namespace {
 
 constexpr std::string_view kInstalledBin = "/bin/";
 constexpr std::string_view kInstalledShare = "share/quillor/";
+
+struct PlacesState {
+  std::optional<ProgramPlaces> places;  // none: not found yet
+};
+PlacesState& places_state() { return platform::module_state<PlacesState>(reset_places); }
 
 bool is_dir(const std::string& path) {
   struct stat st {};
@@ -93,20 +101,39 @@ ProgramPlaces places_for(const std::string& executable, const std::string& data_
   const std::string beside = executable.substr(0, slash + 1);
   if (ends_with(beside, kInstalledBin)) {
     const std::string share = beside.substr(0, beside.size() - kInstalledBin.size() + 1).append(kInstalledShare);
-    if (is_dir(share)) return {data_folder(data_home, home), share};
+    if (is_dir(share)) return {data_folder(data_home, home), share, beside};
   }
-  if (::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) == 0) return {beside, beside};
-  return {data_folder(data_home, home), beside};
+  if (::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) == 0) return {beside, beside, beside};
+  return {data_folder(data_home, home), beside, beside};
 }
 
-ProgramPlaces program_places() {
+ProgramPlaces find_program_places() {
   const char* data_home = std::getenv("XDG_DATA_HOME");
   return places_for(ORIGIN(), data_home ? data_home : "", user_home());
 }
 
+void set_program_places(ProgramPlaces places) { places_state().places = std::move(places); }
+
+const ProgramPlaces& program_places() {
+  std::optional<ProgramPlaces>& places = places_state().places;
+  if (!places) places = find_program_places();
+  return *places;
+}
+
+void reset_places() { places_state() = PlacesState{}; }
+
+// A directory already there is taken through the file layer, so that the
+// places a test puts on its in-memory files need no directory on disk. The
+// look leaves the file layer's last error as it was: asking where the
+// program writes is no file operation, and a caller that reads the code of
+// its own last failure afterwards must still find it.
 std::string program_dir() {
-  const std::string own = program_places().own;
-  return !own.empty() && make_dirs(own) ? own : std::string();
+  const std::string& own = program_places().own;
+  if (own.empty()) return {};
+  const int last_error = file::last_error();
+  const bool there = file::exists(own.size() > 1 ? own.substr(0, own.size() - 1) : own);
+  file::set_last_error(last_error);
+  return there || make_dirs(own) ? own : std::string();
 }
 
 std::string delivered_file(const ProgramPlaces& places, const std::string& name) {

@@ -14,19 +14,28 @@
 
 namespace quillor::diag {
 
+// Each ends with "/"; "" when unknown. The current directory is not among
+// them: the program never leaves it, and what needs it asks for it.
 struct ProgramPlaces {
-  std::string own;        // where the program writes, ending with "/"; "" unknown
-  std::string delivered;  // where its delivered files lie, ending with "/"; "" unknown
+  std::string own;        // where the program writes its own files
+  std::string delivered;  // where the files delivered with it lie
+  std::string program;    // where the program's file is, where guides are also looked for
 };
 
 // The places of a program started from `executable` (a full path), with
 // `data_home` the value of XDG_DATA_HOME and `home` the user's home
 // directory. Nothing is created.
 ProgramPlaces places_for(const std::string& executable, const std::string& data_home, const std::string& home);
-// The running program's places (ORIGIN and the environment).
-ProgramPlaces program_places();
+// The running program's places, found from ORIGIN and the environment.
+ProgramPlaces find_program_places();
 
-// The program's directory, ending with "/", made when it is missing; ""
+// The places every module reads: set once at start-up (tests set their
+// own); until they are, those of the running program, found once.
+void set_program_places(ProgramPlaces places);
+const ProgramPlaces& program_places();
+void reset_places();
+
+// The directory where the program writes, made when it is missing; ""
 // when it cannot be made or the program's path is unknown (callers then
 // write nothing rather than into the current directory).
 std::string program_dir();

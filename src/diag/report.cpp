@@ -10,6 +10,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/base/file.h"
+#include "platform/base/state.h"
 #include "ui/dialog.h"
 
 namespace quillor::diag {
@@ -102,10 +103,7 @@ std::string refusal_text(Refusal refused) {
 
 }  // namespace
 
-ReportState& report_state() {
-  static ReportState state;
-  return state;
-}
+ReportState& report_state() { return platform::module_state<ReportState>(reset_report); }
 
 void set_report_hooks(ReportHooks hooks) { report_state().hooks = std::move(hooks); }
 
@@ -113,7 +111,7 @@ void reset_report() { report_state() = ReportState{}; }
 
 ReportOutcome write_report(const platform::ErrorRecord& error, const EntrySnapshot& snapshot) {
   ReportOutcome out;
-  const std::string dir = report_state().directory.empty() ? program_dir() : report_state().directory;
+  const std::string dir = program_dir();
   out.path = dir + "ERREUR.LOG";
   // Without a directory of its own the program writes nothing rather than
   // into the current directory.

@@ -26,7 +26,6 @@ struct ReportHooks {
 
 struct ReportState {
   ReportHooks hooks;
-  std::string directory;  // where ERREUR.LOG goes, ending with "/"; "": program_dir()
 };
 ReportState& report_state();
 void set_report_hooks(ReportHooks hooks);

@@ -5,6 +5,7 @@
 
 #include "diag/error_texts.h"
 #include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
@@ -132,7 +133,7 @@ void program_environment(Lines& out, const EntrySnapshot& snapshot, const Equipm
   const std::string origin = ORIGIN();
   out.push_back(std::string("  + Rép. et nom du programme    : "_cp) + origin);
   const std::string here = file::current_dir();
-  const std::string program = program_directory();
+  const std::string& program = program_places().program;
   // File systems stand for the drives: the program's one is named when it
   // is not the current directory's.
   if (!program.empty() && !same_file_system(program, here))

@@ -2,6 +2,7 @@
 #include "help/help_impl.h"
 #include "platform/base/error.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"
 
@@ -14,11 +15,9 @@ namespace {
 class Session {
  public:
   Session()
-      : cursor_row_(con::cursor_row()),
-        cursor_col_(con::cursor_col()),
-        shape_(con::set_cursor_shape(con::CursorShape::kNone)),
-        colour_(colour::set("G+/B")),
-        break_key_(con::settings().break_key),
+      : cursor_(con::CursorShape::kNone),
+        colour_("G+/B"),
+        break_key_(false),
         ins_(con::hot_key(keys::kIns)),
         f1_(con::hot_key(keys::kF1)),
         soft_seek_(table::set_soft_seek(true)),
@@ -27,7 +26,6 @@ class Session {
         // The window covers rows 0-24 of columns 26-78; the lists, the key
         // panel and the print window reach further left.
         screen_(con::save({0, 0, con::kLastRow, con::kLastCol})) {
-    con::settings().break_key = false;
     con::settings().scoreboard = false;
     con::remove_hot_key(keys::kIns);
     // Inside help, F1 is the window's own key (the page on using help).
@@ -41,14 +39,10 @@ class Session {
     s.panel_page = 0;
     s.panel_under.reset();
     if (const int help = table::area_of(kAlias)) table::close_area(help);
-    colour::set(colour_);
     con::restore(screen_);
     con::set_hot_key(keys::kIns, ins_);
-    con::set_cursor_shape(shape_);
-    con::settings().break_key = break_key_;
     con::set_hot_key(keys::kF1, f1_);
     table::set_soft_seek(soft_seek_);
-    con::set_cursor(cursor_row_, cursor_col_);
     if (!alias_.empty()) table::select_alias(alias_);
     else table::select_area(area_);
   }
@@ -57,10 +51,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
  private:
-  int cursor_row_, cursor_col_;
-  con::CursorShape shape_;
-  std::string colour_;
-  bool break_key_;
+  con::KeepCursor cursor_;
+  con::KeepColour colour_;
+  con::KeepBreakKey break_key_;
   con::HotKeyHandler ins_, f1_;
   bool soft_seek_;
   int area_;

@@ -108,8 +108,6 @@ struct HelpState {
   // An index rebuilt at opening is told to the user when the rebuilding
   // took longer than this.
   double noticeable_seconds = 1.0;
-  // Where the help files are; none: the program's own places.
-  std::optional<diag::ProgramPlaces> places;
 };
 HelpState& help_state();
 void reset_help();

@@ -5,6 +5,7 @@
 #include "help/help_impl.h"
 #include "platform/base/cp437.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 
 namespace quillor::help {
@@ -83,7 +84,7 @@ void draw(int page) {
 void AIDE_MEMO(bool close) {
   HelpState& s = help_state();
   // The editor draws its text in the colour in force.
-  const std::string old_colour = colour::set("GR+/W");
+  con::KeepColour keep("GR+/W");
   if (s.panel_page == 0 && !close) s.panel_under = con::save(kPanel);
   s.panel_page = close ? 0 : (s.panel_page + 1) % 3;
   if (s.panel_page == 0) {
@@ -92,7 +93,6 @@ void AIDE_MEMO(bool close) {
   } else {
     draw(s.panel_page);
   }
-  colour::set(old_colour);
 }
 
 }  // namespace quillor::help

@@ -6,6 +6,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/browse.h"
 #include "ui/dialog.h"
@@ -177,7 +178,7 @@ void SEE_ALSO(ui::ButtonSet& buttons) {
 
 void POPUP(bool same, ui::ButtonSet& buttons) {
   table::Table& t = help_table();
-  const std::string old_colour = colour::set("G+/B");
+  con::KeepColour keep("G+/B");
   const con::Saved under = con::save({8, 0, 21, 38});
   con::box(kListBox, ui::kFrameSingleFill);
   ui::SHADOW(9, 2, 21, 38);
@@ -196,7 +197,6 @@ void POPUP(bool same, ui::ButtonSet& buttons) {
   t.set_order(1);
   SEE_ALSO(buttons);
   con::restore(under);
-  colour::set(old_colour);
 }
 
 }  // namespace quillor::help

@@ -5,7 +5,9 @@
 #include "platform/base/date.h"
 #include "platform/base/printer.h"
 #include "platform/base/strings.h"
+#include "platform/base/version.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/widgets/memo.h"
@@ -23,7 +25,6 @@ constexpr int kMargin = 5;      // column of every printed line
 constexpr int kLastRow = 57;    // of the text on a sheet
 constexpr int kTextWidth = 46;  // as on screen
 
-constexpr std::string_view kVersionLine = "- Aides de Quillor version 1.9 -";
 constexpr std::string_view kCreditLine = "Pages d'aide écrites pour Quillor par l'équipe Quillor"_cp;
 
 bool printer_ready() {
@@ -34,7 +35,7 @@ bool printer_ready() {
 void print(int row, std::string_view text) { platform::print_at(row, kMargin, text); }
 
 std::vector<std::string> header_lines() {
-  return {platform::centre(kVersionLine, kPaper), platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
+  return {platform::centre("- Aides de Quillor version " + std::string(kProgramVersion) + " -", kPaper), platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
 }
 
 bool wants_to_stop() {
@@ -115,7 +116,7 @@ int IMP_ENTETE(int /*row*/, const std::vector<std::string>& header, bool all, bo
 
 void IMPMEMO(bool all) {
   table::Table& t = help_table();
-  const std::string old_colour = colour::set("GR+/W");
+  con::KeepColour keep("GR+/W");
   const con::Saved under = con::save({9, 17, 15, 76});
   const std::string old_format = platform::set_date_format("dd/mm/yyyy");
   const std::uint32_t start = t.recno();
@@ -138,7 +139,6 @@ void IMPMEMO(bool all) {
   platform::release_printer();
   con::restore(under);
   platform::set_date_format(old_format);
-  colour::set(old_colour);
   t.go_to(start);
 }
 

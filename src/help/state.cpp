@@ -18,8 +18,6 @@ HelpState& help_state() { return platform::module_state<HelpState>(reset_help); 
 void reset_help() { help_state() = HelpState{}; }
 
 diag::ProgramPlaces help_places() {
-  const HelpState& s = help_state();
-  if (s.places) return *s.places;
   diag::ProgramPlaces places = diag::program_places();
   // The directory is made on first need.
   places.own = diag::program_dir();

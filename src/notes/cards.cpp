@@ -11,6 +11,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/memo.h"
 #include "ui/dialog.h"
 
@@ -31,21 +32,19 @@ int cards_on(int page, int count) {
 
 void draw_card(int note) {
   const int d = card_offset(note);
-  const std::string old = colour::set(kFrameColour);
+  con::KeepColour keep(kFrameColour);
   con::box({d, d + 22, d + 9, d + 62}, ui::kFrameSingleFill);
   con::say(d + 1, d + 23, platform::number_text(static_cast<std::int64_t>(note)), kFactsColour);
   con::say(d + 1, d + 29, title_of(note), kTitleColour);
   con::say(d + 1, d + 54, platform::to_text(date_of(note)), kFactsColour);
-  colour::set(old);
 }
 
 // The card on top also gets its shadow and the beginning of its text.
 void finish_top(int note) {
   const int d = card_offset(note);
   ui::SHADOW(d + 2, d + 26, d + 10, d + 64);
-  const std::string old = colour::set(kTextColour);
+  con::KeepColour keep(kTextColour);
   platform::memo_show(text_of(note).substr(0, kShownText), {d + 2, d + 24, d + 8, d + 60}, kCardText);
-  colour::set(old);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ int AFFICHEPOS(int note, bool full) {
   const int page = page_of(note);
   const int first = kCardsPerPage * (page - 1) + 1;
   const int last = first + cards_on(page, note_count()) - 1;
-  con::hold();
+  con::HoldRedraw hold;
   int top = note;
   if (page_of(m.top) != page) {
     con::restore(m.background);
@@ -75,7 +74,6 @@ int AFFICHEPOS(int note, bool full) {
     draw_card(note);
   }
   finish_top(top);
-  con::release();
   m.top = top;
   return card_offset(top);
 }

@@ -12,6 +12,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "platform/widgets/memo.h"
@@ -64,15 +65,16 @@ void edit_text(int note, int d) {
   ui::SCROLLBARD(m.editor_bar);
   ui::SCROLLBARU(m.editor_bar, 1, m.editor_lines, true);
   ui::LAIDE("Taper votre texte    ~Sauver~: CTRL+W    ~Abandon~: Esc    ~Aide~: F1"_cp);
-  const std::string old = colour::set(kTextColour);
   platform::MemoOptions options;
   options.window = {d + 2, d + 24, d + 8, d + 61};
   options.line_length = kCardText;
   options.hook = CLPOST;
   options.proc = ui::ctx::kNoteText.name;
   options.line = ui::ctx::kNoteText.number;
-  const platform::MemoResult result = platform::memo_edit(text, options);
-  colour::set(old);
+  const platform::MemoResult result = [&] {
+    con::KeepColour keep(kTextColour);
+    return platform::memo_edit(text, options);
+  }();
   if (result.saved) set_text(note, result.text);
   // The scroll bar belongs to the editor: the search walk shows the next
   // card over this one without drawing it again.

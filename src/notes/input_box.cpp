@@ -7,6 +7,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
 
@@ -38,11 +39,10 @@ InputBox::InputBox(const con::Rect& frame)
 InputBox::~InputBox() { con::restore(under_); }
 
 void InputBox::draw(std::string_view title) const {
-  const std::string old = colour::set(kFrameColour);
+  con::KeepColour keep(kFrameColour);
   con::box(frame_, ui::kFrameSingleFill);
   ui::SHADOW(frame_.top + 1, frame_.left + 2, frame_.bottom + 1, frame_.right + 2);
   con::say(frame_.top, frame_.left + 1, title);
-  colour::set(old);
 }
 
 void InputBox::say(int row, int col, std::string_view text) const { con::say(row, col, text, kInputColours); }

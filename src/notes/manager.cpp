@@ -11,6 +11,7 @@
 #include "platform/base/error.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/fields.h"
 #include "ui/contexts.h"
@@ -53,8 +54,7 @@ class Console {
  public:
   Console()
       : ins_(con::hot_key(keys::kIns)),
-        colour_(colour::get()),
-        cursor_(con::set_cursor_shape(con::CursorShape::kNone)),
+        cursor_(con::CursorShape::kNone),
         menu_(con::save(kMenuArea)) {
     con::settings().scoreboard = false;
     platform::set_century(false);
@@ -62,8 +62,6 @@ class Console {
     state().manager.background = con::save(kCardsArea);
   }
   ~Console() {
-    colour::set(colour_);
-    con::set_cursor_shape(cursor_);
     con::restore(menu_);
     con::restore(state().manager.background);
     con::set_hot_key(keys::kIns, ins_);
@@ -73,8 +71,8 @@ class Console {
 
  private:
   con::HotKeyHandler ins_;
-  std::string colour_;
-  con::CursorShape cursor_;
+  con::KeepColour colour_;
+  con::KeepCursor cursor_;
   con::Saved menu_;
 };
 
@@ -83,11 +81,10 @@ struct ClearedAtEnd {
 };
 
 void draw_menu_box() {
-  const std::string old = colour::set(kBoxColour);
+  con::KeepColour keep(kBoxColour);
   con::box({2, 4, 14, 15}, ui::kFrameSingleFill);
   ui::SHADOW(3, 6, 15, 17);
   con::say(2, 5, " Menu ");
-  colour::set(old);
 }
 
 // The manager shows the first 99 notes of a longer table and keeps the

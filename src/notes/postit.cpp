@@ -13,9 +13,6 @@ void reset() {
   state() = NotesState{};
 }
 
-std::string notes_dir() {
-  const std::string& dir = state().directory;
-  return dir.empty() ? diag::program_dir() : dir;
-}
+std::string notes_dir() { return diag::program_dir(); }
 
 }  // namespace quillor::notes

@@ -57,9 +57,6 @@ struct ManagerState {
 };
 
 struct NotesState {
-  // Where POSTIT.* and the exports go, ending with "/"; "" is the program's
-  // directory (tests point it at a folder of their own).
-  std::string directory;
   ManagerState manager;
 };
 
@@ -67,8 +64,8 @@ NotesState& state();
 // Back to a program just started (closes a table left open).
 void reset();
 
-// The folder of the notes' files, ending with "/"; "" when the program has
-// no directory of its own.
+// The folder of the notes' files, the program's own (diag::program_dir()),
+// ending with "/"; "" when the program has no directory of its own.
 std::string notes_dir();
 
 // ---- The manager -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
@@ -122,7 +123,7 @@ bool CHOIX_PRIN() {
   int r = (con::kRows - kFormRows) / 2;
   int c = (con::kCols - kFormCols) / 2;
   con::Saved under = con::save({r, c, r + kFormRows, c + kFormCols});
-  std::string old_colour = colour::get();
+  con::KeepColour keep;
   draw_frame(r, c);
 
   bool launched = false;
@@ -146,7 +147,6 @@ bool CHOIX_PRIN() {
     }
   }
   con::restore(under);
-  colour::set(old_colour);
   return launched;
 }
 

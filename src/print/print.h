@@ -163,7 +163,6 @@ struct LineSink {
 bool EXPORT_NG(const std::string& guide_name, const LineSink& sink);
 
 // ---- Output layout -----------------------------------------------------------------------
-inline constexpr std::string_view kVersion = "1.8";
 inline constexpr std::size_t kPaperWidth = 80;
 // `text` in the middle of 80 columns, the odd blank on the right; a longer
 // text is kept whole.

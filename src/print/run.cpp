@@ -1,6 +1,7 @@
 // One run of the engine: the output switched to the printer or to the
 // export file, the parts written under the progress window, and the box
 // that tells how it ended.
+#include <optional>
 #include <string>
 
 #include "guide/registry.h"
@@ -62,8 +63,9 @@ void closing_box(const Answers& a, bool to_file) {
 void MAKE_PRINT() {
   Answers& a = answers();
   bool to_file = a.to_file == "O";
-  platform::ErrorHandler previous = platform::error_handler();
-  platform::set_error_handler([previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
+  const platform::ErrorHandler previous = platform::error_handler();
+  std::optional<platform::KeepErrorHandler> run_handler(
+      std::in_place, [previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
   platform::set_printer_wait(detail::printer_waits);
   ui::LAIDE("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
   detail::begin_checks();
@@ -90,7 +92,7 @@ void MAKE_PRINT() {
   }
   platform::set_console(true);
   platform::set_printer_wait({});
-  platform::set_error_handler(previous);
+  run_handler.reset();
   ui::LAIDE("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
 
   if (!ok && !a.abandoned) {

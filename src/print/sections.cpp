@@ -9,6 +9,7 @@
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
+#include "platform/base/version.h"
 #include "print/print.h"
 #include "print/state.h"
 
@@ -21,12 +22,6 @@ namespace {
 using detail::new_line;
 
 constexpr std::size_t kTitleColumns = 42;
-
-// The directory part of a path, its last "/" included.
-std::string directory_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
-}
 
 std::string file_name_of(const std::string& path) {
   auto slash = path.rfind('/');
@@ -92,7 +87,7 @@ std::string centred(std::string_view text) {
 }
 
 void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
-  std::string directory = directory_of(guide.path);
+  std::string directory = platform::directory_of(guide.path);
   if (directory != last_directory) {
     new_line(std::string("+ Répertoire : "_cp) + directory);
     last_directory = directory;
@@ -109,7 +104,7 @@ void separator() {
 }
 
 void banner() {
-  new_line(centred("QUILLOR.EXE - version " + std::string(kVersion) + " -"));
+  new_line(centred("QUILLOR.EXE - version " + std::string(kProgramVersion) + " -"));
   new_line(centred("Programme d'impression et d'exportation des guides Norton"));
   new_line(centred("Écrit par l'équipe Quillor, en C++ pour les terminaux Linux"_cp));
   new_line("");

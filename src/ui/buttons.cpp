@@ -5,6 +5,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 
@@ -59,7 +60,7 @@ void NEWBUTTON(ButtonSet& buttons, ButtonId id, std::string_view caption, bool p
 
 std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonId>& ids, std::optional<bool> state,
                                    bool all) {
-  std::string old_colour = colour::get();
+  con::KeepColour keep;
   std::optional<ButtonId> last;
   if (all) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -82,7 +83,6 @@ std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonI
       last = it->id;
     }
   }
-  colour::set(old_colour);
   return last;
 }
 

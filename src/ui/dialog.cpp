@@ -5,6 +5,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/base/cp437.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
@@ -140,9 +141,8 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
 std::optional<bool> run_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
                                std::string_view title, int mode, std::string_view frame, std::string_view colours,
                                std::optional<bool> beep) {
-  con::CursorShape cursor = con::set_cursor_shape(con::CursorShape::kNone);
-  int cursor_row = con::cursor_row(), cursor_col = con::cursor_col();
-  std::string old_colour = colour::get();
+  con::KeepCursor keep_cursor(con::CursorShape::kNone);
+  con::KeepColour keep_colour;
   DialogStyle s = completed(style.value_or(DialogStyle{}), frame, colours, beep);
   Layout box = layout_for(lines.items);
   con::Saved under = con::save({box.top, box.left, box.bottom + 1, box.right + 2});
@@ -170,10 +170,7 @@ std::optional<bool> run_dialog(const HelpContext& help, const std::optional<Dial
     answer = wait_for_choice(yes, b, at, s.colours[5], help);
   }
 
-  colour::set(old_colour);
   con::restore(under);
-  con::set_cursor(cursor_row, cursor_col);
-  con::set_cursor_shape(cursor);
   return answer;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 
@@ -31,16 +32,15 @@ GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view 
 }
 
 void GAUGEDISPL(const GaugeRecord& g) {
-  std::string old_colour = colour::set(g.box_colour);
+  con::KeepColour keep(g.box_colour);
   con::box({g.top, g.left, g.bottom, g.right}, kFrameSingleFill);
   con::say(g.top, g.left + g.label_offset - 2, "[      ]");
   colour::set(g.bar_colour);
   con::say(g.top, g.left + g.label_offset + 2, "0%");
-  colour::set(old_colour);
 }
 
 void GAUGEUPDAT(GaugeRecord& g, double fraction) {
-  std::string old_colour = colour::set(g.bar_colour);
+  con::KeepColour keep(g.bar_colour);
   if (fraction > 1) fraction = 1;
   char percent[16];
   std::snprintf(percent, sizeof percent, "%3d", round_half_away(fraction * 100));
@@ -50,7 +50,6 @@ void GAUGEUPDAT(GaugeRecord& g, double fraction) {
     con::say(g.top + 1, g.left + g.filled + 1, std::string(static_cast<std::size_t>(n - g.filled), static_cast<char>(g.bar_char)));
     g.filled = n;
   }
-  colour::set(old_colour);
 }
 
 ProgressBox open_progress(std::string_view title) {
@@ -60,7 +59,7 @@ ProgressBox open_progress(std::string_view title) {
   w.bottom = w.top + 6;
   w.right = w.left + 64;
   w.under = con::save({w.top, w.left, w.bottom, w.right});
-  const std::string old_colour = colour::set("GR+/W");
+  con::KeepColour keep("GR+/W");
   con::box({w.top, w.left, w.bottom - 1, w.right - 2}, kFrameSingleFill);
   SHADOW(w.top + 1, w.left + 2, w.bottom, w.right);
   w.gauge = GAUGENEW(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
@@ -69,7 +68,6 @@ ProgressBox open_progress(std::string_view title) {
   con::say(w.top, w.left + k - 4, ' ' + std::string(title), "W+/W");
   con::say(w.top, w.left + k + length - 3, "... ", "W+*/W");
   GAUGEDISPL(w.gauge);
-  colour::set(old_colour);
   return w;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/base/strings.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
@@ -12,22 +13,6 @@ namespace quillor::ui {
 using namespace menubar;
 
 namespace {
-
-// Keeps the colour and the cursor position of the caller.
-class KeepColourAndCursor {
- public:
-  KeepColourAndCursor() : colour_(colour::get()), row_(con::cursor_row()), col_(con::cursor_col()) {}
-  ~KeepColourAndCursor() {
-    colour::set(colour_);
-    con::set_cursor(row_, col_);
-  }
-  KeepColourAndCursor(const KeepColourAndCursor&) = delete;
-  KeepColourAndCursor& operator=(const KeepColourAndCursor&) = delete;
-
- private:
-  std::string colour_;
-  int row_, col_;
-};
 
 constexpr std::string_view kDefaultLegend = "Menu du Guide Norton";
 constexpr std::string_view kLegendColours = "W+/BG,GR+/BG";
@@ -55,7 +40,7 @@ int bar_layout(int bar) {
 }
 
 int BARDISPPRO(int bar, int i) {
-  KeepColourAndCursor keep;
+  con::KeepColourAndCursor keep;
   const BarRecord& b = bar_at(bar);
   const MenuRecord& m = menu_at(b.menus.at(static_cast<std::size_t>(i - 1)));
   if (b.current == i) {
@@ -68,7 +53,7 @@ int BARDISPPRO(int bar, int i) {
 }
 
 int MENUDISPPR(int menu, int i) {
-  KeepColourAndCursor keep;
+  con::KeepColourAndCursor keep;
   const MenuRecord& m = menu_at(menu);
   const PromptRecord& p = m.prompts.at(static_cast<std::size_t>(i - 1));
   const BarRecord& b = bar_at(m.bar);
@@ -110,7 +95,7 @@ bool ITEMISLINE(int menu, int i) {
 }  // namespace menubar
 
 int BARDISPLAY(int bar) {
-  KeepColourAndCursor keep;
+  con::KeepColourAndCursor keep;
   BarRecord& b = bar_at(bar);
   colour::set(b.colours[kText]);
   con::clear({0, 0, 0, con::kLastCol});
@@ -120,7 +105,7 @@ int BARDISPLAY(int bar) {
 }
 
 int MENUDISPLA(int menu) {
-  KeepColourAndCursor keep;
+  con::KeepColourAndCursor keep;
   MenuRecord& m = menu_at(menu);
   int width = 1;
   for (const PromptRecord& p : m.prompts) width = std::max(width, text::length(p.text));
@@ -138,11 +123,12 @@ int MENUDISPLA(int menu) {
   m.right = right;
 
   const BarRecord& b = bar_at(m.bar);
-  std::string before = colour::set(b.colours[kText]);
-  con::clear({top, left, bottom, right});
-  colour::set(b.colours[kFrame]);
-  con::box({top, left, bottom, right}, kFrameSingle);
-  colour::set(before);
+  {
+    con::KeepColour keep(b.colours[kText]);
+    con::clear({top, left, bottom, right});
+    colour::set(b.colours[kFrame]);
+    con::box({top, left, bottom, right}, kFrameSingle);
+  }
   SHADOW(top + 1, left + 2, bottom + 1, right + 2);
   for (std::size_t k = 0; k < m.prompts.size(); ++k) {
     PromptRecord& p = menu_at(menu).prompts[k];

@@ -1,5 +1,6 @@
 // The modal interaction: the bar's request loop, the open menu's key loop,
 // moves and the choice of a prompt.
+#include "platform/console/guards.h"
 #include "ui/menubar.h"
 #include "ui/menubar_records.h"
 
@@ -136,7 +137,7 @@ int MENUACTIVA(int menu) {
   menu_at(menu).current = 1;
   BARLASTREQ(bar, REQ_MENU);
   MENUDISPLA(menu);
-  const con::CursorShape cursor = con::cursor_shape();
+  con::KeepCursor keep;
   {
     const MenuRecord& m = menu_at(menu);
     int r = con::cursor_row(), c = con::cursor_col();
@@ -148,7 +149,6 @@ int MENUACTIVA(int menu) {
     DOKEYEVENT(keys, key, menu_at(menu).help);
   }
   MENUERASE(menu);
-  con::set_cursor_shape(cursor);
   return menu;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/scrollbar.h"
 
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 
 namespace quillor::ui {
 
@@ -23,11 +24,10 @@ ScrollBarRecord SCROLLBARN(int top, int column, int bottom, std::string_view col
 }
 
 void SCROLLBARD(const ScrollBarRecord& bar) {
-  std::string old_colour = colour::set(bar.colour);
+  con::KeepColour keep(bar.colour);
   con::say(bar.top, bar.column, std::string(1, kUpArrow));
   con::say(bar.bottom, bar.bottom_column, std::string(1, kDownArrow));
   for (int r = bar.top + 1; r <= bar.bottom - 1; ++r) con::say(r, bar.column, std::string(1, kTrack));
-  colour::set(old_colour);
 }
 
 ScrollBarRecord& SCROLLBARU(ScrollBarRecord& bar, int current, int total, bool force) {
@@ -37,12 +37,11 @@ ScrollBarRecord& SCROLLBARU(ScrollBarRecord& bar, int current, int total, bool f
   if (p < 1) p = 1;
   else if (current >= total) p = len;
   if (p != bar.position || force) {
-    std::string old_colour = colour::set(bar.colour);
+    con::KeepColour keep(bar.colour);
     con::say(bar.top + bar.position, bar.column, std::string(1, kTrack));
     colour::set("I");
     con::say(bar.top + p, bar.column, std::string(1, kThumb));
     bar.position = p;
-    colour::set(old_colour);
   }
   return bar;
 }

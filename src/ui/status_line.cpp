@@ -1,12 +1,13 @@
 // The key legend on the bottom row.
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 
 namespace quillor::ui {
 
 void LAIDE(std::string_view text, std::string_view colours) {
-  std::string old_colour = colour::set(colours);
+  con::KeepColour keep(colours);
   const colour::Attr plain = colour::standard();
   const colour::Attr bright = colour::enhanced();
   const std::string line = platform::centre(text, con::kCols);
@@ -20,7 +21,6 @@ void LAIDE(std::string_view text, std::string_view colours) {
     if (blank != std::string::npos) run += line.substr(at + 1, blank - at);
     con::say_attr(con::kLastRow, static_cast<int>(at), run, bright);
   }
-  colour::set(old_colour);
 }
 
 }  // namespace quillor::ui

@@ -4,6 +4,7 @@
 
 #include "platform/base/state.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "ui/dialog.h"
 #include "ui/text_util.h"
 
@@ -29,7 +30,6 @@ void WAITMSG(std::string_view message, std::string_view colours) {
   // A box left open would lose what it covers for good: give it back first.
   if (wait_box().open) WAITMSG();
   con::CursorShape cursor = con::set_cursor_shape(con::CursorShape::kNone);
-  std::string old_colour = colour::get();
 
   std::string shown(message);
   int length = text::length(message);
@@ -60,14 +60,13 @@ void WAITMSG(std::string_view message, std::string_view colours) {
   state.right = right;
   state.open = true;
 
-  colour::set(colours);
+  con::KeepColour keep(colours);
   con::box({kRow, left, kRow + 2, right}, kFrameSingleFill);
   SHADOW(kRow + 1, left + 2, kRow + 3, right + 2);
   con::say(kRow, left + 1, " Patientez ");
   if (second) con::say(kRow + 1, left + 2, shown, *second);
   else con::say(kRow + 1, left + 2, shown);
   if (tilde) con::say(kRow + 1, left + *tilde + 1, tail, blink);
-  colour::set(old_colour);
 }
 
 void WAITMSG() {

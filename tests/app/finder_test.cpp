@@ -14,6 +14,7 @@
 
 #include "app/finder.h"
 #include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "guide/registry.h"
 #include "platform/base/file.h"
 #include "platform/base/french.h"
@@ -68,7 +69,7 @@ class FinderTest : public test::AppTest {
   }
   bool open_finder(bool startup = false) {
     test::InDirectory here(dir.path());
-    finder_state().program_dir = home.path() + "/";
+    diag::set_program_places({"", "", home.path() + "/"});
     std::int32_t position = 0;
     return IMPORT_NG(startup, position);
   }
@@ -96,7 +97,7 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   file("notes.txt", std::string(600, 'x'));
   {
     test::InDirectory here(dir.path());
-    finder_state().program_dir = dir.path() + "/";
+    diag::set_program_places({"", "", dir.path() + "/"});
     ASSERT_TRUE(MAKE_LIST());
   }
   ASSERT_EQ(GET_LIST_N().size(), 4u) << "the program's directory is the current one: scanned once";
@@ -125,7 +126,7 @@ TEST_F(FinderTest, CutNamesEndWithANumberUniqueInTheList) {
   for (char c = 'a'; c <= 'j'; ++c) file(std::string("longue_serie_") + c + ".ng", "x");
   {
     test::InDirectory here(dir.path());
-    finder_state().program_dir = home.path();
+    diag::set_program_places({"", "", home.path()});
     ASSERT_TRUE(MAKE_LIST());
   }
   std::map<std::string, std::string> names;
@@ -153,7 +154,7 @@ TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
   write_guide(home.file("deux.NG"), "Deux");
   {
     test::InDirectory here(dir.path());
-    finder_state().program_dir = home.path();
+    diag::set_program_places({"", "", home.path()});
     ASSERT_TRUE(MAKE_LIST());
   }
   ASSERT_EQ(GET_LIST_N().size(), 2u);
@@ -174,7 +175,7 @@ TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
   } remove{program_dir + name};
   {
     test::InDirectory here(program_dir);
-    finder_state().program_dir.clear();
+    diag::reset_places();
     ASSERT_TRUE(MAKE_LIST());
   }
   int found = 0;
@@ -451,7 +452,7 @@ TEST_F(FinderTest, RealGuidesAreListedByTitle) {
   const auto files = file::list(shared, "*.NG");
   {
     test::InDirectory here(shared);
-    finder_state().program_dir = shared;
+    diag::set_program_places({"", "", shared});
     ASSERT_TRUE(MAKE_LIST());
   }
   MAKE_TRI();

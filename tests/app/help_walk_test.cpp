@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diag/handler.h"
+#include "diag/program_dir.h"
 #include "help/help.h"
 #include "help/store/help_files.h"
 #include "platform/base/cp437.h"
@@ -179,7 +180,7 @@ TEST_F(HelpWalk, EveryFieldOfTheFormsOpensItsOwnDeliveredPage) {
 }
 
 TEST_F(HelpWalk, TheErrorDialogOpensItsPage) {
-  help::help_state().places = diag::ProgramPlaces{home.path() + "/", delivered_help};
+  diag::set_program_places({home.path() + "/", delivered_help, ""});
   help::install_help();
   bool bar_opened = false;
   con::set_hot_key(keys::f(10), [&](const std::string&, int, const std::string&) { bar_opened = true; });

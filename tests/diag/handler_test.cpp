@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "diag/report.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
@@ -77,7 +79,7 @@ class Handler : public ConsoleTest {
   Handler() {
     diag::reset_handler();
     diag::reset_report();
-    diag::report_state().directory = home.path() + "/";
+    diag::set_program_places({home.path() + "/", "", ""});
   }
   ~Handler() override {
     diag::reset_handler();
@@ -329,6 +331,27 @@ TEST_F(Handler, TheCancelKeyIsOffWhileTheDialogIsOpen) {
   EXPECT_TRUE(con::settings().break_key);
 }
 
+// A break from inside the open dialog (an action run from a key while it
+// waits) unwinds through it: the cancel key, the colour and the cursor are
+// the caller's again when the break reaches its recovery point.
+TEST_F(Handler, ABreakThroughTheOpenDialogGivesBackTheCancelKeyColourAndCursor) {
+  ErrorRecord error = open_error();
+  con::settings().break_key = true;
+  colour::set("W/B");
+  con::set_cursor(5, 7);
+  con::set_cursor_shape(con::CursorShape::kBlock);
+  const std::string colour_before = colour::get();
+  screen.at_wait([] { platform::raise_break(); });
+  screen.keys({'r'});
+  const platform::Recovered run = platform::recover([&] { diag::DEF_ERROR(error); });
+  EXPECT_TRUE(run.broke);
+  EXPECT_TRUE(con::settings().break_key);
+  EXPECT_EQ(colour::get(), colour_before);
+  EXPECT_EQ(con::cursor_row(), 5);
+  EXPECT_EQ(con::cursor_col(), 7);
+  EXPECT_EQ(con::cursor_shape(), con::CursorShape::kBlock);
+}
+
 TEST_F(Handler, RetryAsksTheOperationAgainUntilItSucceeds) {
   diag::ERRORSYS();
   screen.keys({'r', 0, 'r'});  // each choice is followed by its half-second wait
@@ -433,6 +456,23 @@ TEST_F(Handler, NearlyNoMemoryWritesTheReportWithoutTheDialog) {
   diag::handler_state().free_memory = [] { return std::int64_t{33 * 1024}; };
   screen.keys({'a'});
   EXPECT_EQ(diag::DEF_ERROR(error).kind, Answer::Kind::kDefault);
+}
+
+// What the reporting keeps between errors goes back with every other
+// module's state, so that no test inherits another's places, kernel tree
+// or memory figure.
+TEST(DiagStates, TheResetOfEveryModuleReachesThem) {
+  diag::set_program_places({"/elsewhere/", "/elsewhere/", "/elsewhere/"});
+  diag::probe_state().proc = "/elsewhere/proc";
+  diag::probe_state().console_fd = 7;
+  diag::handler_state().network_error = true;
+  diag::handler_state().free_memory = [] { return std::int64_t{1}; };
+  reset_all();
+  EXPECT_NE(diag::program_places().own, "/elsewhere/");
+  EXPECT_EQ(diag::probe_state().proc, "/proc");
+  EXPECT_EQ(diag::probe_state().console_fd, 0);
+  EXPECT_FALSE(diag::handler_state().network_error);
+  EXPECT_FALSE(diag::handler_state().free_memory);
 }
 
 TEST(FormatVar, EachKindInWords) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/console/console.h"
 #include "support/reset_all.h"
@@ -28,7 +29,7 @@ TEST(Probes, OriginIsTheRunningProgram) {
   EXPECT_EQ(origin.front(), '/');
   EXPECT_EQ(fs::path(origin).filename(), "test_diag");
   EXPECT_TRUE(fs::equivalent(origin, "/proc/self/exe"));
-  EXPECT_EQ(diag::program_directory(), fs::path(origin).parent_path().string() + "/");
+  EXPECT_EQ(diag::find_program_places().program, fs::path(origin).parent_path().string() + "/");
   EXPECT_EQ(diag::CURDRIVE(), "");
 }
 

@@ -38,25 +38,26 @@ TEST_F(ProgramDir, WhereTheProgramWritesAndFindsItsFiles) {
   const std::string installed = t + "P/bin/quillor", share = t + "P/share/quillor/";
   const std::string xdg = t + "xdg", data = t + "xdg/quillor/", fallback = t + "home/.local/share/quillor/";
   std::vector<Case> cases = {
-      {"built: beside itself", t + "build/quillor", xdg, {t + "build/", t + "build/"}},
-      {"installed: the data folder, delivered files in share", installed, xdg, {data, share}},
-      {"a bin folder without share/quillor is no installation", t + "Q/bin/quillor", xdg, {t + "Q/bin/", t + "Q/bin/"}},
-      {"a directory it cannot write to", t + "gone/quillor", xdg, {data, t + "gone/"}},
-      {"no XDG_DATA_HOME: ~/.local/share", installed, "", {fallback, share}},
-      {"a relative XDG_DATA_HOME counts as none", installed, "xdg", {fallback, share}},
-      {"trailing slashes of XDG_DATA_HOME", installed, xdg + "//", {data, share}},
-      {"no path, no places", "quillor", xdg, {"", ""}},
+      {"built: beside itself", t + "build/quillor", xdg, {t + "build/", t + "build/", t + "build/"}},
+      {"installed: the data folder, delivered files in share", installed, xdg, {data, share, t + "P/bin/"}},
+      {"a bin folder without share/quillor is no installation", t + "Q/bin/quillor", xdg, {t + "Q/bin/", t + "Q/bin/", t + "Q/bin/"}},
+      {"a directory it cannot write to", t + "gone/quillor", xdg, {data, t + "gone/", t + "gone/"}},
+      {"no XDG_DATA_HOME: ~/.local/share", installed, "", {fallback, share, t + "P/bin/"}},
+      {"a relative XDG_DATA_HOME counts as none", installed, "xdg", {fallback, share, t + "P/bin/"}},
+      {"trailing slashes of XDG_DATA_HOME", installed, xdg + "//", {data, share, t + "P/bin/"}},
+      {"no path, no places", "quillor", xdg, {"", "", ""}},
   };
   // Root may write into any directory, so the read-only case holds for others only.
   if (::geteuid() != 0) {
     fs::create_directories(t + "ro");
     ::chmod((t + "ro").c_str(), 0555);
-    cases.push_back({"a read-only directory", t + "ro/quillor", xdg, {data, t + "ro/"}});
+    cases.push_back({"a read-only directory", t + "ro/quillor", xdg, {data, t + "ro/", t + "ro/"}});
   }
   for (const Case& c : cases) {
     const diag::ProgramPlaces got = diag::places_for(c.executable, c.data_home, t + "home");
     EXPECT_EQ(got.own, c.want.own) << c.what;
     EXPECT_EQ(got.delivered, c.want.delivered) << c.what;
+    EXPECT_EQ(got.program, c.want.program) << c.what;
   }
   EXPECT_FALSE(fs::exists(t + "xdg/quillor")) << "finding the places creates nothing";
 }
@@ -128,8 +129,26 @@ TEST_F(ProgramDir, ACopyThatCannotBeMadeLeavesNothingBehind) {
 
 TEST_F(ProgramDir, TheRunningProgramWritesBesideItselfInTheBuildTree) {
   // The test program lies in the build tree, which is writable.
-  EXPECT_EQ(diag::program_dir(), diag::program_directory());
-  EXPECT_EQ(diag::program_places().delivered, diag::program_directory());
+  const std::string beside = diag::program_places().program;
+  ASSERT_FALSE(beside.empty());
+  EXPECT_EQ(diag::program_dir(), beside);
+  EXPECT_EQ(diag::program_places().delivered, beside);
+}
+
+// The places set at start-up are the ones read afterwards, the directory
+// where the program writes included, until the reset finds them again.
+TEST_F(ProgramDir, ThePlacesSetOnceAreTheOnesEveryCallerReads) {
+  const std::string t = make({"own", "share"});
+  test::write_bytes(t + "share/AIDE.DBF", "delivered bytes");
+  diag::set_program_places({t + "own/", t + "share/", t + "bin/"});
+  EXPECT_EQ(diag::program_places().program, t + "bin/");
+  file::set_last_error(file::dos::kLockViolation);
+  EXPECT_EQ(diag::program_dir(), t + "own/");
+  EXPECT_EQ(file::last_error(), file::dos::kLockViolation) << "asking for the directory is no file operation";
+  EXPECT_EQ(diag::delivered_file("AIDE.DBF"), t + "own/AIDE.DBF");
+  EXPECT_EQ(test::read_bytes(t + "own/AIDE.DBF"), "delivered bytes");
+  diag::reset_places();
+  EXPECT_EQ(diag::program_places().own, diag::find_program_places().own);
 }
 
 }  // namespace

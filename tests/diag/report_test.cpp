@@ -14,6 +14,7 @@
 
 #include "diag/handler.h"
 #include "diag/probes.h"
+#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
@@ -126,7 +127,7 @@ class Report : public ConsoleTest {
  protected:
   Report() {
     diag::reset_report();
-    diag::report_state().directory = home.path() + "/";
+    diag::set_program_places({home.path() + "/", "", ""});
     file::reset();
   }
   ~Report() override {
@@ -606,7 +607,7 @@ TEST_F(Report, AFullDiskTruncatesTheReportAndSaysSo) {
   file::UseBackend use(mem);
   mem.add_directory("/mem");
   mem.set_free_space(0);
-  diag::report_state().directory = "/mem/";
+  diag::set_program_places({"/mem/", "", ""});
   const diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
   EXPECT_TRUE(outcome.created);
   EXPECT_EQ(outcome.dos_error, 29) << "a full disk is a write fault";
@@ -660,7 +661,7 @@ TEST_F(Closing, ALinkOrAnotherUsersReportIsRefusedAndTheBoxSaysWhy) {
   file::UseBackend use(mem);
   mem.add_file("/mem/victim.txt", "precious");
   mem.add_link("/mem/ERREUR.LOG", "victim.txt");
-  diag::report_state().directory = "/mem/";
+  diag::set_program_places({"/mem/", "", ""});
   diag::ReportOutcome outcome = diag::write_report(write_error(), snapshot);
   EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
   EXPECT_EQ(mem.bytes("/mem/victim.txt"), "precious");

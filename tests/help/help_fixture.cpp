@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
 #include "platform/base/strings.h"
@@ -33,7 +34,7 @@ HelpTest::~HelpTest() {
 
 void HelpTest::use_dir(const std::string& dir) {
   dir_ = dir;
-  help::help_state().places = diag::ProgramPlaces{dir, ""};
+  diag::set_program_places({dir, "", ""});
 }
 
 void HelpTest::write_pages(const std::vector<store::Page>& pages) { ASSERT_TRUE(store::write_table(dir_, pages)); }

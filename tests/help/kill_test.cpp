@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "diag/program_dir.h"
 #include "help/help_impl.h"
 #include "help/store/help_files.h"
 #include "help_fixture.h"
@@ -51,7 +52,7 @@ class HelpKilled : public HelpTest {
     file::reset();
     mem_.restart();
     help::reset_help();
-    help::help_state().places = diag::ProgramPlaces{std::string(kOwn), std::string(kShare)};
+    diag::set_program_places({std::string(kOwn), std::string(kShare), ""});
   }
   void merge() { help::bring_delivered_help(); }
 

@@ -50,7 +50,7 @@ struct Sheet {
 
 Sheet sheet_start(const std::string& title, bool continued) {
   Sheet s;
-  s.at(1, platform::centre("- Aides de Quillor version 1.9 -", 70));
+  s.at(1, platform::centre("- Aides de Quillor version 1.8 -", 70));
   s.at(2, platform::centre("Pages d'aide écrites pour Quillor par l'équipe Quillor"_cp, 70));
   s.at(3, std::string(70, ' '));
   const int row = continued ? 4 : 5;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "diag/program_dir.h"
 #include "help/help_impl.h"
 #include "help_fixture.h"
 #include "platform/base/cp437.h"
@@ -164,7 +165,7 @@ TEST_F(HelpUpgrade, MergingTheNewPagesKeepsHisTextsAndPages) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->updated + again->added, 0) << "a second merge changes nothing";
   // Both indexes were kept up to date: the engine finds the new pages.
-  help::help_state().places = diag::ProgramPlaces{dir(), ""};
+  diag::set_program_places({dir(), "", ""});
   ASSERT_TRUE(help::OUVRE_AIDE());
   table::Table& t = help::help_table();
   t.set_order(2);
@@ -178,7 +179,7 @@ TEST_F(HelpUpgrade, TheFirstF1CopiesTheDeliveredTableAndAnUpgradedOneIsMergedAtT
   TempDir share;
   const std::string delivered = share.path() + "/";
   ASSERT_TRUE(store::write_table(delivered, version1()));
-  help::help_state().places = diag::ProgramPlaces{dir(), delivered};
+  diag::set_program_places({dir(), delivered, ""});
   std::string first_title;
   at_wait(1, [&] { first_title = shown_title(); });
   screen.keys({'q'});

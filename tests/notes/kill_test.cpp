@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/program_dir.h"
 #include "notes_fixture.h"
 #include "platform/base/file.h"
 #include "platform/base/memory_backend.h"
@@ -25,7 +26,7 @@ class NotesKilled : public NotesTest {
   void set_up_files() {
     mem_ = file::MemoryBackend();
     mem_.add_directory(std::string(kDir));
-    notes::state().directory = std::string(kDir);
+    diag::set_program_places({std::string(kDir), "", ""});
     write_notes({{"A", day(1, 3, 2026), "un"},
                  {"B", day(2, 3, 2026), "deux"},
                  {"C", day(3, 3, 2026), "trois"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "diag/program_dir.h"
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/table/table.h"
@@ -52,7 +53,7 @@ Session::Session() {
 }
 
 NotesTest::NotesTest() {
-  notes::state().directory = home.path() + "/";
+  diag::set_program_places({home.path() + "/", "", ""});
   platform::set_today(day(14, 3, 2026));
   platform::set_error_handler([this](platform::ErrorRecord& e) {
     errors.push_back(e);

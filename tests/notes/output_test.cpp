@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/program_dir.h"
 #include "notes_fixture.h"
 #include "platform/base/file.h"
 #include "platform/base/memory_backend.h"
@@ -43,7 +44,7 @@ class Output : public NotesTest {
   // Twelve notes on files in memory, and a COURSES.TXT there already.
   void twelve_in_memory(file::MemoryBackend& mem) {
     mem.add_directory("/notes");
-    notes::state().directory = "/notes/";
+    diag::set_program_places({"/notes/", "", ""});
     write_notes(twelve());
     mem.add_file("/notes/COURSES.TXT", "ancien");
   }
@@ -63,7 +64,8 @@ TEST_F(Output, NoteTwelveIsExportedByteForByte) {
   EXPECT_EQ(read_bytes(file("COURSES.TXT")), kNoteTwelve);
   EXPECT_FALSE(file::exists(file("COURSES.TXT.part")));
   EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
-  EXPECT_TRUE(seen("'" + file("COURSES.TXT") + "'"));
+  const std::string exported = file("COURSES.TXT");
+  EXPECT_TRUE(seen("'" + exported + "'"));
   EXPECT_EQ(stored_notes().size(), 12u) << "the table as it was";
 }
 

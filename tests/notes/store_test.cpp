@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/program_dir.h"
 #include "notes_fixture.h"
 #include "platform/base/file.h"
 #include "platform/base/memory_backend.h"
@@ -139,9 +140,9 @@ TEST_F(SortKilled, TheSortNeverWritesThroughALinkAndKeepsTheUsersLinks) {
   file::MemoryBackend mem;
   file::UseBackend use(mem);
   mem.add_directory("/sync");
-  notes::state().directory = "/sync/";
+  diag::set_program_places({"/sync/", "", ""});
   write_notes(notes);
-  notes::state().directory = "/notes/";
+  diag::set_program_places({"/notes/", "", ""});
   mem.add_link("/notes/POSTIT.DBF", "/sync/POSTIT.DBF");
   mem.add_link("/notes/POSTIT.DBT", "/sync/POSTIT.DBT");
   mem.add_file("/notes/victim", "precious");
@@ -189,7 +190,7 @@ void SortKilled::sort_stopped_everywhere(bool lower_case) {
     file::MemoryBackend mem;
     file::UseBackend use(mem);
     mem.add_directory("/notes");
-    notes::state().directory = "/notes/";
+    diag::set_program_places({"/notes/", "", ""});
     write_notes(notes);
     if (lower_case) rename_to_lower_case(mem);
     Session session;

@@ -233,7 +233,7 @@ class CatReader {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     pid_ = ::fork();
     if (pid_ == 0) {
-      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
       if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
       ::execl("/bin/cat", "cat", fifo.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);

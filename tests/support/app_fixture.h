@@ -50,13 +50,8 @@ class AppTest : public ConsoleTest {
     // goes to the program's own directory.
     diag::reset_report();
     diag::ERRORSYS();
-    diag::report_state().directory = home.path() + "/";
-    notes::state().directory = home.path() + "/";
-    if (fresh_finder) {
-      app::reset_finder();
-      app::finder_state().program_dir = home.path();
-    }
-    help::help_state().places = diag::ProgramPlaces{home.path() + "/", delivered_help};
+    if (fresh_finder) app::reset_finder();
+    diag::set_program_places({home.path() + "/", delivered_help, home.path() + "/"});
     if (!args.empty()) app::start_with(app::parse_command_line(args));
     return app::MAIN();
   }

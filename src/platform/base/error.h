@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/value.h"
@@ -79,6 +80,19 @@ using ErrorHandler = std::function<Answer(ErrorRecord&)>;
 // handler puts default_or_break back.
 ErrorHandler set_error_handler(ErrorHandler handler);
 const ErrorHandler& error_handler();
+
+// Puts a handler in front for the length of a scope and the one it replaced
+// back when the scope is left, a break unwinding through it included.
+class KeepErrorHandler {
+ public:
+  explicit KeepErrorHandler(ErrorHandler handler) : previous_(set_error_handler(std::move(handler))) {}
+  ~KeepErrorHandler() { set_error_handler(std::move(previous_)); }
+  KeepErrorHandler(const KeepErrorHandler&) = delete;
+  KeepErrorHandler& operator=(const KeepErrorHandler&) = delete;
+
+ private:
+  ErrorHandler previous_;
+};
 // Asks the handler in force about `record`.
 Answer call_error_handler(ErrorRecord& record);
 

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/strings.h"
+
 namespace quillor::file {
 
 namespace {
 
 using namespace dos;
-
-std::string directory_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string without_trailing_slash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -28,7 +24,7 @@ std::string name_of(const std::string& path) {
 // Where a link's text leads from the directory holding the link.
 std::string link_destination(const std::string& link, const std::string& target) {
   if (!target.empty() && target.front() == '/') return target;
-  const std::string dir = directory_of(link);
+  const std::string dir = platform::parent_directory(link);
   if (dir.empty()) return target;
   return dir == "/" ? "/" + target : dir + "/" + target;
 }
@@ -43,13 +39,13 @@ void MemoryBackend::add_file(const std::string& path, std::string_view bytes, st
   data->mtime = mtime;
   links_.erase(path);
   files_[path] = std::move(data);
-  const std::string dir = directory_of(path);
+  const std::string dir = platform::parent_directory(path);
   if (!directory_exists(dir)) add_directory(dir);
 }
 
 void MemoryBackend::add_directory(const std::string& path) {
   std::string dir = without_trailing_slash(path);
-  while (!dir.empty() && dir != "/" && directories_.insert(dir).second) dir = directory_of(dir);
+  while (!dir.empty() && dir != "/" && directories_.insert(dir).second) dir = platform::parent_directory(dir);
 }
 
 void MemoryBackend::add_special(const std::string& path) {
@@ -60,7 +56,7 @@ void MemoryBackend::add_special(const std::string& path) {
 void MemoryBackend::add_link(const std::string& path, const std::string& target) {
   files_.erase(path);
   links_[path] = target;
-  const std::string dir = directory_of(path);
+  const std::string dir = platform::parent_directory(path);
   if (!directory_exists(dir)) add_directory(dir);
 }
 
@@ -139,7 +135,7 @@ bool MemoryBackend::directory_exists(const std::string& path) const {
 }
 
 int MemoryBackend::missing(const std::string& path) const {
-  return directory_exists(directory_of(path)) ? kFileNotFound : kPathNotFound;
+  return directory_exists(platform::parent_directory(path)) ? kFileNotFound : kPathNotFound;
 }
 
 int MemoryBackend::follow(const std::string& path, std::string& real) const {
@@ -180,7 +176,7 @@ int MemoryBackend::open(const std::string& path, const OpenSpec& how, BackendFil
     data = it->second;
   } else if (!how.create) {
     return missing(real);
-  } else if (!directory_exists(directory_of(real))) {
+  } else if (!directory_exists(platform::parent_directory(real))) {
     return kPathNotFound;
   }
   if (data && data->special && (how.file_only || how.own_only)) {
@@ -287,7 +283,7 @@ int MemoryBackend::rename(const std::string& from, const std::string& to) {
   if (int code = begin(from)) return code;
   if (taken(to) && links_.count(from) + files_.count(from) != 0) return kFileExists;
   if (auto link = links_.find(from); link != links_.end()) {
-    if (!directory_exists(directory_of(to))) return kPathNotFound;
+    if (!directory_exists(platform::parent_directory(to))) return kPathNotFound;
     std::string target = std::move(link->second);
     links_.erase(link);
     links_[to] = std::move(target);
@@ -295,7 +291,7 @@ int MemoryBackend::rename(const std::string& from, const std::string& to) {
   }
   auto it = files_.find(from);
   if (it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
-  if (!directory_exists(directory_of(to))) return kPathNotFound;
+  if (!directory_exists(platform::parent_directory(to))) return kPathNotFound;
   auto data = std::move(it->second);
   files_.erase(it);
   files_[to] = std::move(data);
@@ -308,7 +304,7 @@ int MemoryBackend::replace(const std::string& from, const std::string& to) {
   auto it = files_.find(from);
   if (link == links_.end() && it == files_.end()) return directory_exists(from) ? kAccessDenied : missing(from);
   if (directory_exists(to)) return kAccessDenied;
-  if (!directory_exists(directory_of(to))) return kPathNotFound;
+  if (!directory_exists(platform::parent_directory(to))) return kPathNotFound;
   // The name `to` is taken over, a link there included, never its target.
   if (auto old = files_.find(to); old != files_.end()) {
     free_space_ += static_cast<std::int64_t>(old->second->bytes.size());
@@ -360,7 +356,7 @@ int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool
   const std::string wanted = without_trailing_slash(dir);
   if (!directory_exists(wanted)) return kPathNotFound;
   for (const auto& [path, data] : files_) {
-    if (directory_of(path) != wanted || data->special) continue;
+    if (platform::parent_directory(path) != wanted || data->special) continue;
     const auto slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (matches(name, pattern)) files.push_back({name, static_cast<long>(data->bytes.size()), data->mtime});
@@ -368,7 +364,7 @@ int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool
   // A link is listed under its own name when it leads to a file.
   for (const auto& [path, target] : links_) {
     std::string real;
-    if (directory_of(path) != wanted || !matches(name_of(path), pattern) || follow(path, real) != 0) continue;
+    if (platform::parent_directory(path) != wanted || !matches(name_of(path), pattern) || follow(path, real) != 0) continue;
     auto it = files_.find(real);
     if (it == files_.end() || it->second->special) continue;
     files.push_back({name_of(path), static_cast<long>(it->second->bytes.size()), it->second->mtime});

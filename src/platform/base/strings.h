@@ -43,4 +43,12 @@ std::string picture_groups(std::int64_t value);
 // letters of code page 437 among them, stay as they are.
 std::string escape_controls(std::string_view text);
 
+// ---- Paths -------------------------------------------------------------------
+// The directory part of `path` with its final "/", or "" for a bare name:
+// the prefix that a file name is put after ("/x/" for "/x/HELP.DBF").
+std::string directory_of(const std::string& path);
+// The directory holding `path`, as a directory is named: without a final
+// "/", "/" for a name at the root, "" for a bare name ("/x" for "/x/HELP.DBF").
+std::string parent_directory(const std::string& path);
+
 }  // namespace quillor::platform

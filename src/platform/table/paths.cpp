@@ -25,11 +25,6 @@ bool has_lower(std::string_view s) {
 
 }  // namespace
 
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string stem_of(const std::string& path) {
   const std::size_t start = directory_of(path).size();
   const std::size_t dot = extension_dot(path);

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/strings.h"
+
 namespace quillor::table {
 
-// The directory part of `path` with its final "/", or "" for a bare name.
-std::string directory_of(const std::string& path);
+using platform::directory_of;
 // The file name without directory and extension ("HELP" for "/x/HELP.DBF").
 std::string stem_of(const std::string& path);
 // `path` with its extension replaced by `ext` (given in upper case), in the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/base/strings.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 
 namespace quillor::platform {
@@ -369,7 +370,7 @@ void Browser::redraw_all() {
 
 void Browser::stabilize() {
   if (!layout_ok_) layout_columns();
-  con::hold();
+  con::HoldRedraw hold;
   if (dirty_all_) {
     redraw_all();
   } else if (!dirty_rows_.empty() && !source_empty()) {
@@ -387,7 +388,6 @@ void Browser::stabilize() {
   dirty_rows_.clear();
   const std::size_t shown = static_cast<std::size_t>(col_pos_ - 1 - layout_.first);
   if (shown < layout_.starts.size()) con::set_cursor(screen_row(row_pos_), layout_.starts[shown]);
-  con::release();
 }
 
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/console/colour.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
 #include "platform/widgets/memo_wrap.h"
@@ -117,7 +118,7 @@ void Editor::show() {
   if (line < top_) top_ = line;
   if (line >= top_ + rows_) top_ = line - rows_ + 1;
   if (redraw_ || top_ != drawn_top_) {
-    con::hold();
+    con::HoldRedraw hold;
     const colour::Attr attr = colour::standard();
     for (int r = 0; r < rows_; ++r) {
       std::string text;
@@ -129,7 +130,6 @@ void Editor::show() {
       text.resize(static_cast<std::size_t>(cols_), ' ');
       con::say_attr(options_.window.top + r, options_.window.left, text, attr);
     }
-    con::release();
     redraw_ = false;
     drawn_top_ = top_;
   }

@@ -5,6 +5,7 @@
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/widgets/memo.h"
 
 namespace quillor::platform {
@@ -94,12 +95,11 @@ void memo_show(std::string_view text, const con::Rect& window, int line_length) 
   if (rows <= 0 || cols <= 0) return;
   if (line_length <= 0) line_length = cols;
   std::vector<std::string> lines = memo_lines(text, line_length);
-  con::hold();
+  con::HoldRedraw hold;
   for (int r = 0; r < rows; ++r) {
     std::string_view line = r < static_cast<int>(lines.size()) ? std::string_view(lines[static_cast<std::size_t>(r)]) : std::string_view();
     con::say_attr(window.top + r, window.left, pad_right(line, cols), colour::standard());
   }
-  con::release();
 }
 
 }  // namespace quillor::platform

@@ -4,6 +4,7 @@
 
 #include "platform/console/colour.h"
 #include "platform/base/french.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
 
 namespace quillor::platform {
@@ -75,14 +76,13 @@ void Run::draw_item(int item) {
 }
 
 void Run::draw_all() {
-  con::hold();
+  con::HoldRedraw hold;
   const std::string blank(static_cast<std::size_t>(width_), ' ');
   for (int r = 0; r < height_; ++r) {
     int item = top_ + r;
     if (item <= count_) draw_item(item);
     else con::say_attr(list_.rect.top + r, list_.rect.left, blank, colours_[colour::kStandard]);
   }
-  con::release();
 }
 
 void Run::move_to(int item) {

@@ -111,5 +111,27 @@ TEST(Strings, ControlBytesAreEscapedVisiblyAndTheRestKept) {
   for (const Case& c : cases) EXPECT_EQ(platform::escape_controls(c.text), c.written) << c.written;
 }
 
+// The two names of a path's directory: the prefix a file name goes after,
+// and the directory itself as a directory is named.
+TEST(Strings, DirectoryOfAPathInBothForms) {
+  struct Case {
+    std::string path;
+    std::string prefix;
+    std::string parent;
+  };
+  const Case cases[] = {
+      {"HELP.DBF", "", ""},
+      {"/HELP.DBF", "/", "/"},
+      {"/x/HELP.DBF", "/x/", "/x"},
+      {"a/b/c", "a/b/", "a/b"},
+      {"/x/", "/x/", "/x"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::directory_of(c.path), c.prefix) << c.path;
+    EXPECT_EQ(platform::parent_directory(c.path), c.parent) << c.path;
+  }
+}
+
 }  // namespace
 
