@@ -80,7 +80,7 @@ void BM_Probe(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void BM_RawPass(benchmark::State& state, std::string path) {
+void BM_RawPass(benchmark::State& state, const std::string& path) {
   for (auto _ : state) benchmark::DoNotOptimize(bench::xor_read(path));
 }
 

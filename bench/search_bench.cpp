@@ -70,7 +70,7 @@ std::size_t search_all(const std::vector<std::string>& files, const guide::Needl
   return found.size();
 }
 
-void BM_Search(benchmark::State& state, std::vector<std::string> files, std::string text) {
+void BM_Search(benchmark::State& state, const std::vector<std::string>& files, const std::string& text) {
   const guide::Needle needle(text);
   std::size_t hits = 0;
   bench::measure(

@@ -23,6 +23,9 @@ if [ "$need" = test ]; then
   need_file /usr/include/gmock/gmock.h libgmock-dev
   need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
   need_cmd clang++ clang
+  # The layout check and the tidy build.
+  need_cmd clang-format clang-format
+  need_cmd clang-tidy clang-tidy
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
   # The table tests read the tables back with two Python readers.
   need_python dbfread python3-dbfread

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, a Release build (-O3), a build
-# under AddressSanitizer and UBSan, and a short run of each fuzz target.
+# Checks the layout of the sources, then builds and runs every test: a
+# normal build, a Release build (-O3), a build under AddressSanitizer and
+# UBSan, and a short run of each fuzz target.
 # Each build is a preset of CMakePresets.json; warnings are fatal in CI,
 # only shown elsewhere (a newer compiler's new warnings must not stop a
 # user's test run).
+#   QUILLOR_FORMAT_CHECK=0  skips the layout check
+#   QUILLOR_TIDY=1          adds the clang-tidy build (preset tidy) at the
+#                           end; it takes longer than the other four together
 set -eu -o pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -15,6 +19,11 @@ build() {
   cmake --preset "$1" "$werror" >/dev/null
   cmake --build --preset "$1" -j"$jobs"
 }
+
+if [ "${QUILLOR_FORMAT_CHECK:-1}" != 0 ]; then
+  echo "== layout (clang-format)"
+  bash scripts/format.sh --check
+fi
 
 echo "== build (normal)"
 build dev
@@ -42,4 +51,8 @@ for target in build-fuzz/fuzz_*; do
     || { tail -n 40 "$work.log"; echo "fuzz target $(basename "$target") failed" >&2; exit 1; }
   tail -n 1 "$work.log"
 done
+if [ "${QUILLOR_TIDY:-0}" = 1 ]; then
+  echo "== clang-tidy"
+  build tidy
+fi
 echo "== all tests passed"

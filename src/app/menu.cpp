@@ -172,7 +172,7 @@ BarChoice CHOIX_MENU(std::int32_t& position) {
   auto& s = menu_state();
   const int id = ui::BARMENUCHO(s.bar);
   if (con::last_key() == keys::kEsc) return {};
-  const BarChoice stay{guide::Action::kNone, fixed_item(id)};
+  const BarChoice stay{guide::Action::kStay, fixed_item(id)};
   const BarChoice leave{guide::Action::kLeave};
   switch (fixed_item(id)) {
     case MenuItem::kOpen: {

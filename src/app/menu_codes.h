@@ -42,10 +42,10 @@ std::optional<MenuChoice> guide_prompt(int id);
 // chosen, or a command ran: `ran` says which), to show the record at the new
 // position (kShow), or to leave the guide (kLeave).
 struct BarChoice {
-  guide::Action action = guide::Action::kNone;
+  guide::Action action = guide::Action::kStay;
   MenuItem ran = MenuItem::kNone;
   bool operator==(const BarChoice&) const = default;
-  bool stays() const { return action == guide::Action::kNone; }
+  bool stays() const { return action == guide::Action::kStay; }
 };
 
 }  // namespace quillor::app

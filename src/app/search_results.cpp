@@ -155,7 +155,7 @@ std::string squeezed(std::string_view text) {
 std::string excerpt(const guide::Hit& hit, int length, int width) {
   constexpr int kAfter = 6;
   int column = hit.column;
-  const std::string line = squeezed(hit.text, column);
+  std::string line = squeezed(hit.text, column);
   if (column + length <= width) return line;
   const int from = std::max(0, std::min(column, column + length + kAfter - (width - 2)));
   return ".." + line.substr(static_cast<std::size_t>(from));

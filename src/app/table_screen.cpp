@@ -20,7 +20,7 @@ int SKIPARRAY(int step, int& index, int count) {
   return step;
 }
 
-platform::BrowseSource array_source(int& index, std::function<int()> count) {
+platform::BrowseSource array_source(int& index, const std::function<int()>& count) {
   return platform::BrowseSource{[&index, count](int step) { return SKIPARRAY(step, index, count()); },
                                 [&index] { index = 1; }, [&index, count] { index = std::max(count(), 1); },
                                 [count] { return count() == 0; }};

@@ -30,7 +30,7 @@ inline constexpr int kScrollCol = 79;
 // 1 ... count, and returns how far it actually moved.
 int SKIPARRAY(int step, int& index, int count);
 // The browser's source over the 1-based `index` of `count()` items.
-platform::BrowseSource array_source(int& index, std::function<int()> count);
+platform::BrowseSource array_source(int& index, const std::function<int()>& count);
 
 // A key of the console's hot-key registry, as the guide screens take it:
 // nothing when `key` has no handler; otherwise the handler is run with the

@@ -27,6 +27,10 @@ int century_correction(int h) {
   }
 }
 
+// The tables are numbered from 1; at() stops a number the year range
+// check let through by mistake instead of reading beside the table.
+int nth(const std::array<int, 19>& table, int number) { return table.at(static_cast<std::size_t>(number - 1)); }
+
 }  // namespace
 
 bool DATEISBIS(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
@@ -47,9 +51,9 @@ DayMonth paschal_full_moon(int year) {
   const int h = year / 100;
   const int century_index = h > 18 ? h - 18 : h + 1;
   const int r = (year % 100) % 19;
-  int golden = kCenturyTable[century_index - 1] + r - 19;
+  int golden = nth(kCenturyTable, century_index) + r - 19;
   if (golden <= 0) golden += 19;
-  int epact = kMoonTable[golden - 1] - century_correction(h) + 1;
+  int epact = nth(kMoonTable, golden) - century_correction(h) + 1;
   if (epact < 0) epact += 30;
 
   if (golden == 17 && epact == 25) return {17, 4};

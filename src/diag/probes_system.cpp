@@ -103,7 +103,7 @@ std::string TYPE_PC() {
 }
 
 std::string MARQUE_PC() {
-  const std::string vendor = printable(dmi("sys_vendor"));
+  std::string vendor = printable(dmi("sys_vendor"));
   if (vendor.empty()) return "Machine inconnue";
   const std::string upper = french::upper(vendor);
   if (upper.find("IBM") != std::string::npos) return "IBM ou compatible PC";

@@ -138,7 +138,7 @@ std::string program_dir() {
 
 std::string delivered_file(const ProgramPlaces& places, const std::string& name) {
   if (places.own.empty()) return {};
-  const std::string target = file::on_disk(places.own + name);
+  std::string target = file::on_disk(places.own + name);
   if (file::exists(target)) return target;
   if (places.delivered.empty() || places.delivered == places.own) return {};
   const std::string source = places.delivered + name;

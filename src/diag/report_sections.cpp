@@ -177,7 +177,7 @@ void memory(Lines& out) {
   out.push_back(std::string("  + Mémoire EMS non allouée     : "_cp) + kb(0));
   out.push_back(std::string("     -> Etat mémoire EMS        : "_cp) + ETAT_EMS());
   out.push_back(std::string("  + Fragmentation mémoire       : "_cp) +
-                (largest < 0 ? std::string() : n(static_cast<std::int64_t>(100 * (1 - largest / 64.0))) + " %"));
+                (largest < 0 ? std::string() : n((64 - largest) * 100 / 64) + " %"));
   out.emplace_back();
 }
 

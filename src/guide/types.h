@@ -39,7 +39,7 @@ inline constexpr int kMenu = 2;   // a menu of the bar
 
 // Action codes of the guide visit, also the reading modes of the entries.
 enum class Action {
-  kNone = 0,      // nothing asked: the screen stays
+  kStay = 0,      // nothing asked: the screen stays
   kBack = 3,      // back to the parent record
   kShow = 4,      // show the record afresh
   kLink = 6,      // a see-also link was followed

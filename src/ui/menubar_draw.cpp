@@ -124,7 +124,7 @@ int MENUDISPLA(int menu) {
 
   const BarRecord& b = bar_at(m.bar);
   {
-    con::KeepColour keep(b.colours[kText]);
+    con::KeepColour box_colour(b.colours[kText]);
     con::clear({top, left, bottom, right});
     colour::set(b.colours[kFrame]);
     con::box({top, left, bottom, right}, kFrameSingle);

@@ -166,20 +166,20 @@ TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
   // The program's own directory comes from the kernel here.
   const std::string origin = diag::ORIGIN();
   ASSERT_FALSE(origin.empty());
-  const std::string home = origin.substr(0, origin.rfind('/') + 1);
+  const std::string program_dir = origin.substr(0, origin.rfind('/') + 1);
   const std::string name = "quillor-finder-" + std::to_string(::getpid()) + ".NG";
-  write_guide(home + name, "Chez soi");
+  write_guide(program_dir + name, "Chez soi");
   struct Remove {
     std::string path;
     ~Remove() { std::remove(path.c_str()); }
-  } remove{home + name};
+  } remove{program_dir + name};
   {
-    test::InDirectory here(home);
+    test::InDirectory here(program_dir);
     diag::reset_places();
     ASSERT_TRUE(MAKE_LIST());
   }
   int found = 0;
-  for (const auto& e : GET_LIST_N()) found += e.path == home + name;
+  for (const auto& e : GET_LIST_N()) found += e.path == program_dir + name;
   EXPECT_EQ(found, 1);
   // From elsewhere the program's directory is scanned after the current one.
   add_guide("ici.NG", "Ici");
@@ -191,7 +191,7 @@ TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
   ASSERT_GE(GET_LIST_N().size(), 2u);
   EXPECT_EQ(GET_LIST_N()[0].path, dir.path() + "/ici.NG");
   found = 0;
-  for (const auto& e : GET_LIST_N()) found += e.path == home + name;
+  for (const auto& e : GET_LIST_N()) found += e.path == program_dir + name;
   EXPECT_EQ(found, 1);
 }
 

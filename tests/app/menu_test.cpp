@@ -27,7 +27,7 @@ using app::MenuChoice;
 using app::MenuItem;
 
 // What the bar gives back after a command that ran, the screen staying.
-BarChoice ran(MenuItem item) { return {guide::Action::kNone, item}; }
+BarChoice ran(MenuItem item) { return {guide::Action::kStay, item}; }
 
 // Every bar id names one thing: a fixed item, a guide prompt, or nothing.
 TEST(BarIds, NameAFixedItemOrAGuidePromptAndNeverBoth) {

@@ -230,8 +230,8 @@ TEST_F(SearchScreens, EveryGuideIsSearchedAndADamagedOneIsNamedInOneLine) {
   const Shot& other = next("comptent : un MOT", [](const Shot& s) { return !s.holds("Recherche de"); });
   EXPECT_NE(other.rows[1].find("<<< Beta >>>"), std::string::npos);
   EXPECT_NE(other.rows[0].find("Articles"), std::string::npos) << "the bar keeps the open guide's menus";
-  const Shot& home = next("<<< Alpha >>>");
-  EXPECT_NE(home.rows[4].find("Article 1"), std::string::npos);
+  const Shot& guide_screen = next("<<< Alpha >>>");
+  EXPECT_NE(guide_screen.rows[4].find("Article 1"), std::string::npos);
 }
 
 TEST_F(SearchScreens, EscapeDuringTheGaugeKeepsWhatWasFound) {
@@ -283,8 +283,8 @@ TEST_F(SearchScreens, AnEntryFoundOffersNoMenuItCannotOpen) {
   EXPECT_NE(in_text.rows[24].find("[Echap] Retour"), std::string::npos) << in_text.rows[24];
   // Back on the guide's own screen the menus are offered again.
   next("Recherche de « Article 2 »");
-  const Shot& home = next("<<< Alpha >>>", [](const Shot& s) { return !s.holds("Recherche de"); });
-  EXPECT_NE(home.rows[24].find("F10/Alt+Lettre Menu"), std::string::npos) << home.rows[24];
+  const Shot& guide_screen = next("<<< Alpha >>>", [](const Shot& s) { return !s.holds("Recherche de"); });
+  EXPECT_NE(guide_screen.rows[24].find("F10/Alt+Lettre Menu"), std::string::npos) << guide_screen.rows[24];
 }
 
 }  // namespace

@@ -230,6 +230,8 @@ TEST_F(Exports, TheEntryPageWithAllItsTexts) {
 // written as the byte F9 in mode 1; a coded 0 is a blank in both.
 TEST_F(Exports, CharacterModesKeepControlCharactersOrWriteThemAsDots) {
   GuideBuilder g;
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   g.long_entry({"Bip^C07!", "A\x01" "B\x7F" "C", "Nul^C00."});
   open(g, "CTRL.NG");
   a().whole_guide = true;
@@ -242,6 +244,7 @@ TEST_F(Exports, CharacterModesKeepControlCharactersOrWriteThemAsDots) {
       {true, "MODEO", {"Bip\x07!", "A\x01" "B\x7F" "C", "Nul ."}},
       {false, "MODEN", {"Bip\xF9!", "A\xF9" "B\xF9" "C", "Nul ."}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     a().raw_chars = c.raw_chars;
     const Lines expected = banner() + guide_title("CTRL.NG") + c.text + Lines{"", separator(), ""};

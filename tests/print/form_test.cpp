@@ -21,7 +21,6 @@ namespace {
 using namespace quillor::literals;
 
 // Rows and columns of the answers on the standard screen (form at 4, 15).
-constexpr int kAnswerCol = 54;
 struct At {
   int row;
   int col;

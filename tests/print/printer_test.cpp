@@ -171,7 +171,8 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   EXPECT_TRUE(saw("L'imprimante en LPT3 est en erreur :"));
   EXPECT_TRUE(saw("Fichier introuvable"));
   Lines expected = banner() + guide_title("IMPR.NG") +
-                   Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};
+                   // The literal is split so that the escape stops before "f".
+                   Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};  // NOLINT(bugprone-suspicious-missing-comma)
   EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
   EXPECT_TRUE(saw("Impression terminée avec succés !"));
 }

@@ -46,7 +46,7 @@ std::string from_utf8(std::string_view s) {
       ++i;
       continue;
     }
-    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+    char32_t cp = extra == 0 ? b : (b & (0x3Fu >> extra));
     ++i;
     bool ok = true;
     for (int k = 0; k < extra; ++k, ++i) {

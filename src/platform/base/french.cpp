@@ -16,8 +16,8 @@ constexpr std::array<std::pair<unsigned char, char>, 21> kAccented{{
 
 constexpr std::array<unsigned char, 256> make_upper() {
   std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 'a' + 'A');
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<unsigned char>(i);
+  for (std::size_t c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 'a' + 'A');
   for (auto [byte, cap] : kAccented)
     if (byte != 0) t[byte] = static_cast<unsigned char>(cap);
   return t;

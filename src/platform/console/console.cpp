@@ -29,7 +29,7 @@ ConsoleState& state() { return platform::module_state<ConsoleState>(reset); }
 
 bool on_screen(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
 
-Cell& at(int row, int col) { return state().cells[row * kCols + col]; }
+Cell& at(int row, int col) { return state().cells[cell_index(row, col)]; }
 
 void put(int row, int col, unsigned char ch, colour::Attr attr) {
   if (on_screen(row, col)) at(row, col) = Cell{ch, attr};
@@ -71,7 +71,7 @@ colour::Attr screen_colour() { return state().screen_colour; }
 
 void box(const Rect& r, std::string_view frame) {
   if (frame.size() < 8) return;
-  auto ch = [&](int i) { return static_cast<unsigned char>(frame[i]); };
+  auto ch = [&](std::size_t i) { return static_cast<unsigned char>(frame[i]); };
   colour::Attr a = colour::standard();
   if (frame.size() > 8) fill(Rect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, ch(8), a);
   for (int col = r.left + 1; col < r.right; ++col) {

@@ -5,6 +5,7 @@
 // grid and delivers keys.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,10 @@ inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 inline constexpr int kLastRow = kRows - 1;
 inline constexpr int kLastCol = kCols - 1;
+
+// Where the cell at (row, col), a place on the screen, sits in a grid held
+// row after row.
+constexpr std::size_t cell_index(int row, int col) { return static_cast<std::size_t>(row * kCols + col); }
 
 struct Cell {
   unsigned char ch = ' ';

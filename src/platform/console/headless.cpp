@@ -1,5 +1,6 @@
 #include "platform/console/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/cp437.h"
@@ -52,9 +53,9 @@ void Headless::forget_script() {
 
 std::string Headless::row(int r, int from, int count) const {
   std::string cp = row_text(r);
-  if (from < 0) from = 0;
-  if (from > kCols) from = kCols;
-  return cp437::to_utf8(std::string_view(cp).substr(from, count));
+  from = std::clamp(from, 0, kCols);
+  count = std::clamp(count, 0, kCols - from);
+  return cp437::to_utf8(std::string_view(cp).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
 }
 
 std::vector<std::string> Headless::dump() const {

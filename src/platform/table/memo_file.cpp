@@ -1,7 +1,7 @@
 #include "platform/table/memo_file.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "platform/base/cp437.h"
 #include "platform/table/table_error.h"
@@ -43,7 +43,7 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, file::Mode mod
   };
   unsigned char b[4];
   if (!read_at(h, 0, b, 4, path, operation)) return fail();
-  const std::uint32_t next = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+  const std::uint32_t next = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
   if (next < 1) return corrupt(operation, path, "bloc libre suivant nul dans le fichier mémo"_cp), fail();
   return std::unique_ptr<MemoFile>(new MemoFile(path, h, next, size));
 }
@@ -67,11 +67,12 @@ std::optional<std::string> MemoFile::read(std::uint32_t block) {
   for (long pos = start; pos < limit;) {
     const long n = std::min(kReadChunk, limit - pos);
     if (!read_at(handle_, pos, chunk, n, path_, kOp)) return std::nullopt;
-    if (const void* end = std::memchr(chunk, kMemoEnd, static_cast<std::size_t>(n))) {
-      text.append(chunk, static_cast<const char*>(end) - chunk);
+    const std::string_view got(chunk, static_cast<std::size_t>(n));
+    if (const std::size_t end = got.find(kMemoEnd); end != std::string_view::npos) {
+      text.append(got.substr(0, end));
       return text;
     }
-    text.append(chunk, static_cast<std::size_t>(n));
+    text.append(got);
     pos += n;
   }
   return corrupt(kOp, path_, "mémo sans marque de fin"_cp), std::nullopt;

@@ -138,8 +138,8 @@ struct NtxIndex::Impl {
   void forget();
   bool insert(const NtxEntry& entry);
   bool remove(const NtxEntry& entry);
-  bool split_up(std::vector<NtxStep>& path);
-  bool rebalance(std::vector<NtxStep>& path);
+  bool split_up(std::vector<NtxStep>& steps);
+  bool rebalance(std::vector<NtxStep>& steps);
 
   // Bulk build (ntx_build.cpp): the header and every page, from page 0.
   bool write_tree(std::vector<NtxEntry> entries);

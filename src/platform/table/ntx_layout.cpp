@@ -100,7 +100,9 @@ Header new_header(const NtxKeyInfo& key) {
   put16(r + kDecimalsAt, static_cast<unsigned>(key.key_decimals));
   put16(r + kMaxItemsAt, static_cast<unsigned>(h.max_items));
   put16(r + kHalfAt, static_cast<unsigned>(h.max_items / 2));
-  std::memcpy(r + kExpressionAt, key.expression.data(),
+  // The page starts zeroed and the copy stops a byte short: the expression
+  // keeps its terminator.
+  std::memcpy(r + kExpressionAt, key.expression.data(),  // NOLINT(bugprone-not-null-terminated-result)
               std::min<std::size_t>(key.expression.size(), kExpressionSize - 1));
   r[kUniqueAt] = key.unique ? 1 : 0;
   r[kDescendingAt] = key.descending ? 1 : 0;

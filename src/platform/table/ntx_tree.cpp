@@ -201,29 +201,29 @@ bool NtxIndex::Impl::insert(const NtxEntry& entry) {
   if (!writable() || !check_entry(entry)) return false;
   if (header.key.unique && seek(entry.key)) return stop(true), true;  // the first record keeps the key
   begin();
-  std::vector<NtxStep> path;
+  std::vector<NtxStep> steps;
   std::uint32_t offset = header.root;
   for (;;) {
-    PagePtr page = fetch(offset, static_cast<int>(path.size()));
+    PagePtr page = fetch(offset, static_cast<int>(steps.size()));
     if (!page) return abort(), false;
     const int i = upper_bound(*page, entry.key);
     const bool leaf = page->leaf();
     if (!leaf) offset = page->child[static_cast<std::size_t>(i)];
-    path.push_back({std::move(page), i});
+    steps.push_back({std::move(page), i});
     if (leaf) break;
   }
-  const NtxStep& at = path.back();
+  const NtxStep& at = steps.back();
   touch(at.page);
   at.page->insert_entry(at.pos, entry.key, entry.recno);
   at.page->child.push_back(0);
-  if (!split_up(path)) return abort(), false;
+  if (!split_up(steps)) return abort(), false;
   return commit();
 }
 
-bool NtxIndex::Impl::split_up(std::vector<NtxStep>& path) {
+bool NtxIndex::Impl::split_up(std::vector<NtxStep>& steps) {
   const int half = header.max_items / 2;
-  for (std::size_t k = path.size(); k-- > 0 && path[k].page->count() > header.max_items;) {
-    ntx::Page& page = *path[k].page;
+  for (std::size_t k = steps.size(); k-- > 0 && steps[k].page->count() > header.max_items;) {
+    ntx::Page& page = *steps[k].page;
     const PagePtr right = allocate();
     if (!right) return false;
     const std::string middle(page.key(half));
@@ -239,7 +239,7 @@ bool NtxIndex::Impl::split_up(std::vector<NtxStep>& path) {
       ++depth;
       return true;
     }
-    const NtxStep& up = path[k - 1];
+    const NtxStep& up = steps[k - 1];
     touch(up.page);
     up.page->insert_entry(up.pos, middle, middle_recno);
     up.page->child.insert(up.page->child.begin() + up.pos + 1, right->offset);
@@ -254,42 +254,42 @@ bool NtxIndex::Impl::split_up(std::vector<NtxStep>& path) {
 bool NtxIndex::Impl::remove(const NtxEntry& entry) {
   if (!writable() || !check_entry(entry)) return false;
   if (!find(entry)) return false;
-  std::vector<NtxStep> path = std::move(cursor.path);
+  std::vector<NtxStep> steps = std::move(cursor.path);
   begin();
-  const PagePtr holder = path.back().page;
-  const int pos = path.back().pos;
+  const PagePtr holder = steps.back().page;
+  const int pos = steps.back().pos;
   touch(holder);
   if (!holder->leaf()) {
     std::uint32_t offset = holder->child[static_cast<std::size_t>(pos)];
     for (;;) {
-      PagePtr page = fetch(offset, static_cast<int>(path.size()));
+      PagePtr page = fetch(offset, static_cast<int>(steps.size()));
       if (!page) return abort(), false;
       const bool leaf = page->leaf();
       const int n = page->count();
       if (!leaf) offset = page->child[static_cast<std::size_t>(n)];
-      path.push_back({std::move(page), leaf ? n - 1 : n});
+      steps.push_back({std::move(page), leaf ? n - 1 : n});
       if (leaf) break;
     }
-    touch(path.back().page);
-    const ntx::Page& leaf = *path.back().page;
+    touch(steps.back().page);
+    const ntx::Page& leaf = *steps.back().page;
     const int last = leaf.count() - 1;
     holder->set_entry(pos, leaf.key(last), leaf.recno[static_cast<std::size_t>(last)]);
-    path.back().pos = last;
+    steps.back().pos = last;
   }
-  ntx::Page& leaf = *path.back().page;
-  leaf.erase_entry(path.back().pos);
+  ntx::Page& leaf = *steps.back().page;
+  leaf.erase_entry(steps.back().pos);
   leaf.child.pop_back();
-  if (!rebalance(path)) return abort(), false;
+  if (!rebalance(steps)) return abort(), false;
   return commit();
 }
 
-bool NtxIndex::Impl::rebalance(std::vector<NtxStep>& path) {
+bool NtxIndex::Impl::rebalance(std::vector<NtxStep>& steps) {
   const int half = header.max_items / 2;
-  for (std::size_t k = path.size() - 1; k > 0; --k) {
-    const PagePtr& page = path[k].page;
+  for (std::size_t k = steps.size() - 1; k > 0; --k) {
+    const PagePtr& page = steps[k].page;
     if (page->count() >= half) return true;
-    const PagePtr& parent = path[k - 1].page;
-    const int c = path[k - 1].pos;
+    const PagePtr& parent = steps[k - 1].page;
+    const int c = steps[k - 1].pos;
     const int level = static_cast<int>(k);
     PagePtr left, right;
     if (c > 0 && !(left = fetch(parent->child[static_cast<std::size_t>(c - 1)], level))) return false;
@@ -317,7 +317,7 @@ bool NtxIndex::Impl::rebalance(std::vector<NtxStep>& path) {
       merge(*parent, c, *page, *right);
     }
   }
-  ntx::Page& root = *path.front().page;
+  ntx::Page& root = *steps.front().page;
   if (root.count() == 0 && !root.leaf()) {
     if (!release(root.offset)) return false;
     header.root = root.child.front();

@@ -297,9 +297,7 @@ void use_utf8_locale() {
 // Whether the terminal's description says its colours are RGB values:
 // the RGB capability, which may be a flag, a number or a string.
 bool takes_rgb() {
-  const char* text = tigetstr("RGB");
-  const bool has_text = text != nullptr && text != reinterpret_cast<const char*>(-1);
-  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || has_text;
+  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || has_string_capability("RGB");
 }
 
 double seconds_now() {
@@ -378,7 +376,7 @@ void Terminal::Impl::write_run(int row, int first, int last) {
   cchar_t out[con::kCols];
   int n = 0;
   for (int col = first; col <= last; ++col, ++n) {
-    const con::Cell& cell = wanted[row * con::kCols + col];
+    const con::Cell& cell = wanted[con::cell_index(row, col)];
     out[n] = styled(cell.ch, cell.attr);
   }
   mvwadd_wchnstr(stdscr, top + row, left + first, out, n);
@@ -400,8 +398,8 @@ void Terminal::Impl::draw_surround(int lines, int columns) {
 void Terminal::Impl::draw_grid() {
   const bool all = shown.empty();
   for (int row = 0; row < con::kRows; ++row) {
-    const con::Cell* after = &wanted[row * con::kCols];
-    const con::Cell* before = all ? nullptr : &shown[row * con::kCols];
+    const con::Cell* after = &wanted[con::cell_index(row, 0)];
+    const con::Cell* before = all ? nullptr : &shown[con::cell_index(row, 0)];
     for (auto [first, last] : changed_runs(before, after, con::kCols)) write_run(row, first, last);
   }
   shown = wanted;
@@ -410,11 +408,12 @@ void Terminal::Impl::draw_grid() {
 void Terminal::Impl::draw_too_small(int columns) {
   werase(stdscr);
   std::string_view message = "Agrandissez le terminal à 80 x 25 au moins"_cp;
-  for (int col = 0; col < static_cast<int>(message.size()) && col < columns; ++col) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[static_cast<unsigned char>(message[col])]), 0};
+  for (int col = 0; const char byte : message) {
+    if (col >= columns) break;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437::kToUnicode[static_cast<unsigned char>(byte)]), 0};
     cchar_t c;
     setcchar(&c, text, A_BOLD, 0, nullptr);
-    mvwadd_wchnstr(stdscr, 0, col, &c, 1);
+    mvwadd_wchnstr(stdscr, 0, col++, &c, 1);
   }
 }
 

@@ -11,4 +11,8 @@ namespace quillor::platform {
 // can, or when it has no description (opening it then says so).
 std::string unsuitable_terminal();
 
+// Whether the description of the terminal set up gives the string
+// capability `name`.
+bool has_string_capability(const char* name);
+
 }  // namespace quillor::platform

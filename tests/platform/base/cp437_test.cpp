@@ -53,8 +53,11 @@ TEST(Cp437, LiteralsBecomeTheBytesOfTheLegends) {
   EXPECT_EQ("◄↑↓→←"_cp, "\x11\x18\x19\x1A\x1B");
   EXPECT_EQ("◄─┘"_cp, "\x11\xC4\xD9");
   EXPECT_EQ("√"_cp, "\xFB");
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   EXPECT_EQ("Entrée"_cp, "Entr\x82" "e");
   EXPECT_EQ("Échap"_cp, "\x90" "chap");
+  // clang-format on
   EXPECT_EQ(""_cp, "");
   EXPECT_EQ(cp437::to_utf8("Lecture et analyse des 'NG' en cours~..."_cp), "Lecture et analyse des 'NG' en cours~...");
 }
@@ -64,6 +67,8 @@ TEST(Cp437, TextWithoutAByteOrBrokenUtf8BecomesQuestionMarks) {
     const char* utf8;
     const char* cp437;
   };
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   const Case table[] = {
       {"a€b", "a?b"},          // no byte for the euro sign
       {"\x80" "x", "?x"},      // a continuation byte alone
@@ -72,6 +77,7 @@ TEST(Cp437, TextWithoutAByteOrBrokenUtf8BecomesQuestionMarks) {
       {"\xFF" "z", "?z"},      // never valid in UTF-8
       {"ça va", "\x87" "a va"},
   };
+  // clang-format on
   for (const Case& c : table) EXPECT_EQ(cp437::from_utf8(c.utf8), c.cp437) << c.utf8;
 }
 

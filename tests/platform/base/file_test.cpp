@@ -120,7 +120,7 @@ class AnyBackend : public FileLayer, public ::testing::WithParamInterface<bool> 
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, AnyBackend, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Memory" : "System"; });
+                         [](const auto& instance) { return instance.param ? "Memory" : "System"; });
 
 TEST(FileErrors, ErrnoTableGivesTheDosCodes) {
   struct Case {

@@ -67,7 +67,7 @@ TEST_F(Guards, AStopUnwindingThroughThemGivesEverythingBackAtOnce) {
   });
   bool reached_the_end = false;
   const platform::Recovered run = platform::recover([&] {
-    con::KeepColourAndCursor screen("GR+/W");
+    con::KeepColourAndCursor colour_and_cursor("GR+/W");
     platform::KeepErrorHandler handler([](platform::ErrorRecord&) { return platform::Answer::retry(); });
     con::KeepBreakKey no_break(false);
     con::HoldRedraw hold;

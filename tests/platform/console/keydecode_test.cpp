@@ -59,6 +59,8 @@ TEST(KeyDecode, CursorAndEditingKeysOfXtermTmuxAndTheLinuxConsole) {
 TEST(KeyDecode, FunctionKeysInEveryForm) {
   std::vector<int> f1_f10;
   for (int n = 1; n <= 10; ++n) f1_f10.push_back(keys::f(n));
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   check_table({
       {"xterm F1-F4 (SS3)", "\x1bOP\x1bOQ\x1bOR\x1bOS", {keys::kF1, keys::f(2), keys::f(3), keys::f(4)}},
       {"screen F1-F10", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", f1_f10},
@@ -67,9 +69,12 @@ TEST(KeyDecode, FunctionKeysInEveryForm) {
       {"Alt-1 ... Alt-0", "\x1b" "1\x1b" "2\x1b" "3\x1b" "4\x1b" "5\x1b" "6\x1b" "7\x1b" "8\x1b" "9\x1b" "0", f1_f10},
       {"F11 F12 make no key", "\x1b[23~\x1b[24~x", {'x'}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecode, ControlAndAltLetters) {
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   check_table({
       {"Enter as CR and as LF", "\r\n", {keys::kEnter, keys::kEnter}},
       {"Backspace as DEL and BS", "\x7f\x08", {keys::kBackspace, keys::kBackspace}},
@@ -83,6 +88,7 @@ TEST(KeyDecode, ControlAndAltLetters) {
       {"Alt-O followed by a non-sequence byte", "\x1bO ", {280, ' '}},
       {"printable ASCII", "aZ ~", {'a', 'Z', ' ', '~'}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecode, EscapeAloneAndOddSequences) {
@@ -102,6 +108,8 @@ TEST(KeyDecode, EscapeAloneAndOddSequences) {
 }
 
 TEST(KeyDecode, Utf8LettersArriveAsCodePage437) {
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   check_table({
       {"é à ç", "\xc3\xa9\xc3\xa0\xc3\xa7", {0x82, 0x85, 0x87}},
       {"ü ù û É", "\xc3\xbc\xc3\xb9\xc3\xbb\xc3\x89", {0x81, 0x97, 0x96, 0x90}},
@@ -114,6 +122,7 @@ TEST(KeyDecode, Utf8LettersArriveAsCodePage437) {
       {"cut short at the end", "\xe2\x96", {}},
       {"Alt+é is Esc then é", "\x1b\xc3\xa9", {keys::kEsc, 0x82}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecode, LoneEscapeWaitsForTheDelay) {
@@ -165,7 +174,10 @@ TEST(KeyDecode, KeysQueuedBehindOneReadComeOneByOne) {
 
 // Reads split at any byte give the keys of the whole burst.
 TEST(KeyDecode, SplittingABurstChangesNothing) {
+  // Kept as written: the formatter puts each piece of a cut literal on a line.
+  // clang-format off
   const std::string burst = "x\x1b[1;5D\xc3\xa9\x1bOP\x1b[[C\x1bo\x1b[6~\r\x1b" "5\x7f";
+  // clang-format on
   const std::vector<int> whole = decode_keys(burst);
   ASSERT_EQ(whole.size(), 10u);
   for (std::size_t cut = 1; cut < burst.size(); ++cut) {

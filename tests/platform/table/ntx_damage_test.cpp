@@ -87,9 +87,9 @@ TEST_P(NtxDamageTest, IsReportedAndLeavesTheFileAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NtxDamageTest, ::testing::ValuesIn(damages()),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
+                         [](const ::testing::TestParamInfo<Damage>& instance) {
                            std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
+                           for (const char* c = instance.param.what; *c; ++c)
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NtxForeignTest,
                                            Layout{"PageNumbers", page_numbers},
                                            // The checker takes the low bit of 0x0003 for the FOR flag.
                                            Layout{"OlderSignature", [](RawIndex& f) { f.put16(0, 0x0003); }, 1}),
-                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Layout>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 

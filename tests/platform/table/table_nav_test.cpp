@@ -59,7 +59,7 @@ TEST_F(TableNavTest, RecordOrderStopsAtBothEnds) {
                     {"skip past the end", skip(9), 6, true, false, false},
                     {"skip on the phantom", skip(1), 6, true, false, false},
                     {"back from the phantom", skip(-1), 5, false, false, false},
-                    {"three back from the phantom", [](Table& t) { return t.go_to(0) && t.skip(-3); }, 3, false,
+                    {"three back from the phantom", [](Table& table) { return table.go_to(0) && table.skip(-3); }, 3, false,
                      false, false},
                     {"go bottom", bottom(), 5, false, false, false},
                     {"far back", skip(-50), 1, false, true, false},
@@ -109,7 +109,7 @@ TEST_F(TableNavTest, IndexOrderWithDuplicatesAndBothEnds) {
                     {"back from the phantom", skip(-1), 3, false, false, false},
                     {"far back", skip(-10), 2, false, true, false},
                     {"go bottom", bottom(), 3, false, false, false},
-                    {"go to then skip", [](Table& t) { return t.go_to(4) && t.skip(1); }, 1, false, false, false},
+                    {"go to then skip", [](Table& table) { return table.go_to(4) && table.skip(1); }, 1, false, false, false},
                     {"skip -2", skip(-2), 5, false, false, false},
                     {"skip -1 to the first", skip(-1), 2, false, false, false},
                     {"skip -1 at the first", skip(-1), 2, false, true, false},
@@ -135,7 +135,7 @@ TEST_F(TableNavTest, SeekWithPartialAndSoftSearches) {
                     {"above every key, soft", seek("ZZ", true), 6, true, false, false},
                     {"longer than the key is cut to it", seek("ZINNIA    EN PLUS", false), 3, false, false, true},
                     {"case counts", seek("lys", true), 6, true, false, false},
-                    {"found is cleared by a move", [](Table& t) { return t.seek(Value("LYS"), false) && t.skip(1); },
+                    {"found is cleared by a move", [](Table& table) { return table.seek(Value("LYS"), false) && table.skip(1); },
                      1, false, false, false},
                 });
   // The setting of the work areas applies to the one-argument seek.
