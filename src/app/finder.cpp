@@ -45,7 +45,8 @@ class GuideTable {
   GuideTable()
       : state_(finder_state()),
         list_(*state_.list),
-        browser_(table_browser({kHeadingRow, 1, kTableBottom, 78}, state_.current, [this] { return count(); }, kFirstDataRow)) {
+        browser_(table_browser(
+            {kHeadingRow, 1, kTableBottom, 78}, state_.current, [this] { return count(); }, kFirstDataRow)) {
     browser_.set_colours(kTableColours);
     browser_.set_heading_separator("\xC4");
     add(std::string(), 1, [this] { return platform::pad_right(entry().mark, 1); },

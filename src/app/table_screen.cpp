@@ -41,8 +41,7 @@ bool is_move_key(int key) {
   }
 }
 
-ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count,
-                                  int bar_top) {
+ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count, int bar_top) {
   return ui::ScrolledBrowser(area, array_source(index, count), ui::SCROLLBARN(bar_top, kScrollCol, kTableBottom, "N/W"),
                              {[&index] { return index; }, count});
 }
