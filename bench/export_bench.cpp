@@ -36,15 +36,15 @@ void export_once(benchmark::State& state) {
   print::Answers& a = print::answers();
   a.abandoned = false;
   a.name = "EXPORT  ";
-  if (!print::OK_SAISIE("        ")) state.SkipWithError("the export file cannot be made");
-  print::MAKE_PRINT();
+  if (!print::check_form_answers("        ")) state.SkipWithError("the export file cannot be made");
+  print::run_print_job();
   if (a.abandoned) state.SkipWithError("the export stopped");
 }
 
 void BM_Export(benchmark::State& state, std::string path) {
   Unattended console;
   std::string error;
-  if (!guide::LIT_INIT_N(path, error)) {
+  if (!guide::open_guide(path, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -67,7 +67,7 @@ void BM_Export(benchmark::State& state, std::string path) {
       },
       [&] { bench::xor_read_write(path, export_file(), written); }, remove_output);
   print::reset_print();
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   state.counters["MB_out"] = static_cast<double>(written) / 1e6;
   state.counters["MB_in"] = static_cast<double>(bench::fs::file_size(path)) / 1e6;
 }

@@ -3,9 +3,9 @@
 //
 //   bench_guide_bench [--benchmark_filter=...]
 //
-// Probe: IS_NG over 1,000 guides of real size (copies of the real guides
+// Probe: is_guide_file over 1,000 guides of real size (copies of the real guides
 // when the shared folder holds them), against opening each, reading its
-// 378-byte header and closing it. Open: LIT_INIT_N and CLOSE_FILE, against
+// 378-byte header and closing it. Open: open_guide and close_guide_file, against
 // reading as many bytes from the start of the file as the opening read.
 // ReadAll: opening the guide and decoding every record reachable from its
 // menus, against reading the whole file.
@@ -74,7 +74,7 @@ void BM_Probe(benchmark::State& state) {
       state, "x_plain",
       [&] {
         std::string error, title;
-        for (const auto& f : files) benchmark::DoNotOptimize(guide::IS_NG(f, error, title));
+        for (const auto& f : files) benchmark::DoNotOptimize(guide::is_guide_file(f, error, title));
       },
       [&] { raw_header_loop(files); });
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
@@ -91,9 +91,9 @@ void BM_Open(benchmark::State& state, std::string path) {
       [&] {
         std::string error;
         long before = file::os_read_bytes();
-        if (!guide::LIT_INIT_N(path, error)) state.SkipWithError(error.c_str());
+        if (!guide::open_guide(path, error)) state.SkipWithError(error.c_str());
         bytes = file::os_read_bytes() - before;
-        guide::CLOSE_FILE();
+        guide::close_guide_file();
       },
       [&] { bench::xor_read(path, bytes); });
   state.counters["KB_read"] = static_cast<double>(bytes) / 1e3;
@@ -105,11 +105,11 @@ void BM_ReadAll(benchmark::State& state, std::string path) {
       state, "x_plain",
       [&] {
         std::string error;
-        if (!guide::LIT_INIT_N(path, error)) state.SkipWithError(error.c_str());
+        if (!guide::open_guide(path, error)) state.SkipWithError(error.c_str());
         auto report = test::walk_open_guide();
         if (report.failures) state.SkipWithError(report.first_failure.c_str());
         records = report.records;
-        guide::CLOSE_FILE();
+        guide::close_guide_file();
       },
       [&] { bench::xor_read(path); });
   state.counters["records"] = records;

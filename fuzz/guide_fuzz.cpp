@@ -33,11 +33,11 @@ void revisit_first_record() {
   for (int mode : {guide::action::kShow, guide::action::kNextPage, guide::action::kNextPage,
                    guide::action::kBack, guide::action::kItem, guide::action::kBack}) {
     visit.position = start;
-    guide::LIT_TXT_EN(type, mode);
+    guide::read_visit_record(type, mode);
     guide::Position target = 0;
-    for (int item = 1; item <= 3; ++item) guide::OK_MARK(item * 200, target);
-    guide::WHAT_PAGE();
-    guide::NBRE_ENTRY();
+    for (int item = 1; item <= 3; ++item) guide::is_paged_item_marked(item * 200, target);
+    guide::shown_entry_kind();
+    guide::entry_item_count();
   }
 }
 
@@ -45,7 +45,7 @@ void revisit_first_record() {
 // the menus down their items and links.
 void read_whole_records(std::size_t most) {
   std::vector<guide::Position> todo{guide::visit_start()};
-  for (const auto& menu : guide::TAKE_MENU())
+  for (const auto& menu : guide::guide_menus())
     for (std::size_t k = 1; k < menu.size(); ++k) todo.push_back(menu[k].position);
   std::unordered_set<guide::Position> seen;
   guide::Record record;
@@ -65,21 +65,21 @@ void read_raw_lines() {
   file::Handle h = file::open(kPath, file::Mode::kRead);
   if (h == file::kNoHandle) return;
   std::vector<std::string> lines(40);
-  guide::LIT_STRING(h, 40, lines, 1);
+  guide::read_text_lines(h, 40, lines, 1);
   std::vector<std::string> names(20);
-  guide::LIT_SEE(h, names, 20);
+  guide::read_link_names(h, names, 20);
   file::close(h);
 }
 
 void read_everything() {
   std::string error, title;
-  guide::IS_NG(kPath, error, title);
-  if (guide::LIT_INIT_N(kPath, error)) {
+  guide::is_guide_file(kPath, error, title);
+  if (guide::open_guide(kPath, error)) {
     quillor::test::walk_open_guide(2000);
     read_whole_records(2000);
     revisit_first_record();
   }
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   read_raw_lines();
   file::reset();
 }

@@ -41,7 +41,7 @@ file::MemoryBackend& files() {
 
 void export_guide(bool raw_chars) {
   std::string error;
-  if (!guide::LIT_INIT_N(kGuide, error)) return;
+  if (!guide::open_guide(kGuide, error)) return;
   auto hooks = print::hooks();
   hooks.guide_name = [] { return std::string(kGuide); };
   print::set_hooks(hooks);
@@ -54,7 +54,7 @@ void export_guide(bool raw_chars) {
   a.guide_list = 'N';
   a.name = "SORTIE  ";
   file::erase(kExport);
-  if (print::OK_SAISIE("        ")) print::MAKE_PRINT();
+  if (print::check_form_answers("        ")) print::run_print_job();
 }
 
 }  // namespace

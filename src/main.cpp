@@ -42,12 +42,12 @@ class OnTerminal {
 int run_program() {
   con::reset();
   diag::set_program_places(diag::find_program_places());
-  diag::ERRORSYS();
+  diag::install_error_handler();
   int code = 0;
   try {
     {
       OnTerminal screen;
-      code = app::MAIN();
+      code = app::run_main_loop();
     }
     if (const auto& stop = app::main_state().stopped)
       std::fprintf(stderr, "quillor : %s\n", app::stopped_line(*stop).c_str());

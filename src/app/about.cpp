@@ -20,8 +20,8 @@ std::vector<std::string> about_lines() {
   return lines;
 }
 
-void A_PROPOS() {
-  ui::DIALOG(ui::ctx::kAbout, ui::STYLE_NOTICE(), ui::Lines(about_lines()), " A propos "_cp, ui::kDialogOk);
+void show_about_box() {
+  ui::show_dialog(ui::ctx::kAbout, ui::notice_style(), ui::Lines(about_lines()), " A propos "_cp, ui::kDialogOk);
 }
 
 }  // namespace quillor::app

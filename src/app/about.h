@@ -13,6 +13,6 @@ inline constexpr const char* kProgramName = "Quillor";
 // Its lines (code page 437).
 std::vector<std::string> about_lines();
 // The box with one "Ok" button; returns when it is answered.
-void A_PROPOS();
+void show_about_box();
 
 }  // namespace quillor::app

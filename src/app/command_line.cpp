@@ -130,7 +130,7 @@ void take_path(const std::string& given, Request& request) {
   }
   file::close(handle);
   std::string reason, title;
-  if (!guide::IS_NG(path, reason, title)) {
+  if (!guide::is_guide_file(path, reason, title)) {
     request = refused(quoted(given) + " n'est pas un Norton Guide (" + cp437::to_utf8(reason) + ").");
     return;
   }

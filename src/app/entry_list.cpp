@@ -83,7 +83,7 @@ class EntryTable {
 
   void search(int key) {
     int found = current_;
-    if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, list_.texts)) {
+    if (find_by_first_letter(french::upper(static_cast<unsigned char>(key)), found, list_.texts)) {
       current_ = found;
       browser_.place(found_row(found, browser_.row_pos(), count_, browser_.row_count()));
     }
@@ -112,7 +112,7 @@ class EntryTable {
 
 }  // namespace
 
-guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
+guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
   con::KeepColour keep(kWindowColour);
   EntryTable table(list);
   const int n = table.count();
@@ -121,9 +121,9 @@ guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position,
     position.line %= guide::kPageItems;
     if (position.line == 0) position.line = guide::kPageItems;
   }
-  CALC_POS(n, kTableRows, position);
+  place_entry_list_view(n, kTableRows, position);
   table.prime(position.line, position.row);
-  ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+  ui::show_key_legend(status_line(), "W+/BG, GR+/BG");
 
   bool redraw_all = false;
   for (;;) {
@@ -136,14 +136,14 @@ guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position,
         position.row = table.browser().row_pos();
         return choice->action;
       }
-      ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+      ui::show_key_legend(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (is_move_key(key)) {
       table.browser().apply_key(key);
     } else if (key >= '!' && key <= '~') {
       table.search(key);
     } else if (key == keys::f(8) || key == keys::f(9)) {
-      SELECTION(list, key == keys::f(8) ? std::string_view() : guide::kMark);
+      set_all_marks(list, key == keys::f(8) ? std::string_view() : guide::kMark);
       redraw_all = true;
     } else if (key == ' ') {
       table.toggle_mark();

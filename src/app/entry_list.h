@@ -13,11 +13,11 @@ namespace quillor::app {
 // (element 7) as the wanted item and cursor row; writes the position and
 // the cursor row back as the code requires. `pages` is null for a list of
 // at most 250 items.
-guide::Action BROWSE_ENT(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
+guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
 
 // Sets the mark of every real item ("" or the mark byte); a trailing
 // "Suite des entrées..." item keeps its empty mark.
-void SELECTION(guide::EntryList& list, std::string_view mark);
+void set_all_marks(guide::EntryList& list, std::string_view mark);
 
 // The first view of a list: top item and cursor row (both 1-based).
 struct ViewStart {
@@ -29,6 +29,6 @@ struct ViewStart {
 ViewStart calc_view(int count, int rows, int wanted_item, int wanted_row);
 // The same on the visit's position record: element 6 becomes the top item,
 // element 7 the cursor row.
-void CALC_POS(int count, int rows, guide::VisitPosition& position);
+void place_entry_list_view(int count, int rows, guide::VisitPosition& position);
 
 }  // namespace quillor::app

@@ -15,13 +15,13 @@ ViewStart calc_view(int count, int rows, int wanted_item, int wanted_row) {
   return {item - (row - 1), row};
 }
 
-void CALC_POS(int count, int rows, guide::VisitPosition& position) {
+void place_entry_list_view(int count, int rows, guide::VisitPosition& position) {
   const ViewStart view = calc_view(count, rows, position.line, position.row);
   position.line = view.top;
   position.row = view.row;
 }
 
-void SELECTION(guide::EntryList& list, std::string_view mark) {
+void set_all_marks(guide::EntryList& list, std::string_view mark) {
   std::size_t real = list.marks.size();
   if (real > 0 && list.targets.size() == real && list.targets[real - 1] == guide::kContinuation) --real;
   for (std::size_t i = 0; i < real; ++i) list.marks[i] = std::string(mark);

@@ -65,7 +65,7 @@ enum class Written { kWhole, kReadFailed, kWriteFailed };
 // The open guide through `output`, its last block included.
 Written write_guide(const std::string& guide_path, Output& output) {
   const print::LineSink sink = output.sink();
-  const bool read = print::EXPORT_NG(guide_path, sink);
+  const bool read = print::export_whole_guide(guide_path, sink);
   if (!output.finish()) return Written::kWriteFailed;
   return read ? Written::kWhole : Written::kReadFailed;
 }
@@ -85,7 +85,7 @@ std::string to_stream(const std::string& guide_path, bool utf8, std::ostream& ou
   });
   switch (write_guide(guide_path, output)) {
     case Written::kWhole: return {};
-    case Written::kReadFailed: return read_failure(guide_path, guide::LIT_ERROR());
+    case Written::kReadFailed: return read_failure(guide_path, guide::last_error_text());
     case Written::kWriteFailed: break;
   }
   return "écriture impossible sur la sortie standard (" + reason_of(file::dos::kWriteFault) + ").";
@@ -102,7 +102,7 @@ std::string into(file::Handle h, const std::string& guide_path, bool utf8, const
   Output output(utf8, [h](std::string_view bytes) { return write_all(h, bytes); });
   const Written written = write_guide(guide_path, output);
   std::string failure;
-  if (written == Written::kReadFailed) failure = read_failure(guide_path, guide::LIT_ERROR());
+  if (written == Written::kReadFailed) failure = read_failure(guide_path, guide::last_error_text());
   if (written == Written::kWriteFailed || (failure.empty() && last && !last())) failure = write_failure(given);
   const bool closed = file::close(h);
   if (failure.empty() && !closed) failure = write_failure(given);
@@ -156,7 +156,7 @@ std::string to_path(const std::string& given, const std::string& guide_path, boo
 
 // Whether `output` reaches the open guide, by any name or link.
 bool is_the_guide(const std::string& output) {
-  return !output.empty() && file::exists(output) && file::same_file(guide::TAKE_HANDL(), output);
+  return !output.empty() && file::exists(output) && file::same_file(guide::guide_handle(), output);
 }
 
 }  // namespace
@@ -169,11 +169,11 @@ int export_guide(const Request& request, std::ostream& out, std::ostream& err) {
   } else if (is_the_guide(request.output)) {
     // One slip of completion must not put the export over its own guide.
     failure = quoted(request.output) + " est le guide exporté : -o demande un autre fichier.";
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   } else {
     failure = request.output.empty() ? to_stream(request.guide, request.utf8, out)
                                      : to_path(request.output, request.guide, request.utf8);
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
   if (failure.empty()) return 0;
   err << "quillor : " << failure << std::endl;

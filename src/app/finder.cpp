@@ -72,7 +72,7 @@ class GuideTable {
   void search(int key) {
     int found = state_.current;
     const auto title = [this](int i) { return std::string_view(list_[static_cast<std::size_t>(i - 1)].title); };
-    if (CHERCHER(french::upper(static_cast<unsigned char>(key)), found, count(), title)) {
+    if (find_by_first_letter(french::upper(static_cast<unsigned char>(key)), found, count(), title)) {
       state_.current = found;
       browser_.place(found_row(found, browser_.row_pos(), count(), browser_.row_count()));
     }
@@ -125,7 +125,7 @@ void take_given(FinderState& state) {
 
 void no_guide_found() {
   finder_state().none_found = true;
-  ui::DIALOG(ui::STYLE_WARNING(),
+  ui::show_dialog(ui::warning_style(),
              {""_cp, "Aucun 'Norton Guide' trouvé..."_cp, ""_cp, "Aller dans le répertoire du '.NG' à lire"_cp,
               "puis relancer le programme."_cp, ""_cp, "Fin de l'application !"_cp},
              " Problème ! "_cp, ui::kDialogOk);
@@ -138,13 +138,13 @@ void scan_guides() {
   if (state.list) return;
   state.current = state.row = 1;
   state.sort_key = kByTitle;
-  ui::WAITMSG("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
-  if (MAKE_LIST()) MAKE_TRI();
+  ui::open_wait_box("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
+  if (build_guide_list()) sort_guide_list();
   take_given(state);
-  ui::WAITMSG();
+  ui::close_wait_box();
 }
 
-bool IMPORT_NG(bool startup, std::int32_t& position) {
+bool run_finder(bool startup, std::int32_t& position) {
   FinderState& state = finder_state();
   scan_guides();
   if (!state.list || state.list->empty()) {
@@ -157,27 +157,27 @@ bool IMPORT_NG(bool startup, std::int32_t& position) {
   con::say(4, 0, "├"_cp);
   con::say(4, 79, "┤"_cp);
   con::say(1, 34, " Ouvrir... ", "G+/B");
-  const bool chosen = VISIBLE_NG(startup, position);
+  const bool chosen = browse_finder_table(startup, position);
   con::restore(under);
   return chosen;
 }
 
-bool VISIBLE_NG(bool startup, std::int32_t& position) {
+bool browse_finder_table(bool startup, std::int32_t& position) {
   if (!finder_state().list || finder_state().list->empty()) return false;
   con::KeepColour keep(kWindowColour);
   GuideTable table;
   table.prime();
-  ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
+  ui::show_key_legend(status_line(startup), "W+/BG, GR+/BG");
   bool redraw_all = false;
   for (;;) {
     table.redraw(redraw_all);
     redraw_all = false;
-    SAY_TEXT(2, 1, finder_state().current);
+    show_path_and_count(2, 1, finder_state().current);
     const int key = con::wait_key(0);
     if (const auto choice = run_bar_key(key, ui::ctx::kFinder, position)) {
       if (choice->action == guide::Action::kLeave) return true;
       if (choice->action == guide::Action::kShow) return false;
-      ui::LAIDE(status_line(startup), "W+/BG, GR+/BG");
+      ui::show_key_legend(status_line(startup), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (is_move_key(key)) {
       table.browser().apply_key(key);
@@ -187,7 +187,7 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
       search_from_list();
     } else if (key == keys::f(3)) {
       if (table.count() > 1) {
-        TRI_NG();
+        ask_sort_order();
         redraw_all = true;
       }
     } else if (key == keys::kEnter) {
@@ -203,19 +203,19 @@ bool VISIBLE_NG(bool startup, std::int32_t& position) {
   }
 }
 
-void SAY_TEXT(int row, int column, int index) {
-  const GuideList& list = GET_LIST_N();
+void show_path_and_count(int row, int column, int index) {
+  const GuideList& list = finder_guide_list();
   if (index < 1 || index > static_cast<int>(list.size())) return;
   con::say(row, column, path_count_line(list[static_cast<std::size_t>(index - 1)].path, index,
                                         static_cast<int>(list.size())));
 }
 
-void TRI_NG() {
+void ask_sort_order() {
   FinderState& state = finder_state();
   const con::Saved under = con::save({9, 30, 15, 50});
   con::KeepColour keep("GR+/W");
   con::box({9, 30, 14, 48}, ui::kFrameSingleFill);
-  ui::SHADOW(10, 32, 15, 50);
+  ui::draw_shadow(10, 32, 15, 50);
   con::say(9, 36, " Trier ", "W+/W");
   const std::vector<std::string> items = {" Par le titre  ", " Par le nom    ", " Par la taille ", " par la date   "};
   platform::PickList pick;
@@ -236,7 +236,7 @@ void TRI_NG() {
     con::say(9, 31, " Tri en Cours", "W+/W");
     con::say(9, 44, "...", "W+*/W");
     con::flush();
-    MAKE_TRI();
+    sort_guide_list();
   }
   con::restore(under);
 }

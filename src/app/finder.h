@@ -33,13 +33,13 @@ struct FinderState {
   // directory ("" = the current directory).
   std::string folder;
   // The guide named on the command line while it is open and not yet in the
-  // list: NOM_NG answers it. The first scan marks it as the guide chosen last.
+  // list: chosen_guide_path answers it. The first scan marks it as the guide chosen last.
   std::string given;
   // The scan found no guide at all, and the user was told so.
   bool none_found = false;
 };
 FinderState& finder_state();
-// Forgets the list (the next IMPORT_NG scans again). For tests.
+// Forgets the list (the next run_finder scans again). For tests.
 void reset_finder();
 
 // Scans the folders for guides, behind the wait box, unless done already:
@@ -51,27 +51,27 @@ void scan_guides();
 // is the entry list on screen, which a guide menu item picked on the bar
 // inside the finder changes. True when a guide was chosen (or the guide
 // was left through the bar).
-bool IMPORT_NG(bool startup, std::int32_t& position);
-// The interactive table; same arguments and result as IMPORT_NG.
-bool VISIBLE_NG(bool startup, std::int32_t& position);
+bool run_finder(bool startup, std::int32_t& position);
+// The interactive table; same arguments and result as run_finder.
+bool browse_finder_table(bool startup, std::int32_t& position);
 
 // Builds the list from the directories; true when it holds an entry.
-bool MAKE_LIST();
+bool build_guide_list();
 // Appends one entry per "*.NG" file of `directory` (ending with "/").
-void LIT_DIR(const std::string& directory);
+void add_folder_guides(const std::string& directory);
 // The 30-column file information of an entry. A name part longer than 8
 // columns is cut and ends with "~1" (un_nom~1), until number_cut_names
 // gives it the number that sets it apart in the list.
-std::string FORMAT_FIC(const file::DirEntry& file);
+std::string format_file_columns(const file::DirEntry& file);
 // Gives each cut name of the list, in list order, the lowest number that no
 // other entry shows, so that no two guides look alike.
 void number_cut_names(GuideList& list);
 // Sorts the list by the current sort key.
-void MAKE_TRI();
+void sort_guide_list();
 // The sort-choice box.
-void TRI_NG();
+void ask_sort_order();
 // The path-and-count line for entry `index`, written at (row, column).
-void SAY_TEXT(int row, int column, int index);
+void show_path_and_count(int row, int column, int index);
 // Its text: " Chemin = " and the directory of `path`, then the count part
 // "  3/12 Entrées", in 77 columns.
 std::string path_count_line(const std::string& path, int index, int count);
@@ -79,10 +79,10 @@ std::string path_count_line(const std::string& path, int index, int count);
 // Path of the guide to open: the guide given on the command line until the
 // list holds it, else the guide chosen last (the one with the open-guide
 // mark), or the highlighted entry when none was chosen yet.
-std::string NOM_NG();
+std::string chosen_guide_path();
 // The whole list (empty before the first scan).
-const GuideList& GET_LIST_N();
+const GuideList& finder_guide_list();
 // Gives the guide chosen last a new title (after a title repair).
-void TITRE_LIST(const std::string& title);
+void retitle_chosen_guide(const std::string& title);
 
 }  // namespace quillor::app

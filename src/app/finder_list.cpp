@@ -79,7 +79,7 @@ std::tuple<int, int, int> date_key(const std::string& info) {
   return {yy < 80 ? 2000 + yy : 1900 + yy, field(3), field(0)};
 }
 
-// The entry NOM_NG and TITRE_LIST answer for.
+// The entry chosen_guide_path and retitle_chosen_guide answer for.
 GuideListEntry* chosen_entry() {
   if (!finder_state().given.empty() || !finder_state().list || finder_state().list->empty()) return nullptr;
   auto& list = *finder_state().list;
@@ -96,7 +96,7 @@ FinderState& finder_state() { return platform::module_state<FinderState>(reset_f
 
 void reset_finder() { finder_state() = FinderState{}; }
 
-std::string FORMAT_FIC(const file::DirEntry& file) {
+std::string format_file_columns(const file::DirEntry& file) {
   return name_columns(shown_name(file.name), 1) + platform::pad_left(std::to_string(file.size), 8) + "  " +
          short_date(file.mtime);
 }
@@ -121,7 +121,7 @@ void number_cut_names(GuideList& list) {
   }
 }
 
-void MAKE_TRI() {
+void sort_guide_list() {
   if (!finder_state().list) return;
   auto& list = *finder_state().list;
   auto by = [&list](auto key) {
@@ -149,15 +149,15 @@ std::string path_count_line(const std::string& path, int index, int count) {
   return platform::pad_right(p, static_cast<int>(77 - n.size())) + n;
 }
 
-std::string NOM_NG() {
+std::string chosen_guide_path() {
   if (!finder_state().given.empty()) return finder_state().given;
   const GuideListEntry* entry = chosen_entry();
   return entry ? entry->path : std::string();
 }
 
-const GuideList& GET_LIST_N() { return finder_state().list ? *finder_state().list : kNoList; }
+const GuideList& finder_guide_list() { return finder_state().list ? *finder_state().list : kNoList; }
 
-void TITRE_LIST(const std::string& title) {
+void retitle_chosen_guide(const std::string& title) {
   if (GuideListEntry* entry = chosen_entry()) entry->title = title;
 }
 

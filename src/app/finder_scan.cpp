@@ -27,19 +27,19 @@ std::string home_directory() {
 
 }  // namespace
 
-bool MAKE_LIST() {
+bool build_guide_list() {
   FinderState& state = finder_state();
   state.list.emplace();
   const std::string here =
-      state.folder.empty() ? diag::CURDRIVE() + with_slash(file::current_dir()) : with_slash(state.folder);
-  LIT_DIR(here);
+      state.folder.empty() ? diag::current_drive() + with_slash(file::current_dir()) : with_slash(state.folder);
+  add_folder_guides(here);
   const std::string home = home_directory();
-  if (!home.empty() && home != here) LIT_DIR(home);
+  if (!home.empty() && home != here) add_folder_guides(home);
   number_cut_names(*state.list);
   return !state.list->empty();
 }
 
-void LIT_DIR(const std::string& directory) {
+void add_folder_guides(const std::string& directory) {
   FinderState& state = finder_state();
   if (!state.list) state.list.emplace();
   // The probe's opening of each file gives its size and date: the listing
@@ -50,7 +50,7 @@ void LIT_DIR(const std::string& directory) {
     std::string reason;
     std::string title;
     file::FileCheck check;
-    const bool usable = guide::IS_NG(path, reason, title, check);
+    const bool usable = guide::is_guide_file(path, reason, title, check);
     if (check.opened) {
       found.size = check.size;
       found.mtime = check.mtime;
@@ -58,7 +58,7 @@ void LIT_DIR(const std::string& directory) {
       file::describe(path, found);
     }
     state.list->push_back(GuideListEntry{usable ? std::string() : std::string(1, '!'),
-                                         usable ? title : platform::centre(reason, kTitleWidth), FORMAT_FIC(found),
+                                         usable ? title : platform::centre(reason, kTitleWidth), format_file_columns(found),
                                          std::move(path)});
   }
 }

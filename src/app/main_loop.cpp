@@ -51,7 +51,7 @@ void too_few_handles(int free) {
   ::getrlimit(RLIMIT_NOFILE, &limits);
   const long long now = limits.rlim_cur == RLIM_INFINITY ? 0 : static_cast<long long>(limits.rlim_cur);
   const std::string needed = std::to_string(now + kMinHandles - free);
-  ui::DIALOG(ui::STYLE_ALERT(),
+  ui::show_dialog(ui::alert_style(),
              {""_cp, "Le nombre maximum de fichiers"_cp, "pouvant être ouvert est insuffisant..."_cp, ""_cp,
               "Relever la limite des fichiers ouverts :"_cp, "'ulimit -n " + needed + "' dans le shell qui le lance",
               ""_cp, "Vous allez quitter le programme !"_cp},
@@ -73,23 +73,23 @@ void set_up_console() {
 // on screen; gives whether a guide was chosen.
 bool start_up() {
   auto& s = menu_state();
-  CREE_MENU();
-  ui::BARDISPLAY(s.bar);
-  ui::LAIDE(kContinue, kLegendColours);
-  A_PROPOS();
-  ui::LAIDE("", kLegendColours);
-  ui::BARINSTALL(s.bar);
-  ui::PROMPTGRAY(s.menus.front(), bar_id(MenuItem::kOpen));
-  TEST_MEMOR();
-  notes::POSTITTODA();
+  create_file_bar();
+  ui::display_bar(s.bar);
+  ui::show_key_legend(kContinue, kLegendColours);
+  show_about_box();
+  ui::show_key_legend("", kLegendColours);
+  ui::install_bar(s.bar);
+  ui::grey_prompt(s.menus.front(), bar_id(MenuItem::kOpen));
+  check_free_memory();
+  notes::remind_notes_due();
   std::int32_t position = guide::kNone;
   // A guide named on the command line is opened without the finder; the
   // folders are scanned all the same, while no guide is open.
   const bool given = !finder_state().given.empty();
   if (given) scan_guides();
-  bool chosen = given || IMPORT_NG(true, position);
-  ui::PROMPTENAB(s.menus.front(), bar_id(MenuItem::kOpen));
-  main_state().last_choice = MENUCHOICE();
+  bool chosen = given || run_finder(true, position);
+  ui::enable_prompt(s.menus.front(), bar_id(MenuItem::kOpen));
+  main_state().last_choice = last_bar_choice();
   return chosen;
 }
 
@@ -97,13 +97,13 @@ bool start_up() {
 // opened or read (`message` then says why, unless a break ended the visit).
 bool open_and_visit(std::string& message) {
   auto& s = menu_state();
-  if (!guide::LIT_INIT_N(NOM_NG(), message)) return false;
-  ui::BARDISPLAY(s.bar);
-  ui::BARINSTALL(s.bar);
-  CHECK_MENU(MenuChoice{1, 1}, true);
-  bool ok = GERE_NG(s.menus, message);
-  main_state().last_choice = MENUCHOICE();
-  CLOSE_NG();
+  if (!guide::open_guide(chosen_guide_path(), message)) return false;
+  ui::display_bar(s.bar);
+  ui::install_bar(s.bar);
+  move_check_mark(MenuChoice{1, 1}, true);
+  bool ok = visit_guide(s.menus, message);
+  main_state().last_choice = last_bar_choice();
+  close_guide();
   return ok;
 }
 
@@ -114,12 +114,12 @@ void main_loop() {
     st.go_on = open_and_visit(message);
     if (st.go_on) continue;
     if (!message.empty()) {
-      ui::LAIDE(kContinue, kLegendColours);
-      ui::SAY_ERROR(message);
+      ui::show_key_legend(kContinue, kLegendColours);
+      ui::show_read_error(message);
     }
     std::int32_t position = guide::kNone;
-    st.go_on = IMPORT_NG(true, position);
-    st.last_choice = MENUCHOICE();
+    st.go_on = run_finder(true, position);
+    st.last_choice = last_bar_choice();
   }
 }
 
@@ -133,10 +133,10 @@ bool has_guide_list() {
 // finder again, then the main loop.
 void back_to_guide_list() {
   auto& st = main_state();
-  CLOSE_NG();
+  close_guide();
   std::int32_t position = guide::kNone;
-  st.go_on = IMPORT_NG(true, position);
-  st.last_choice = MENUCHOICE();
+  st.go_on = run_finder(true, position);
+  st.last_choice = last_bar_choice();
   main_loop();
 }
 
@@ -163,7 +163,7 @@ int run_with_console() {
   } catch (const platform::ProgramEnd& end) {
     code = end.code;  // after the error report
   }
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   // Every table is closed here, not left to the end of the process.
   table::close_all();
   return code;
@@ -204,7 +204,7 @@ std::vector<int> open_descriptors(int limit) {
 
 // The limit on descriptors less those already open: no file is opened to
 // count, so the answer costs the same whatever the limit.
-HandleCount COUNT_HDLE() {
+HandleCount count_free_handles() {
   rlimit limits{};
   if (::getrlimit(RLIMIT_NOFILE, &limits) != 0) return {0, -2};
   const int limit = limits.rlim_cur == RLIM_INFINITY || limits.rlim_cur > static_cast<rlim_t>(INT_MAX)
@@ -221,11 +221,11 @@ HandleCount COUNT_HDLE() {
 
 std::int64_t system_free_memory() { return diag::free_memory(); }
 
-bool TEST_MEMOR() {
+bool check_free_memory() {
   const auto& probe = main_state().free_memory;
   std::int64_t free = probe ? probe() : system_free_memory();
   if (free < 0 || free >= kMinMemory) return true;
-  ui::DIALOG(ui::STYLE_ALERT(),
+  ui::show_dialog(ui::alert_style(),
              {""_cp, "La mémoire vive est proche de la saturation..."_cp, ""_cp,
               "Si vous ouvrez d'autres modules ou si vous n'en"_cp,
               "refermez pas, l'application peut 'planter' d'un"_cp, "moment à l'autre..."_cp, ""_cp,
@@ -234,27 +234,27 @@ bool TEST_MEMOR() {
   return false;
 }
 
-int NOHOTKEY(bool remove) {
+int suspend_bar_keys(bool remove) {
   int bar = menu_state().bar;
-  return remove ? ui::BARDEINSTA(bar) : ui::BARINSTALL(bar);
+  return remove ? ui::uninstall_bar(bar) : ui::install_bar(bar);
 }
 
-int MAIN() {
+int run_main_loop() {
   platform::Activation active("MAIN");
   auto& st = main_state();
   st.last_choice = MenuItem::kNone;
   st.go_on = false;
-  if (const int free = COUNT_HDLE().free; free < kMinHandles) {
+  if (const int free = count_free_handles().free; free < kMinHandles) {
     too_few_handles(free);
     return 1;
   }
   // No bar and no guide open yet.
   reset_menu();
-  set_side_tool(MenuItem::kCalendar, calendar::CALENDRIER);
+  set_side_tool(MenuItem::kCalendar, calendar::run_calendar);
   // A tool a test has put in front stays.
-  if (!has_side_tool(MenuItem::kPostIt)) set_side_tool(MenuItem::kPostIt, notes::POSTIT);
+  if (!has_side_tool(MenuItem::kPostIt)) set_side_tool(MenuItem::kPostIt, notes::run_notes);
   reset_visit();
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   install_menu_hook();
   install_report_hooks();
   help::install_help();

@@ -18,7 +18,7 @@ struct HandleCount {
   int free = 0;     // 1
   int highest = 0;  // 2
 };
-HandleCount COUNT_HDLE();
+HandleCount count_free_handles();
 
 // Fewest free files the program runs with, and the memory below which it warns.
 inline constexpr int kMinHandles = 12;
@@ -26,17 +26,17 @@ inline constexpr std::int64_t kMinMemory = 64 * 1024;
 
 // True when memory is sufficient; otherwise shows the memory warning and
 // gives false.
-bool TEST_MEMOR();
+bool check_free_memory();
 
 // Takes the bar's activation keys off (true) or puts them back (false);
 // gives the bar handle.
-int NOHOTKEY(bool remove);
+int suspend_bar_keys(bool remove);
 
 // Runs the program on the console's current backend and gives its exit
 // code (0 for an ordinary end). The caller installs the backend.
-int MAIN();
+int run_main_loop();
 
-// What MAIN keeps for the run, and the probes tests replace.
+// What run_main_loop keeps for the run, and the probes tests replace.
 struct MainState {
   MenuItem last_choice = MenuItem::kNone;  // the bar's last fixed item chosen
   bool go_on = false;      // a guide to work on

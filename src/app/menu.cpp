@@ -50,7 +50,7 @@ constexpr int kGuidePrompts = 100;
 
 void grey_missing_tools(int menu) {
   for (MenuItem tool : {MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt})
-    if (!has_side_tool(tool)) ui::PROMPTGRAY(menu, bar_id(tool));
+    if (!has_side_tool(tool)) ui::grey_prompt(menu, bar_id(tool));
 }
 
 // The 1-based bar position of a guide prompt's menu: after "Fichier".
@@ -77,12 +77,12 @@ std::optional<MenuChoice> guide_prompt(int id) {
   return MenuChoice{id / kGuidePrompts, id % kGuidePrompts};
 }
 
-BarKeysOff::BarKeysOff() : were_on_(ui::BARISINSTA()) {
-  if (were_on_) NOHOTKEY(true);
+BarKeysOff::BarKeysOff() : were_on_(ui::is_bar_installed()) {
+  if (were_on_) suspend_bar_keys(true);
 }
 
 BarKeysOff::~BarKeysOff() {
-  if (were_on_) NOHOTKEY(false);
+  if (were_on_) suspend_bar_keys(false);
 }
 
 MenuState& menu_state() { return platform::module_state<MenuState>(reset_menu_state); }
@@ -104,57 +104,57 @@ void set_side_tool(MenuItem item, SideTool tool) {
 
 bool has_side_tool(MenuItem item) { return menu_state().tools.contains(item); }
 
-void CREE_MENU() {
+void create_file_bar() {
   auto& s = menu_state();
-  // BARNEW takes the discarded bar's keys off, the closed guide's Alt letters among them.
-  s.bar = ui::BARNEW();
-  int m = ui::MENUNEW("~Fichier"_cp);
-  ui::PROMPTADD(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
-  ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, bar_id(MenuItem::kPrint), "Im~primer...      Alt-P"_cp, {}, "Imprimer tout ou partie du~Guide~Norton"_cp);
-  ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, bar_id(MenuItem::kCalendar), "~Calendrier"_cp, {}, "Affiche un~calendrier perpétuel"_cp);
-  ui::PROMPTADD(m, bar_id(MenuItem::kPostIt), "Post-~It"_cp, {}, "Accéder au gestionnaire de~Post-It"_cp);
-  ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, bar_id(MenuItem::kAbout), "~A propos..."_cp, {}, "A propos du programme..."_cp);
-  ui::PROMPTADDL(m);
-  ui::PROMPTADD(m, bar_id(MenuItem::kQuit), "~Quitter         Ctrl-Q"_cp, {}, "Quitter l'application"_cp);
+  // create_bar takes the discarded bar's keys off, the closed guide's Alt letters among them.
+  s.bar = ui::create_bar();
+  int m = ui::create_menu("~Fichier"_cp);
+  ui::add_prompt(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
+  ui::add_separator(m);
+  ui::add_prompt(m, bar_id(MenuItem::kPrint), "Im~primer...      Alt-P"_cp, {}, "Imprimer tout ou partie du~Guide~Norton"_cp);
+  ui::add_separator(m);
+  ui::add_prompt(m, bar_id(MenuItem::kCalendar), "~Calendrier"_cp, {}, "Affiche un~calendrier perpétuel"_cp);
+  ui::add_prompt(m, bar_id(MenuItem::kPostIt), "Post-~It"_cp, {}, "Accéder au gestionnaire de~Post-It"_cp);
+  ui::add_separator(m);
+  ui::add_prompt(m, bar_id(MenuItem::kAbout), "~A propos..."_cp, {}, "A propos du programme..."_cp);
+  ui::add_separator(m);
+  ui::add_prompt(m, bar_id(MenuItem::kQuit), "~Quitter         Ctrl-Q"_cp, {}, "Quitter l'application"_cp);
   grey_missing_tools(m);
-  ui::MENUHELP(m, ui::ctx::kFileMenu);
-  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kOpen), keys::alt('O'));
-  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kPrint), keys::alt('P'));
-  ui::PROMPTQUIC(s.bar, m, bar_id(MenuItem::kQuit), keys::ctrl('Q'));
-  ui::MENUADD(s.bar, m);
+  ui::set_menu_help(m, ui::ctx::kFileMenu);
+  ui::add_quick_key(s.bar, m, bar_id(MenuItem::kOpen), keys::alt('O'));
+  ui::add_quick_key(s.bar, m, bar_id(MenuItem::kPrint), keys::alt('P'));
+  ui::add_quick_key(s.bar, m, bar_id(MenuItem::kQuit), keys::ctrl('Q'));
+  ui::add_menu(s.bar, m);
   s.menus.assign(1, m);
 }
 
-void MAKE_MENU(const guide::MenuList& menus, const guide::GuideHeader& header) {
+void add_guide_menus(const guide::MenuList& menus, const guide::GuideHeader& header) {
   auto& s = menu_state();
   std::string taken_titles(kTakenTitleLetters);
   for (std::size_t m = 1; m <= menus.size(); ++m) {
     const guide::Menu& source = menus[m - 1];
-    int handle = ui::MENUNEW(MAKE_HOTKE(source.empty() ? std::string_view{} : source.front().text, taken_titles));
+    int handle = ui::create_menu(mark_hot_letter(source.empty() ? std::string_view{} : source.front().text, taken_titles));
     s.menus.push_back(handle);
-    ui::MENUHELP(handle, ui::ctx::kGuideMenu);
+    ui::set_menu_help(handle, ui::ctx::kGuideMenu);
     std::string taken_items;
     for (std::size_t k = 1; k < source.size(); ++k) {
       const int id = bar_id(MenuChoice{static_cast<int>(m), static_cast<int>(k)});
-      ui::PROMPTADD(handle, id, MAKE_HOTKE(source[k].text, taken_items));
+      ui::add_prompt(handle, id, mark_hot_letter(source[k].text, taken_items));
     }
-    ui::MENUADD(s.bar, handle);
+    ui::add_menu(s.bar, handle);
   }
-  int infos = ui::MENUNEW("~Infos NG"_cp);
-  ui::PROMPTADD(infos, bar_id(MenuItem::kHeader), "~En-tête"_cp, {}, "Lit l'en-tête du~Guide~Norton"_cp);
-  ui::PROMPTADD(infos, bar_id(MenuItem::kBug), "~Bug"_cp, {}, "Corriger un bug du~Guide~Norton"_cp);
-  ui::MENUHELP(infos, ui::ctx::kInfoMenu);
-  ui::MENUADD(s.bar, infos);
+  int infos = ui::create_menu("~Infos NG"_cp);
+  ui::add_prompt(infos, bar_id(MenuItem::kHeader), "~En-tête"_cp, {}, "Lit l'en-tête du~Guide~Norton"_cp);
+  ui::add_prompt(infos, bar_id(MenuItem::kBug), "~Bug"_cp, {}, "Corriger un bug du~Guide~Norton"_cp);
+  ui::set_menu_help(infos, ui::ctx::kInfoMenu);
+  ui::add_menu(s.bar, infos);
   s.menus.push_back(infos);
-  if (header.defect.empty()) ui::PROMPTGRAY(infos, bar_id(MenuItem::kBug));
+  if (header.defect.empty()) ui::grey_prompt(infos, bar_id(MenuItem::kBug));
 }
 
-void install_menu_hook() { guide::set_menu_hook(MAKE_MENU); }
+void install_menu_hook() { guide::set_menu_hook(add_guide_menus); }
 
-std::string MAKE_HOTKE(std::string_view text, std::string& used) {
+std::string mark_hot_letter(std::string_view text, std::string& used) {
   std::string result(text);
   for (std::size_t i = 0; i < result.size(); ++i) {
     auto c = static_cast<unsigned char>(result[i]);
@@ -168,19 +168,19 @@ std::string MAKE_HOTKE(std::string_view text, std::string& used) {
   return platform::trim_both(result);
 }
 
-BarChoice CHOIX_MENU(std::int32_t& position) {
+BarChoice handle_bar_choice(std::int32_t& position) {
   auto& s = menu_state();
-  const int id = ui::BARMENUCHO(s.bar);
+  const int id = ui::bar_choice(s.bar);
   if (con::last_key() == keys::kEsc) return {};
   const BarChoice stay{guide::Action::kStay, fixed_item(id)};
   const BarChoice leave{guide::Action::kLeave};
   switch (fixed_item(id)) {
     case MenuItem::kOpen: {
       int menu = fichier();
-      ui::PROMPTGRAY(menu, id);
+      ui::grey_prompt(menu, id);
       std::int32_t before = position;
-      bool chosen = IMPORT_NG(false, position);
-      ui::PROMPTENAB(menu, id);
+      bool chosen = run_finder(false, position);
+      ui::enable_prompt(menu, id);
       if (chosen) return leave;
       return position != before ? BarChoice{guide::Action::kShow} : stay;
     }
@@ -196,37 +196,37 @@ BarChoice CHOIX_MENU(std::int32_t& position) {
       return stay;
     }
     case MenuItem::kAbout:
-      without_bar_keys([] { A_PROPOS(); });
+      without_bar_keys([] { show_about_box(); });
       return stay;
     case MenuItem::kQuit:
       return leave;
     case MenuItem::kHeader:
-      without_bar_keys([] { ui::DIALOG(ui::ctx::kHeaderBox, ui::STYLE_NOTICE(), ui::Lines(guide::INFO_ENTET()), " En-tête "_cp, ui::kDialogOk); });
+      without_bar_keys([] { ui::show_dialog(ui::ctx::kHeaderBox, ui::notice_style(), ui::Lines(guide::header_info_lines()), " En-tête "_cp, ui::kDialogOk); });
       return stay;
     case MenuItem::kBug:
-      return without_bar_keys([&] { return INFO_BUG(s.menus) ? stay : leave; });
+      return without_bar_keys([&] { return repair_title(s.menus) ? stay : leave; });
     case MenuItem::kNone:
       break;
   }
   if (const std::optional<MenuChoice> prompt = guide_prompt(id)) {
-    position = guide::LIT_PTR(prompt->menu, prompt->prompt + 1);
-    CHECK_MENU(*prompt, false);
+    position = guide::menu_prompt_target(prompt->menu, prompt->prompt + 1);
+    move_check_mark(*prompt, false);
     return BarChoice{guide::Action::kShow};
   }
   return {};
 }
 
-void CHECK_MENU(MenuChoice prompt, bool first) {
-  TEST_MEMOR();
+void move_check_mark(MenuChoice prompt, bool first) {
+  check_free_memory();
   auto& s = menu_state();
   if (!first && s.marked) {
-    if (int old = menu_at(bar_position(*s.marked))) ui::PROMPTUNCH(old, bar_id(*s.marked));
+    if (int old = menu_at(bar_position(*s.marked))) ui::uncheck_prompt(old, bar_id(*s.marked));
   }
   // A record naming a menu the guide does not have (or none) only loses the mark.
-  if (int target = menu_at(bar_position(prompt))) ui::PROMPTCHEC(target, bar_id(prompt));
+  if (int target = menu_at(bar_position(prompt))) ui::check_prompt(target, bar_id(prompt));
   s.marked = prompt;
 }
 
-MenuItem MENUCHOICE() { return fixed_item(ui::BARMENUCHO(menu_state().bar)); }
+MenuItem last_bar_choice() { return fixed_item(ui::bar_choice(menu_state().bar)); }
 
 }  // namespace quillor::app

@@ -18,16 +18,16 @@
 namespace quillor::app {
 
 // A side tool run by an item of "Fichier" (12 print, 13 calendar, 14
-// Post-It). An item whose tool is not installed is greyed by CREE_MENU;
-// installing one (before the next CREE_MENU) makes it selectable.
+// Post-It). An item whose tool is not installed is greyed by create_file_bar;
+// installing one (before the next create_file_bar) makes it selectable.
 using SideTool = std::function<void()>;
 
 struct MenuState {
-  int bar = 0;                      // the bar handle (0 before CREE_MENU)
+  int bar = 0;                      // the bar handle (0 before create_file_bar)
   std::vector<int> menus;           // menu handles in bar order: [0] "Fichier",
                                     // then the guide's menus, then "Infos NG"
   std::optional<MenuChoice> marked;  // the guide prompt that carries the check mark
-  // Printing is part of the program; the other tools are installed by MAIN.
+  // Printing is part of the program; the other tools are installed by run_main_loop.
   std::map<MenuItem, SideTool> tools{{MenuItem::kPrint, run_print}};
 };
 MenuState& menu_state();
@@ -35,7 +35,7 @@ MenuState& menu_state();
 // side tool.
 void reset_menu_state();
 // Forgets the bar and the check mark without touching the screen; the side
-// tools stay, since MAIN starts with it and then installs its own.
+// tools stay, since run_main_loop starts with it and then installs its own.
 void reset_menu();
 
 void set_side_tool(MenuItem item, SideTool tool);
@@ -43,27 +43,27 @@ bool has_side_tool(MenuItem item);
 
 // A new bar holding "Fichier" only, with its quick keys Alt-O, Alt-P and
 // Ctrl-Q. Does not display or install the bar.
-void CREE_MENU();
+void create_file_bar();
 // Appends the guide's menus and "Infos NG" to the bar ("Bug" greyed unless
 // the header carries the title defect mark).
-void MAKE_MENU(const guide::MenuList& menus, const guide::GuideHeader& header);
-// Makes MAKE_MENU the guide module's menu hook (called by every opening).
+void add_guide_menus(const guide::MenuList& menus, const guide::GuideHeader& header);
+// Makes add_guide_menus the guide module's menu hook (called by every opening).
 void install_menu_hook();
 
 // `text` trimmed, with "~" before its first letter whose capital is not in
 // `used`; that capital is appended to `used`. No free letter: no "~".
-std::string MAKE_HOTKE(std::string_view text, std::string& used);
+std::string mark_hot_letter(std::string_view text, std::string& used);
 
 // What the user chose on the bar, for the browser that was running; a
 // guide prompt makes `position` its entry list.
-BarChoice CHOIX_MENU(std::int32_t& position);
+BarChoice handle_bar_choice(std::int32_t& position);
 
 // Moves the check mark to the guide prompt `prompt`; `first` = no mark to
 // remove yet. Runs the memory check first.
-void CHECK_MENU(MenuChoice prompt, bool first);
+void move_check_mark(MenuChoice prompt, bool first);
 
 // The fixed item the bar chose last (kNone for a guide prompt or nothing).
-MenuItem MENUCHOICE();
+MenuItem last_bar_choice();
 
 // The bar's activation keys off for the life of a scope (a side tool, the
 // search), so that F10, the Alt letters and the quick keys cannot reopen

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<print::ListedGuide> listed_guides() {
   std::vector<print::ListedGuide> guides;
-  const GuideList& list = GET_LIST_N();
+  const GuideList& list = finder_guide_list();
   guides.reserve(list.size());
   for (const GuideListEntry& entry : list) guides.push_back({entry.title, entry.info, entry.path});
   return guides;
@@ -24,14 +24,14 @@ std::vector<print::ListedGuide> listed_guides() {
 void install_print_hooks() {
   print::Hooks hooks;
   hooks.guide_list = listed_guides;
-  hooks.guide_name = [] { return NOM_NG(); };
-  hooks.memory_ok = [] { return TEST_MEMOR(); };
+  hooks.guide_name = [] { return chosen_guide_path(); };
+  hooks.memory_ok = [] { return check_free_memory(); };
   print::set_hooks(std::move(hooks));
 }
 
 void run_print() {
   install_print_hooks();
-  print::IMPRIM_NG();
+  print::print_guide();
 }
 
 }  // namespace quillor::app

@@ -8,7 +8,7 @@ namespace quillor::app {
 void install_report_hooks() {
   diag::ReportHooks hooks;
   hooks.handles = [] {
-    const HandleCount count = COUNT_HDLE();
+    const HandleCount count = count_free_handles();
     return diag::HandleFigures{count.free, count.highest};
   };
   diag::set_report_hooks(std::move(hooks));

@@ -51,7 +51,7 @@ Places places_from(bool text_viewer);
 
 // The box: the text, then the button. kNone when abandoned (Escape); the
 // text chosen is in search_state().text.
-Scope RECHERCHE(const Places& places);
+Scope run_search_box(const Places& places);
 
 // The next match of `needle` in `lines` after `from` (or at it, with
 // `inclusive`), wrapping once to the first line: `wrapped` tells whether
@@ -70,7 +70,7 @@ void search_from_list();
 // (kAll) for the text chosen last, under the gauge, and shows the list of
 // the entries found; returns once the user leaves it. The screen is given
 // back as it was.
-void RESULTS(Scope scope);
+void show_search_results(Scope scope);
 
 // The entries holding the text in the guide at `path`, read aside; false
 // when the guide cannot be opened, or when some of its records could not
@@ -82,6 +82,6 @@ bool search_guide_file(const std::string& path, const guide::Needle& needle, std
 // Shows one entry found, opened aside with its guide: a text with the
 // match highlighted, a list with the item under the cursor; links and
 // items can be followed, Escape goes back the way it came and then leaves.
-void SHOW_FOUND(const Found& found, const guide::Needle& needle);
+void show_found_entry(const Found& found, const guide::Needle& needle);
 
 }  // namespace quillor::app

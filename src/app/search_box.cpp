@@ -56,7 +56,7 @@ std::string_view legend(bool on_buttons) {
 void draw_box() {
   colour::set(kBoxColour);
   con::box(kBox, ui::kFrameSingleFill);
-  ui::SHADOW(kBox.top + 1, kBox.left + 2, kBox.bottom + 1, kBox.right + 2);
+  ui::draw_shadow(kBox.top + 1, kBox.left + 2, kBox.bottom + 1, kBox.right + 2);
   con::say(kBox.top, kBox.left + 19, " Rechercher ", "W+/W");
 }
 
@@ -76,13 +76,13 @@ class Buttons {
     ui::ButtonSet set;
     for (std::size_t i = 0; i < buttons().size(); ++i) {
       const ButtonPlace& b = buttons()[i];
-      ui::NEWBUTTON(set, static_cast<int>(i), b.caption, !available(places_, b.scope), kButtonRow, b.col);
+      ui::add_button(set, static_cast<int>(i), b.caption, !available(places_, b.scope), kButtonRow, b.col);
       if (lit && i == current_) {
         set.back().colours.raised = kCurrentFace;
         set.back().colours.hot = kCurrentHot;
       }
     }
-    ui::DISPBUTTON(set, {}, std::nullopt, true);
+    ui::draw_buttons(set, {}, std::nullopt, true);
     set_ = std::move(set);
   }
 
@@ -111,7 +111,7 @@ class Buttons {
 
   Scope choose() {
     draw();
-    ui::DISPBUTTON(set_, {static_cast<int>(current_)}, true);
+    ui::draw_buttons(set_, {static_cast<int>(current_)}, true);
     con::pause(kChoiceShown);
     return buttons()[current_].scope;
   }
@@ -132,7 +132,7 @@ bool read_text(std::string& value) {
   const platform::ReadOptions options{.proc = std::string(ui::ctx::kFindBox.name),
                                       .line = ui::ctx::kFindBox.number,
                                       .colours = std::string(kFieldColours)};
-  ui::LAIDE(legend(false));
+  ui::show_key_legend(legend(false));
   for (;;) {
     const int key = platform::read_fields(fields, options);
     if (key == keys::kEsc) return false;
@@ -144,7 +144,7 @@ bool read_text(std::string& value) {
 // back to the field.
 std::optional<Scope> pick(Buttons& row) {
   row.draw();
-  ui::LAIDE(legend(true));
+  ui::show_key_legend(legend(true));
   for (;;) {
     const int key = con::wait_key(0);
     if (key == keys::kEsc) return Scope::kNone;
@@ -158,7 +158,7 @@ std::optional<Scope> pick(Buttons& row) {
 
 }  // namespace
 
-Scope RECHERCHE(const Places& places) {
+Scope run_search_box(const Places& places) {
   if (!places.text && !places.guide && !places.all) return Scope::kNone;
   const con::Saved under = con::save({kBox.top, kBox.left, kBox.bottom + 1, kBox.right + 2});
   const con::Saved legend_row = con::save({con::kLastRow, 0, con::kLastRow, con::kLastCol});

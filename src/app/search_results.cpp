@@ -53,11 +53,11 @@ std::string file_name(const std::string& path) { return path.substr(path.rfind('
 std::vector<Target> targets(Scope scope) {
   std::vector<Target> guides;
   if (scope == Scope::kGuide) {
-    guides.push_back({NOM_NG(), file_name(NOM_NG())});
+    guides.push_back({chosen_guide_path(), file_name(chosen_guide_path())});
     return guides;
   }
   // Files the finder found unusable are not guides, and it said so.
-  for (const GuideListEntry& entry : GET_LIST_N())
+  for (const GuideListEntry& entry : finder_guide_list())
     if (entry.mark != "!") guides.push_back({entry.path, file_name(entry.path)});
   return guides;
 }
@@ -103,19 +103,19 @@ Outcome run_search(const std::vector<Target>& guides, const guide::Needle& needl
     const double before = static_cast<double>(i) * share;
     auto look = [&](double fraction) {
       if (++records % kRecordsPerLook != 0) return true;
-      ui::GAUGEUPDAT(box.gauge, before + fraction * share);
+      ui::update_gauge(box.gauge, before + fraction * share);
       return keyboard.go_on();
     };
     if (!search_guide_file(guides[i].path, needle, outcome.found, look, outcome.stopped))
       outcome.damaged.push_back(guides[i].name);
-    ui::GAUGEUPDAT(box.gauge, before + share);
+    ui::update_gauge(box.gauge, before + share);
     if (!outcome.stopped && !keyboard.go_on()) outcome.stopped = true;
   }
   ui::close_progress(box);
   return outcome;
 }
 
-void notice(const ui::Lines& lines) { ui::DIALOG(ui::STYLE_WARNING(), lines, " Rechercher ", ui::kDialogOk); }
+void notice(const ui::Lines& lines) { ui::show_dialog(ui::warning_style(), lines, " Rechercher ", ui::kDialogOk); }
 
 // One line, cut to the box: how many guides could not be read, and which.
 void damaged_notice(const std::vector<std::string>& names) {
@@ -213,18 +213,18 @@ void browse_found(const std::vector<Found>& found, const guide::Needle& needle, 
   con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
   draw_frame(needle.text(), stopped);
   FoundTable table(found, static_cast<int>(needle.size()));
-  ui::LAIDE(status_line());
+  ui::show_key_legend(status_line());
   for (;;) {
     table.redraw(false);
     con::say(2, 0, platform::centre(count_text(table.current(), table.count()), con::kCols));
     const int key = con::wait_key(0);
     if (ui::run_hot_key(key, ui::ctx::kFoundList)) {
-      ui::LAIDE(status_line());
+      ui::show_key_legend(status_line());
     } else if (is_move_key(key)) {
       table.browser().apply_key(key);
     } else if (key == keys::kEnter) {
       const con::Saved list = con::save({1, 0, con::kLastRow, con::kLastCol});
-      SHOW_FOUND(table.item(), needle);
+      show_found_entry(table.item(), needle);
       con::restore(list);
     } else if (key == keys::kEsc) {
       break;
@@ -254,13 +254,13 @@ bool search_guide_file(const std::string& path, const guide::Needle& needle, std
 }
 
 void search_from_list() {
-  const Scope scope = RECHERCHE(places_from(false));
-  if (scope == Scope::kGuide || scope == Scope::kAll) RESULTS(scope);
+  const Scope scope = run_search_box(places_from(false));
+  if (scope == Scope::kGuide || scope == Scope::kAll) show_search_results(scope);
 }
 
 void say_not_found() { notice({"", "Texte introuvable"}); }
 
-void RESULTS(Scope scope) {
+void show_search_results(Scope scope) {
   SearchState& s = search_state();
   if (s.in_results || s.text.empty()) return;
   const guide::Needle needle(s.text);

@@ -8,7 +8,7 @@ namespace quillor::app {
 Places places_from(bool text_viewer) {
   Places places;
   places.text = text_viewer;
-  places.guide = !search_state().in_results && guide::IS_OPEN_NG();
+  places.guide = !search_state().in_results && guide::is_guide_open();
   places.all = !search_state().in_results;
   return places;
 }

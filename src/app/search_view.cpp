@@ -63,9 +63,9 @@ bool visit_from(guide::Guide& aside, const Found& found, const guide::Needle& ne
       const TextMatch match{found.hit.line, found.hit.column, static_cast<int>(needle.size())};
       const bool is_found = at.position == found.hit.position;
       if (const guide::TextLines* lines = aside.text_lines())
-        code = BROWSE_TXT(*lines, aside.see_also_list(), at, is_found ? &match : nullptr);
+        code = browse_text(*lines, aside.see_also_list(), at, is_found ? &match : nullptr);
     } else if (guide::EntryList* list = aside.entry_list()) {
-      code = BROWSE_ENT(*list, at, aside.paging_state());
+      code = browse_entry_list(*list, at, aside.paging_state());
     }
     if (code == guide::Action::kBack) {
       if (way_back.empty()) return true;
@@ -84,17 +84,17 @@ bool visit_from(guide::Guide& aside, const Found& found, const guide::Needle& ne
 
 }  // namespace
 
-void SHOW_FOUND(const Found& found, const guide::Needle& needle) {
+void show_found_entry(const Found& found, const guide::Needle& needle) {
   guide::Guide aside;
   std::string error;
   if (!aside.open_to_read(found.guide_path, error)) {
-    ui::SAY_ERROR(error);
+    ui::show_read_error(error);
     return;
   }
   con::KeepColour keep("W+/B");
   con::clear({1, 0, con::kLastRow - 1, con::kLastCol});
   draw_guide_frame(aside.header());
-  if (!visit_from(aside, found, needle)) ui::SAY_ERROR(aside.error());
+  if (!visit_from(aside, found, needle)) ui::show_read_error(aside.error());
 }
 
 }  // namespace quillor::app

@@ -13,7 +13,7 @@ namespace quillor::app {
 
 using namespace quillor::literals;
 
-int SKIPARRAY(int step, int& index, int count) {
+int skip_array_index(int step, int& index, int count) {
   if (step > 0 && index + step > count) step = count - index;
   if (index + step < 1) step = 1 - index;
   index += step;
@@ -21,7 +21,7 @@ int SKIPARRAY(int step, int& index, int count) {
 }
 
 platform::BrowseSource array_source(int& index, const std::function<int()>& count) {
-  return platform::BrowseSource{[&index, count](int step) { return SKIPARRAY(step, index, count()); },
+  return platform::BrowseSource{[&index, count](int step) { return skip_array_index(step, index, count()); },
                                 [&index] { index = 1; }, [&index, count] { index = std::max(count(), 1); },
                                 [count] { return count() == 0; }};
 }
@@ -29,7 +29,7 @@ platform::BrowseSource array_source(int& index, const std::function<int()>& coun
 std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position) {
   if (!ui::run_hot_key(key, screen)) return std::nullopt;
   if (key == keys::kF1) return BarChoice{};
-  return CHOIX_MENU(position);
+  return handle_bar_choice(position);
 }
 
 bool is_move_key(int key) {
@@ -42,7 +42,7 @@ bool is_move_key(int key) {
 }
 
 ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count, int bar_top) {
-  return ui::ScrolledBrowser(area, array_source(index, count), ui::SCROLLBARN(bar_top, kScrollCol, kTableBottom, "N/W"),
+  return ui::ScrolledBrowser(area, array_source(index, count), ui::create_scroll_bar(bar_top, kScrollCol, kTableBottom, "N/W"),
                              {[&index] { return index; }, count});
 }
 
@@ -56,7 +56,7 @@ bool begins_with(std::string_view text, unsigned char letter) {
 
 }  // namespace
 
-bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of) {
+bool find_by_first_letter(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of) {
   // Items after the current one, then from the top up to just before it.
   for (int step = 1; step < count; ++step) {
     const int i = (index - 1 + step) % count + 1;
@@ -69,8 +69,8 @@ bool CHERCHER(unsigned char letter, int& index, int count, const std::function<s
   return false;
 }
 
-bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items) {
-  return CHERCHER(letter, index, static_cast<int>(items.size()),
+bool find_by_first_letter(unsigned char letter, int& index, const std::vector<std::string>& items) {
+  return find_by_first_letter(letter, index, static_cast<int>(items.size()),
                   [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
 }
 

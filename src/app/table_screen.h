@@ -28,14 +28,14 @@ inline constexpr int kScrollCol = 79;
 
 // Skip step of a table over an array: moves `index` by `step`, kept within
 // 1 ... count, and returns how far it actually moved.
-int SKIPARRAY(int step, int& index, int count);
+int skip_array_index(int step, int& index, int count);
 // The browser's source over the 1-based `index` of `count()` items.
 platform::BrowseSource array_source(int& index, const std::function<int()>& count);
 
 // A key of the console's hot-key registry, as the guide screens take it:
 // nothing when `key` has no handler; otherwise the handler is run with the
 // screen's help context and, unless it was F1, the menu choice is given
-// (CHOIX_MENU).
+// (handle_bar_choice).
 std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position);
 
 // Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
@@ -51,9 +51,9 @@ ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::
 // after the last, the first item whose left-trimmed upper-cased text begins
 // with `letter` (already upper case). The item at `index` is not tested.
 // On success `index` is set to it and the result is true.
-bool CHERCHER(unsigned char letter, int& index, const std::vector<std::string>& items);
+bool find_by_first_letter(unsigned char letter, int& index, const std::vector<std::string>& items);
 // The same over `count` records whose text `text_of(i)` gives (1-based).
-bool CHERCHER(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
+bool find_by_first_letter(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
 
 // The table row a first-letter search shows item `found` on, out of
 // `count` items in `rows` rows: the cursor row, pulled up to the item's

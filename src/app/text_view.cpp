@@ -115,8 +115,8 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
   if (open && needle && table.match()) {
     next = next_in_text(*needle, lines, *table.match(), false, wrapped);
   } else {
-    const Scope scope = RECHERCHE(places_from(true));
-    if (scope == Scope::kGuide || scope == Scope::kAll) RESULTS(scope);
+    const Scope scope = run_search_box(places_from(true));
+    if (scope == Scope::kGuide || scope == Scope::kAll) show_search_results(scope);
     if (scope != Scope::kText) return false;
     const bool same = needle && needle->text() == search_state().text && table.match_in_sight();
     needle.emplace(search_state().text);
@@ -128,13 +128,13 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
     return false;
   }
   table.show(*next);
-  if (wrapped) ui::LAIDE("Fin du texte : la recherche reprend au début"_cp, "W+/BG, GR+/BG");
+  if (wrapped) ui::show_key_legend("Fin du texte : la recherche reprend au début"_cp, "W+/BG, GR+/BG");
   return true;
 }
 
 }  // namespace
 
-guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
+guide::Action browse_text(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
                          guide::VisitPosition& position, const TextMatch* match) {
   colour::set(kTextColour);
   con::clear({2, 0, 2, 78});
@@ -146,7 +146,7 @@ guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::See
   int current_link = 1;
   if (links && !links->labels.empty()) {
     shown = *links;
-    MAKE_SEE(*shown, columns);
+    draw_link_row(*shown, columns);
     // Links that all failed to fit leave nothing to pick.
     if (columns.empty()) shown.reset();
   }
@@ -157,7 +157,7 @@ guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::See
     needle.emplace(search_state().text);
     table.show(*match);
   }
-  ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+  ui::show_key_legend(status_line(), "W+/BG, GR+/BG");
   bool redraw_all = false;
   bool search_open = match != nullptr;
   bool notice = false;
@@ -165,19 +165,19 @@ guide::Action BROWSE_TXT(const std::vector<std::string>& lines, const guide::See
     table.redraw(redraw_all);
     redraw_all = false;
     const int key = con::wait_key(0);
-    if (notice) ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+    if (notice) ui::show_key_legend(status_line(), "W+/BG, GR+/BG");
     notice = false;
     if (key != keys::f(7)) search_open = false;
     if (const auto choice = run_bar_key(key, ui::ctx::kTextView, position.position)) {
       if (!choice->stays()) return choice->action;
-      ui::LAIDE(status_line(), "W+/BG, GR+/BG");
+      ui::show_key_legend(status_line(), "W+/BG, GR+/BG");
       redraw_all = true;
     } else if (key == keys::kUp || key == keys::kDown) {
       table.scroll(key);
     } else if (key == keys::kPgUp || key == keys::kPgDn || key == keys::kHome || key == keys::kEnd) {
       table.browser().apply_key(key);
     } else if ((key == keys::kLeft || key == keys::kRight) && shown) {
-      GERE_SEE(*shown, columns, current_link, key);
+      move_link_highlight(*shown, columns, current_link, key);
     } else if (key == keys::kEnter && shown) {
       const guide::Position target = shown->targets[static_cast<std::size_t>(current_link - 1)];
       if (target != guide::kNone) {

@@ -24,7 +24,7 @@ void show_link(const guide::SeeAlsoList& links, const std::vector<int>& columns,
 
 }  // namespace
 
-void MAKE_SEE(guide::SeeAlsoList& links, std::vector<int>& columns) {
+void draw_link_row(guide::SeeAlsoList& links, std::vector<int>& columns) {
   columns.clear();
   con::say(kLinkRow, 0, "Voir:", "W+/B");
   int col = kFirstLinkCol;
@@ -42,7 +42,7 @@ void MAKE_SEE(guide::SeeAlsoList& links, std::vector<int>& columns) {
   show_link(links, columns, 1, kCurrentColour);
 }
 
-void GERE_SEE(const guide::SeeAlsoList& links, const std::vector<int>& columns, int& current, int key) {
+void move_link_highlight(const guide::SeeAlsoList& links, const std::vector<int>& columns, int& current, int key) {
   const int count = static_cast<int>(columns.size());
   if (count < 2) return;
   show_link(links, columns, current, kLinkColour);

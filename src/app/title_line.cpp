@@ -9,7 +9,7 @@
 
 namespace quillor::app {
 
-void SAY_TITRE() { say_title(guide::guide_header()); }
+void show_title_line() { say_title(guide::guide_header()); }
 
 void say_title(const guide::GuideHeader* header) {
   std::string line = "<<< " + (header ? header->title : std::string()) + " >>>";

@@ -6,7 +6,7 @@
 namespace quillor::app {
 
 // "<<< title >>>" of the open guide centred on row 1 in "G+/B".
-void SAY_TITRE();
+void show_title_line();
 // The same for the guide of `header` (none: an empty title).
 void say_title(const guide::GuideHeader* header);
 

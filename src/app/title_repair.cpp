@@ -33,7 +33,7 @@ constexpr int kTop = (con::kRows - kHeight) / 2;   // 9
 constexpr int kLeft = (con::kCols - kWidth) / 2;   // 10
 
 bool wants_repair() {
-  auto answer = ui::DIALOG(ui::ctx::kTitleRepair, ui::STYLE_NOTICE(),
+  auto answer = ui::show_dialog(ui::ctx::kTitleRepair, ui::notice_style(),
                            {""_cp, "Si vous chargez ce Guide Norton dans 'NG.EXE'"_cp,
                             "ce dernier ne pourra plus être retiré"_cp, "du mode résident en mémoire..."_cp, ""_cp,
                             "Ceci est du au titre trop long du guide qui"_cp,
@@ -46,7 +46,7 @@ bool wants_repair() {
 void draw_box(const std::string& title) {
   colour::set("GR+/W");
   con::box({kTop, kLeft, kTop + 6, kLeft + 58}, ui::kFrameSingleFill);
-  ui::SHADOW(kTop + 1, kLeft + 2, kTop + 7, kLeft + 60);
+  ui::draw_shadow(kTop + 1, kLeft + 2, kTop + 7, kLeft + 60);
   con::say(kTop, kLeft + 27, " Bug ", "W+/W");
   colour::set("N/W, W+/BG");
   con::say(kTop + 2, kLeft + 5, "Ancien : " + title);
@@ -55,11 +55,11 @@ void draw_box(const std::string& title) {
 // The new title is in the file: the header, the title line, "Bug" and the
 // finder's list follow it.
 void repaired(const std::string& title, const std::vector<int>& menus) {
-  ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
+  ui::show_dialog(ui::notice_style(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
   if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
-  if (!menus.empty()) ui::PROMPTGRAY(menus.back(), bar_id(MenuItem::kBug));
-  SAY_TITRE();
-  TITRE_LIST(title);
+  if (!menus.empty()) ui::grey_prompt(menus.back(), bar_id(MenuItem::kBug));
+  show_title_line();
+  retitle_chosen_guide(title);
 }
 
 // Why nothing was written: the code the failed write left, or what became
@@ -81,7 +81,7 @@ std::vector<std::string> why_not(guide::TitleWrite outcome) {
 void not_written(guide::TitleWrite outcome) {
   std::vector<std::string> lines{"", std::string("Le titre n'a pas pu être écrit dans le guide :"_cp), ""};
   for (std::string& line : why_not(outcome)) lines.push_back(std::move(line));
-  ui::DIALOG(ui::STYLE_ALERT(), lines, " Bug "_cp, ui::kDialogOk);
+  ui::show_dialog(ui::alert_style(), lines, " Bug "_cp, ui::kDialogOk);
 }
 
 // The edit loop; false when the write failed.
@@ -112,11 +112,11 @@ bool edit_title(const std::string& old_title, const std::vector<int>& menus) {
 
 }  // namespace
 
-bool INFO_BUG(const std::vector<int>& menus) {
+bool repair_title(const std::vector<int>& menus) {
   platform::Activation active("INFO_BUG");
   if (!wants_repair()) return true;
   con::Saved under = con::save({kTop, kLeft, kTop + kHeight, kLeft + kWidth});
-  ui::LAIDE("~Saisissez le nouveau titre    ~Entrée Corrige    ~Echap Abandon"_cp, "W+/BG, GR+/BG");
+  ui::show_key_legend("~Saisissez le nouveau titre    ~Entrée Corrige    ~Echap Abandon"_cp, "W+/BG, GR+/BG");
   con::KeepColour keep;
   const guide::GuideHeader* header = guide::guide_header();
   std::string title = header ? header->title : std::string();

@@ -8,6 +8,6 @@ namespace quillor::app {
 // Asks for a shorter title and writes it into the open guide. `menus` are
 // the bar's menu handles (the last is "Infos NG", whose "Bug" is greyed
 // after a repair). False only when writing the title failed.
-bool INFO_BUG(const std::vector<int>& menus);
+bool repair_title(const std::vector<int>& menus);
 
 }  // namespace quillor::app

@@ -27,7 +27,7 @@ con::Rect body() { return {1, 0, con::kLastRow - 1, con::kLastCol}; }
 // Moves the bar's check mark to the guide menu item the record just read
 // hangs under; a record without parent menu loses the mark only.
 void follow_check_mark(const guide::VisitPosition& at) {
-  CHECK_MENU(MenuChoice{at.parent_menu + 1, at.parent_prompt + 1}, false);
+  move_check_mark(MenuChoice{at.parent_menu + 1, at.parent_prompt + 1}, false);
 }
 
 // One turn of the visit on the record just read; gives the next action.
@@ -45,7 +45,7 @@ guide::Action show_record(int type, guide::Action action, guide::VisitPosition& 
       std::swap(at.line, memory.saved_line);
       std::swap(at.row, memory.saved_row);
     }
-    action = BROWSE_ENT(*list, at, guide::paging_state());
+    action = browse_entry_list(*list, at, guide::paging_state());
     if (action == guide::Action::kItem) {
       memory.saved_line = at.line;
       memory.saved_row = at.row;
@@ -58,7 +58,7 @@ guide::Action show_record(int type, guide::Action action, guide::VisitPosition& 
   }
   const guide::TextLines* lines = guide::text_lines();
   if (!lines) return guide::Action::kLeave;
-  action = BROWSE_TXT(*lines, guide::see_also_list(), at);
+  action = browse_text(*lines, guide::see_also_list(), at);
   if (action != guide::Action::kShow && action != guide::Action::kLeave) {
     memory.saved_line = at.line;
     memory.saved_row = at.row;
@@ -74,7 +74,7 @@ bool visit_loop() {
   guide::Action action = guide::Action::kShow;
   while (action != guide::Action::kLeave) {
     int type = -1;
-    if (!guide::LIT_TXT_EN(type, action)) return false;
+    if (!guide::read_visit_record(type, action)) return false;
     if (action == guide::Action::kLink || action == guide::Action::kBack) follow_check_mark(at);
     if (type != kTypeShort && type != kTypeLong) return false;
     action = show_record(type, action, at);
@@ -97,7 +97,7 @@ void draw_guide_frame(const guide::GuideHeader* header) {
   con::say(con::kLastRow - 1, 0, line, "W+/B");
 }
 
-bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
+bool visit_guide(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Activation active("GERE_NG");
   reset_visit();
   con::Saved screen = con::save(body());
@@ -107,18 +107,18 @@ bool GERE_NG(const std::vector<int>& /*menus*/, std::string& message) {
   platform::Recovered end = platform::recover([&] { ok = visit_loop(); });
   // A break was answered already (the user chose to stop): no message.
   if (end.broke) ok = false;
-  message = ok || end.broke ? std::string() : guide::LIT_ERROR();
+  message = ok || end.broke ? std::string() : guide::last_error_text();
   con::restore(screen);
   return ok;
 }
 
-void CLOSE_NG() {
-  guide::CLOSE_FILE();
-  CREE_MENU();
+void close_guide() {
+  guide::close_guide_file();
+  create_file_bar();
   auto& s = menu_state();
   s.marked.reset();
-  ui::BARDISPLAY(s.bar);
-  ui::BARINSTALL(s.bar);
+  ui::display_bar(s.bar);
+  ui::install_bar(s.bar);
   con::clear(body());
 }
 

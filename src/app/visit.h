@@ -10,15 +10,15 @@
 
 namespace quillor::app {
 
-// Runs the visit of the guide LIT_INIT_N opened. `menus` (the bar's menu
+// Runs the visit of the guide open_guide opened. `menus` (the bar's menu
 // handles) is not used. True when the user left the guide; false when a
 // read failed (`message` then holds the reader's error text) or a break
 // ended the visit (`message` empty).
-bool GERE_NG(const std::vector<int>& menus, std::string& message);
+bool visit_guide(const std::vector<int>& menus, std::string& message);
 
 // Closes the guide, rebuilds the bar with "Fichier" only, shows and
 // installs it, and clears rows 1-23.
-void CLOSE_NG();
+void close_guide();
 
 // The guide screen around the browsers: the title on row 1, a line on
 // rows 3 and 23.

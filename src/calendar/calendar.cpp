@@ -24,16 +24,16 @@ void draw_window() {
   const CalendarState& s = state();
   colour::set(kBoxColour);  // a hot key's screen may have left another one
   con::box({s.top, s.left, s.top + 16, s.left + 23}, ui::kFrameSingleFill);
-  ui::SHADOW(s.top + 1, s.left + 2, s.top + 17, s.left + 25);
+  ui::draw_shadow(s.top + 1, s.left + 2, s.top + 17, s.left + 25);
   con::say(s.top + 2, s.left, "├──────────────────────┤"_cp);
   con::say(s.top + 3, s.left + 2, "Di", "R+/BG");
   con::say(s.top + 3, s.left + 5, "Lu Ma Me Je Ve Sa", "G+/BG");
-  ui::LAIDE("~Mois~: ← →    ~Année~: ↑ ↓    ~FIN~: Esc    ~Aide~: F1"_cp);
+  ui::show_key_legend("~Mois~: ← →    ~Année~: ↑ ↓    ~FIN~: Esc    ~Aide~: F1"_cp);
 }
 
 void note_future() {
   con::tone(300, 0);
-  ui::DIALOG(ui::STYLE_NOTICE(),
+  ui::show_dialog(ui::notice_style(),
              {""_cp, "En l'année 2999, une nouvelle"_cp, "version de ce programme, comportera une mise"_cp,
               "à jour du calendrier perpétuel..."_cp},
              " Un peu de futur... "_cp, ui::kDialogOk);
@@ -41,7 +41,7 @@ void note_future() {
 
 void note_history() {
   con::tone(300, 0);
-  ui::DIALOG(ui::STYLE_NOTICE(),
+  ui::show_dialog(ui::notice_style(),
              {""_cp, "En Octobre 1582, le pape Grégoire XIII,"_cp, "introduisit l'emploi du calendrier grégorien."_cp,
               "Cette réforme avait pour but d'améliorer le"_cp, "calendrier julien qui était responsable d'une"_cp,
               "erreur de 3 jours tous les 400 ans par rapport"_cp, "à l'année tropique des saisons."_cp,
@@ -84,14 +84,14 @@ bool handle_key(int key, DateTab& shown) {
       if (shown.year == kLastYear) {
         note_future();
       } else {
-        CALC_MOBIL(++shown.year);
+        compute_movable_feasts(++shown.year);
       }
       return true;
     case keys::kDown:
       if (shown.year == kFirstYear) {
         note_history();
       } else {
-        CALC_MOBIL(--shown.year);
+        compute_movable_feasts(--shown.year);
       }
       return true;
     case keys::kRight:
@@ -115,13 +115,13 @@ void reset() { state() = CalendarState{}; }
 
 platform::Date today() { return state().today ? state().today() : platform::Date::today(); }
 
-DateTab DATEASTAB(const platform::Date& date) { return {date.day(), date.month(), date.year()}; }
+DateTab split_date(const platform::Date& date) { return {date.day(), date.month(), date.year()}; }
 
-platform::Date TABASDATE(const DateTab& tab) { return platform::Date::from_ymd(tab.year, tab.month, tab.day); }
+platform::Date join_date(const DateTab& tab) { return platform::Date::from_ymd(tab.year, tab.month, tab.day); }
 
-void CALC_MOBIL(int year) {
+void compute_movable_feasts(int year) {
   const DayMonth moon = paschal_full_moon(year);
-  const platform::Date full_moon = TABASDATE({moon.day, moon.month, year});
+  const platform::Date full_moon = join_date({moon.day, moon.month, year});
   // A full moon on a Sunday puts Easter a whole week later.
   const platform::Date easter = full_moon + (8 - full_moon.dow());
   auto day_month = [](const platform::Date& d) { return DayMonth{d.day(), d.month()}; };
@@ -129,16 +129,16 @@ void CALC_MOBIL(int year) {
                      day_month(easter + 39)};
 }
 
-void CALENDRIER() {
+void run_calendar() {
   Covered covered;
   const platform::Date now = today();
   // A clock set outside the years the Easter tables cover opens on the
   // nearest year they do cover.
   DateTab shown{1, now.month(), std::clamp(now.year(), kFirstYear, kLastYear)};
-  CALC_MOBIL(shown.year);
+  compute_movable_feasts(shown.year);
   draw_window();
   for (;;) {
-    AFFICHEDAT(shown);
+    draw_month(shown);
     const int key = con::wait_key(0);
     if (ui::run_hot_key(key, ui::ctx::kCalendar)) {
       draw_window();

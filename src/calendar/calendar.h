@@ -24,8 +24,8 @@ struct CalendarState {
   // Easter Sunday, Easter Monday, Pentecost, Whit Monday, Ascension of the
   // shown year (see MovableFeast); empty while the calendar is closed.
   std::vector<DayMonth> movable;
-  // Set by DATEISMOB when the feast found is a Sunday whose Monday lies in
-  // the same month, so that SAYFREE paints the Monday too; SAYFREE clears it.
+  // Set by find_movable_feast when the feast found is a Sunday whose Monday lies in
+  // the same month, so that paint_holiday paints the Monday too; paint_holiday clears it.
   bool monday = false;
   int left = 10;  // left column of the calendar box
   int top = 3;    // top row of the calendar box
@@ -41,25 +41,25 @@ platform::Date today();
 
 // Runs the calendar over the current screen until Escape, then gives the
 // screen back as it was.
-void CALENDRIER();
+void run_calendar();
 
-DateTab DATEASTAB(const platform::Date& date);
-platform::Date TABASDATE(const DateTab& tab);
+DateTab split_date(const platform::Date& date);
+platform::Date join_date(const DateTab& tab);
 // Fills state().movable for `year` (1583-2999).
-void CALC_MOBIL(int year);
+void compute_movable_feasts(int year);
 // Draws the weeks of the month of `tab` inside the open calendar box.
-void AFFICHEDAT(const DateTab& tab);
+void draw_month(const DateTab& tab);
 // Day of the first fixed holiday of `month` within first ... last, or 0.
-int DATEISFREE(int first, int last, int month);
+int find_fixed_holiday(int first, int last, int month);
 // Day of the first movable feast of `month` within first ... last, or 0;
 // sets or clears the Monday flag.
-int DATEISMOB(int first, int last, int month);
+int find_movable_feast(int first, int last, int month);
 // Paints holiday `day` in red where it stands in `row_text` (written at
 // row `row` from column left + 1), and the Monday after it when flagged.
-void SAYFREE(int day, std::string_view row_text, int row);
+void paint_holiday(int day, std::string_view row_text, int row);
 // True when today lies in from ... to and is in the month of `to`.
-bool DATEISDATE(const platform::Date& from, const platform::Date& to);
+bool is_today_between(const platform::Date& from, const platform::Date& to);
 // Paints today's day number in yellow where it stands in `row_text`.
-void SAYDATE(std::string_view row_text, int row);
+void paint_today(std::string_view row_text, int row);
 
 }  // namespace quillor::calendar

@@ -33,11 +33,11 @@ int nth(const std::array<int, 19>& table, int number) { return table.at(static_c
 
 }  // namespace
 
-bool DATEISBIS(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool is_leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int month_length(int month, int year) {
   switch (month) {
-    case 2: return DATEISBIS(year) ? 29 : 28;
+    case 2: return is_leap_year(year) ? 29 : 28;
     case 4: case 6: case 9: case 11: return 30;
     default: return 31;
   }

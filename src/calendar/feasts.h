@@ -23,7 +23,7 @@ inline constexpr int kFirstYear = 1583;  // the first full Gregorian year
 inline constexpr int kLastYear = 2999;
 
 // Gregorian leap year.
-bool DATEISBIS(int year);
+bool is_leap_year(int year);
 // 28 to 31.
 int month_length(int month, int year);
 

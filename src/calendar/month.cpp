@@ -38,21 +38,21 @@ void draw_title(const DateTab& shown) {
 // before day 1 in the opening week) and paints what it holds.
 void draw_week(const std::string& text, int row, int first, int last, const DateTab& shown) {
   con::say(row, state().left + 1, text, kWeekColour);
-  if (int day = DATEISFREE(first, last, shown.month)) SAYFREE(day, text, row);
-  if (int day = DATEISMOB(first, last, shown.month)) SAYFREE(day, text, row);
-  const platform::Date day_one = TABASDATE({1, shown.month, shown.year});
-  if (DATEISDATE(day_one + (first - 1), day_one + (last - 1))) SAYDATE(text, row);
+  if (int day = find_fixed_holiday(first, last, shown.month)) paint_holiday(day, text, row);
+  if (int day = find_movable_feast(first, last, shown.month)) paint_holiday(day, text, row);
+  const platform::Date day_one = join_date({1, shown.month, shown.year});
+  if (is_today_between(day_one + (first - 1), day_one + (last - 1))) paint_today(text, row);
 }
 
 }  // namespace
 
-int DATEISFREE(int first, int last, int month) {
+int find_fixed_holiday(int first, int last, int month) {
   for (const DayMonth& holiday : kFixedHolidays)
     if (holiday.month == month && holiday.day >= first && holiday.day <= last) return holiday.day;
   return 0;
 }
 
-int DATEISMOB(int first, int last, int month) {
+int find_movable_feast(int first, int last, int month) {
   CalendarState& s = state();
   s.monday = false;
   for (std::size_t i = 0; i < s.movable.size(); ++i) {
@@ -64,7 +64,7 @@ int DATEISMOB(int first, int last, int month) {
   return 0;
 }
 
-void SAYFREE(int day, std::string_view row_text, int row) {
+void paint_holiday(int day, std::string_view row_text, int row) {
   CalendarState& s = state();
   const std::string text = std::to_string(day);
   if (row_text.find(text) != std::string_view::npos) con::say(row, column_of(row_text, text), text, kHolidayColour);
@@ -72,22 +72,22 @@ void SAYFREE(int day, std::string_view row_text, int row) {
   s.monday = false;
 }
 
-bool DATEISDATE(const platform::Date& from, const platform::Date& to) {
+bool is_today_between(const platform::Date& from, const platform::Date& to) {
   const platform::Date now = today();
   return now >= from && now <= to && now.month() == to.month();
 }
 
-void SAYDATE(std::string_view row_text, int row) {
+void paint_today(std::string_view row_text, int row) {
   const std::string text = two_columns(today().day());
   const std::string_view colour = con::settings().colour_display ? kTodayColour : kTodayMonochrome;
   if (row_text.find(text) != std::string_view::npos) con::say(row, column_of(row_text, text), text, colour);
 }
 
-void AFFICHEDAT(const DateTab& tab) {
+void draw_month(const DateTab& tab) {
   const CalendarState& s = state();
   const DateTab shown{1, tab.month, tab.year};
   const int length = month_length(shown.month, shown.year);
-  const int first_dow = TABASDATE(shown).dow();
+  const int first_dow = join_date(shown).dow();
   std::string week(static_cast<std::size_t>((first_dow - 1) * 3 + 1), ' ');
   draw_title(shown);
 

@@ -25,16 +25,16 @@ constexpr double kChoiceShown = 0.5;  // seconds, or until a key
 
 ui::ButtonSet buttons(std::array<bool, 2> disabled) {
   ui::ButtonSet set;
-  ui::NEWBUTTON(set, kChoiceRetry, "      ~Réessayer      "_cp, disabled[0], 4, kButtonColumn, 0, kButtonColours);
-  ui::NEWBUTTON(set, kChoiceDefault, "  ~Action par défaut  "_cp, disabled[1], 7, kButtonColumn, 0, kButtonColours);
-  ui::NEWBUTTON(set, kChoiceStop, " ~Stopper l'opération "_cp, false, 10, kButtonColumn, 0, kButtonColours);
-  ui::NEWBUTTON(set, kChoiceQuit, "~Quitter l'application"_cp, false, 13, kButtonColumn, 0, kButtonColours);
+  ui::add_button(set, kChoiceRetry, "      ~Réessayer      "_cp, disabled[0], 4, kButtonColumn, 0, kButtonColours);
+  ui::add_button(set, kChoiceDefault, "  ~Action par défaut  "_cp, disabled[1], 7, kButtonColumn, 0, kButtonColours);
+  ui::add_button(set, kChoiceStop, " ~Stopper l'opération "_cp, false, 10, kButtonColumn, 0, kButtonColours);
+  ui::add_button(set, kChoiceQuit, "~Quitter l'application"_cp, false, 13, kButtonColumn, 0, kButtonColours);
   return set;
 }
 
 void draw(std::string_view title, const std::vector<std::string>& lines) {
   con::box(kBox, ui::kFrameSingleFill);
-  ui::SHADOW(kBox.top + 1, kBox.left + 2, kBox.bottom + 1, kBox.right + 2);
+  ui::draw_shadow(kBox.top + 1, kBox.left + 2, kBox.bottom + 1, kBox.right + 2);
   con::say(kBox.top, 35, title, "BG+*/R");
   int row = kBox.top + 1;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) con::say(++row, 7, lines[i], "W+/R");
@@ -54,13 +54,13 @@ int choice_of(int key, std::array<bool, 2> disabled) {
 
 }  // namespace
 
-int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled) {
+int run_error_dialog(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled) {
   con::KeepColour keep_colour("GR+/R");
   con::KeepCursor keep_cursor(con::CursorShape::kNone);
   const con::Saved under = con::save(kUnder);
   ui::ButtonSet set = buttons(disabled);
   draw(title, lines);
-  ui::DISPBUTTON(set, {}, std::nullopt, true);
+  ui::draw_buttons(set, {}, std::nullopt, true);
   con::tone(kBeepHz, kBeepTicks);
   int choice = 0;
   while (choice == 0) {
@@ -69,7 +69,7 @@ int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std
     if (key == keys::kF1) ui::run_hot_key(key, ui::ctx::kErrorDialog);
     else choice = choice_of(key, disabled);
   }
-  ui::DISPBUTTON(set, {choice});
+  ui::draw_buttons(set, {choice});
   con::wait_key(kChoiceShown);
   con::restore(under);
   return choice;

@@ -18,7 +18,7 @@ std::string count(std::size_t n) { return platform::number_text(static_cast<std:
 
 }  // namespace
 
-std::string FORMAT_VAR(const platform::Value& value, bool plain) {
+std::string describe_value(const platform::Value& value, bool plain) {
   using platform::ValueType;
   switch (value.type()) {
     case ValueType::kArray: return "Tableau de " + count(value.items().size()) + std::string(" éléments"_cp);

@@ -71,25 +71,25 @@ int ask(const platform::ErrorRecord& e) {
   const std::array<bool, 2> disabled{!retry_allowed(e), !e.can_default};
   // The dialog is drawn on the screen whatever the output streams are set
   // to: there is no output device setting to redirect here.
-  return ERROR_MSG(e.severity > 1 ? " Erreur ! " : " Problème ! "_cp, message_lines(e), disabled);
+  return run_error_dialog(e.severity > 1 ? " Erreur ! " : " Problème ! "_cp, message_lines(e), disabled);
 }
 
 }  // namespace
 
 EntrySnapshot take_snapshot() {
   EntrySnapshot s;
-  s.toggles = STATUS_KEY();
+  s.toggles = keyboard_toggles();
   s.cursor_row = con::cursor_row();
   s.cursor_col = con::cursor_col();
   s.last_key = con::last_key();
   return s;
 }
 
-void ERRORSYS() {
-  platform::set_error_handler([](platform::ErrorRecord& e) { return DEF_ERROR(e); });
+void install_error_handler() {
+  platform::set_error_handler([](platform::ErrorRecord& e) { return handle_error(e); });
 }
 
-platform::Answer DEF_ERROR(platform::ErrorRecord& error) {
+platform::Answer handle_error(platform::ErrorRecord& error) {
   // Without a keyboard (the terminal already given back, as when tables
   // are closed at the very end) no one could answer a dialog.
   if (!con::backend()) return platform::default_or_break(error);
@@ -119,9 +119,9 @@ platform::Answer DEF_ERROR(platform::ErrorRecord& error) {
   }
 }
 
-std::array<bool, 4> STATUS_KEY() {
+std::array<bool, 4> keyboard_toggles() {
   std::array<bool, 4> flags{};
-  ETAT_K_C(flags);
+  read_keyboard_toggles(flags);
   return flags;
 }
 

@@ -25,9 +25,9 @@ struct EntrySnapshot {
 };
 EntrySnapshot take_snapshot();
 
-// Installs DEF_ERROR as the platform's error handler; the program calls it
-// once, before MAIN.
-void ERRORSYS();
+// Installs handle_error as the platform's error handler; the program calls it
+// once, before run_main_loop.
+void install_error_handler();
 
 // A division by zero gives 0 and an open error on a network failure its
 // default, both silently; otherwise the dialog decides: true (retry),
@@ -36,7 +36,7 @@ void ERRORSYS();
 // the report is written at once, without the dialog. Without a console
 // backend to answer it, an error that can default fails softly and any
 // other breaks.
-platform::Answer DEF_ERROR(platform::ErrorRecord& error);
+platform::Answer handle_error(platform::ErrorRecord& error);
 
 // The dialog's answers.
 inline constexpr int kChoiceRetry = 1;
@@ -49,15 +49,15 @@ inline constexpr int kChoiceQuit = 4;
 // `disabled`: (1) no retry, (2) no default; such a button is shown sunk
 // and its letter does nothing. Only R, A, S and Q answer. Leaves the
 // screen, colour and cursor as they were.
-int ERROR_MSG(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled);
+int run_error_dialog(std::string_view title, const std::vector<std::string>& lines, std::array<bool, 2> disabled);
 
 // A value in words for the report: "Car. (40) '...'", "Logique (Oui)",
 // "Tableau de 3 éléments", "NIL"... `plain` false adds " ou non valable
 // pour l'opérateur" after the "NIL" of a value that is none.
-std::string FORMAT_VAR(const platform::Value& value, bool plain);
+std::string describe_value(const platform::Value& value, bool plain);
 
 // Insert, Caps Lock, Num Lock, Scroll Lock.
-std::array<bool, 4> STATUS_KEY();
+std::array<bool, 4> keyboard_toggles();
 
 struct HandlerState {
   // Bytes of memory still obtainable; absent: the system's figure.

@@ -12,20 +12,20 @@ namespace quillor::diag {
 
 using namespace quillor::literals;
 
-std::string ORIGIN() {
+std::string program_path() {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) return {};
   return std::string(path, static_cast<std::size_t>(n));
 }
 
-std::string CURDRIVE() { return {}; }
+std::string current_drive() { return {}; }
 
 ProbeState& probe_state() { return platform::module_state<ProbeState>(reset_probes); }
 
 void reset_probes() { probe_state() = ProbeState{}; }
 
-bool LIT_PRT_C(int status, std::string& text) {
+bool decode_printer_status(int status, std::string& text) {
   constexpr int kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10, kIoError = 0x08;
   auto all = [status](int bits) { return (status & bits) == bits; };
   if (all(kNotBusy | kSelected)) {
@@ -43,15 +43,15 @@ bool LIT_PRT_C(int status, std::string& text) {
   return false;
 }
 
-bool IS_PRINTER(int port, std::string& text) {
+bool is_printer_ready(int port, std::string& text) {
   text = "Erreur";
   if (port < 1 || port > 3) return false;
   const std::optional<int> status = platform::printer_status(port);
   if (!status) return false;
-  return LIT_PRT_C(*status, text);
+  return decode_printer_status(*status, text);
 }
 
-bool IS_PRINTER(std::string& text) { return IS_PRINTER(1, text); }
+bool is_printer_ready(std::string& text) { return is_printer_ready(1, text); }
 
 std::string printer_line(int port) {
   // A box holds 74 columns; the end of a path says most.

@@ -17,20 +17,20 @@ namespace quillor::diag {
 
 // The full path of the running program, from the kernel; "" when it cannot
 // be read.
-std::string ORIGIN();
+std::string program_path();
 // The current drive: there are no drive letters here, so always "".
-std::string CURDRIVE();
+std::string current_drive();
 
 // ---- Printers ----------------------------------------------------------------
 
 // Decodes a printer status byte: true when ready; *text* receives "Prête",
 // "sans papier...", "non connectée (port abscent)", "non disponible..." or
 // "abscente..." (code page 437).
-bool LIT_PRT_C(int status, std::string& text);
+bool decode_printer_status(int status, std::string& text);
 // Whether printer *port* (1-3) is ready; *text* receives the state text, or
 // "Erreur" for another port or a status that cannot be read.
-bool IS_PRINTER(int port, std::string& text);
-bool IS_PRINTER(std::string& text);  // port 1
+bool is_printer_ready(int port, std::string& text);
+bool is_printer_ready(std::string& text);  // port 1
 // The line of a printer box that says where port 1-3 goes, "LPT1 :
 // /dev/lp0" or "LPT1 : QUILLOR_LPT1=PATH" (code page 437), cut at the
 // front to fit a box.
@@ -39,12 +39,12 @@ std::string printer_line(int port);
 // ---- Environment, system, machine ---------------------------------------------
 
 // The environment strings of the process ("NAME=value"), in its order.
-std::vector<std::string> GET_ENV();
+std::vector<std::string> environment_strings();
 
 // The keyboard toggles: (1) Insert, the program's insert mode; (2) Caps
 // Lock, (3) Num Lock, (4) Scroll Lock from the Linux console's keyboard
 // flags, all false when the program does not run on a Linux console.
-void ETAT_K_C(std::array<bool, 4>& flags);
+void read_keyboard_toggles(std::array<bool, 4>& flags);
 
 // The machine's equipment: (1) diskette drives, (2) serial ports with a
 // known UART, (3) parallel ports that answer (LPT1-3), (4) 1 when the
@@ -57,27 +57,27 @@ struct Equipment {
   int coprocessor = 0;  // 4
   int hard_disks = 0;   // 5
 };
-Equipment BIOS_EQUIP();
+Equipment machine_equipment();
 
 // "PC/AT" on x86 processors (every such machine descends from it),
 // "Indéterminé" on others.
-std::string TYPE_PC();
+std::string machine_type();
 // "IBM ou compatible PC", "COMPAQ" or "OLIVETTI" when the firmware's
 // vendor name holds one of them, any other vendor name as it is, and
 // "Machine inconnue" when the kernel does not tell it.
-std::string MARQUE_PC();
+std::string machine_brand();
 // The firmware date as the kernel gives it (mm/dd/yyyy); "?" when unknown.
-std::string DATE_BIOS();
+std::string firmware_date();
 // The system's name and release ("Linux 6.1.0"); "" when unknown.
 std::string system_name();
 // The machine's network name; "" when unknown.
 std::string host_name();
 // No DOS here: "".
-std::string DOS_VER();
+std::string dos_version();
 // File sharing and locking are part of the kernel: true.
-bool IS_SHARE();
+bool has_file_sharing();
 // A mouse among the kernel's input devices.
-bool IS_MOUSE();
+bool has_mouse();
 
 // The video adapter, mode, active page and page size: no video BIOS here,
 // so "Non déterminée" and zeros.
@@ -87,22 +87,22 @@ struct VideoInfo {
   int page = 0;         // 3
   int page_size = 0;    // 4
 };
-VideoInfo INFOS_VIDE();
+VideoInfo video_facts();
 // One text per diskette drive; no CMOS here: the single text "Non déterminé".
-std::vector<std::string> INFO_LECTE();
+std::vector<std::string> diskette_drive_texts();
 
 // ---- Memory (KB) -----------------------------------------------------------------
 
 // No conventional memory here: 0.
-int MEM_CONV();
+int conventional_memory();
 // The machine's memory (all of it lies above the first megabyte); -1 unknown.
-long MEM_EXT();
+long extended_memory();
 // No expanded memory manager: -1, the test did not run.
-int EMS();
-// The state text of EMS(): -1 "Erreur d'exécution du test...", 0
+int expanded_memory_code();
+// The state text of expanded_memory_code(): -1 "Erreur d'exécution du test...", 0
 // "Gestionnaire non activé", 1 "Gestionnaire Activé", 2 "Mémoire
 // indisponible (mode NOVCPI)", 3 "Mémoire indisponible (mode NOEMS)".
-std::string ETAT_EMS();
+std::string expanded_memory_text();
 
 struct MemoryFigures {
   long available_kb = -1;  // what the programs can still obtain
@@ -129,11 +129,11 @@ struct DriveSpace {
 // Drive 0 is the current directory's file system, 3 the first disk of
 // disks(), 4 the second...; {0, 0} for any other drive (1 and 2 were the
 // diskettes) and for one whose space cannot be read.
-DriveSpace INFO_DRIVE(int drive = 0);
+DriveSpace drive_space(int drive = 0);
 // Four report lines per disk among drives 3 to count + 2 whose total is
 // not 0: its mount point, its label without "." ("Aucun" without one), its
 // total and its free space.
-std::vector<std::string> DRIVES(int count);
+std::vector<std::string> disk_report_lines(int count);
 // Whether two paths lie on the same file system (false when one of them
 // cannot be reached).
 bool same_file_system(const std::string& a, const std::string& b);

@@ -94,7 +94,7 @@ std::vector<Disk> disks() {
   return out;
 }
 
-DriveSpace INFO_DRIVE(int drive) {
+DriveSpace drive_space(int drive) {
   if (drive == 0) return space_of(".");
   if (drive < 3) return {};
   const std::vector<Disk> all = disks();
@@ -102,7 +102,7 @@ DriveSpace INFO_DRIVE(int drive) {
   return index < all.size() ? space_of(all[index].mount_point) : DriveSpace{};
 }
 
-std::vector<std::string> DRIVES(int count) {
+std::vector<std::string> disk_report_lines(int count) {
   std::vector<std::string> lines;
   const std::vector<Disk> all = disks();
   for (int drive = 3; drive <= count + 2; ++drive) {

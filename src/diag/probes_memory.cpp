@@ -32,14 +32,14 @@ std::string meminfo() { return sysfiles::read(probe_state().proc + "/meminfo"); 
 
 }  // namespace
 
-int MEM_CONV() { return 0; }
+int conventional_memory() { return 0; }
 
-long MEM_EXT() { return meminfo_kb(meminfo(), "MemTotal"); }
+long extended_memory() { return meminfo_kb(meminfo(), "MemTotal"); }
 
-int EMS() { return -1; }
+int expanded_memory_code() { return -1; }
 
-std::string ETAT_EMS() {
-  switch (EMS()) {
+std::string expanded_memory_text() {
+  switch (expanded_memory_code()) {
     case 0: return std::string("Gestionnaire non activé"_cp);
     case 1: return std::string("Gestionnaire Activé"_cp);
     case 2: return std::string("Mémoire indisponible (mode NOVCPI)"_cp);

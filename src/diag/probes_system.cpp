@@ -66,13 +66,13 @@ bool uname_of(utsname& u) { return ::uname(&u) == 0; }
 
 }  // namespace
 
-std::vector<std::string> GET_ENV() {
+std::vector<std::string> environment_strings() {
   std::vector<std::string> out;
   for (char** e = environ; e && *e; ++e) out.emplace_back(*e);
   return out;
 }
 
-void ETAT_K_C(std::array<bool, 4>& flags) {
+void read_keyboard_toggles(std::array<bool, 4>& flags) {
   flags = {con::settings().insert, false, false, false};
   char kb = 0;
   // Answers on a Linux virtual console only; elsewhere the call fails at once.
@@ -82,7 +82,7 @@ void ETAT_K_C(std::array<bool, 4>& flags) {
   flags[3] = (kb & K_SCROLLLOCK) != 0;
 }
 
-Equipment BIOS_EQUIP() {
+Equipment machine_equipment() {
   Equipment e;
   e.diskettes = static_cast<int>(sysfiles::entries(probe_state().sys + "/block", "fd").size());
   e.serial = serial_ports();
@@ -92,7 +92,7 @@ Equipment BIOS_EQUIP() {
   return e;
 }
 
-std::string TYPE_PC() {
+std::string machine_type() {
   utsname u{};
   if (uname_of(u)) {
     const std::string_view machine = u.machine;
@@ -102,7 +102,7 @@ std::string TYPE_PC() {
   return std::string("Indéterminé"_cp);
 }
 
-std::string MARQUE_PC() {
+std::string machine_brand() {
   std::string vendor = printable(dmi("sys_vendor"));
   if (vendor.empty()) return "Machine inconnue";
   const std::string upper = french::upper(vendor);
@@ -112,7 +112,7 @@ std::string MARQUE_PC() {
   return vendor;
 }
 
-std::string DATE_BIOS() {
+std::string firmware_date() {
   const std::string date = printable(dmi("bios_date"));
   return date.empty() ? "?" : date;
 }
@@ -128,11 +128,11 @@ std::string host_name() {
   return uname_of(u) ? printable(u.nodename) : std::string();
 }
 
-std::string DOS_VER() { return {}; }
+std::string dos_version() { return {}; }
 
-bool IS_SHARE() { return true; }
+bool has_file_sharing() { return true; }
 
-bool IS_MOUSE() {
+bool has_mouse() {
   const std::string devices = sysfiles::read(probe_state().proc + "/bus/input/devices");
   for (std::string_view line : sysfiles::lines(devices)) {
     if (line.rfind("H: Handlers=", 0) != 0) continue;
@@ -143,8 +143,8 @@ bool IS_MOUSE() {
   return false;
 }
 
-VideoInfo INFOS_VIDE() { return {std::string("Non déterminée"_cp), 0, 0, 0}; }
+VideoInfo video_facts() { return {std::string("Non déterminée"_cp), 0, 0, 0}; }
 
-std::vector<std::string> INFO_LECTE() { return {std::string("Non déterminé"_cp)}; }
+std::vector<std::string> diskette_drive_texts() { return {std::string("Non déterminé"_cp)}; }
 
 }  // namespace quillor::diag

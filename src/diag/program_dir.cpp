@@ -109,7 +109,7 @@ ProgramPlaces places_for(const std::string& executable, const std::string& data_
 
 ProgramPlaces find_program_places() {
   const char* data_home = std::getenv("XDG_DATA_HOME");
-  return places_for(ORIGIN(), data_home ? data_home : "", user_home());
+  return places_for(program_path(), data_home ? data_home : "", user_home());
 }
 
 void set_program_places(ProgramPlaces places) { places_state().places = std::move(places); }

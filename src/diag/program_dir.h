@@ -26,7 +26,7 @@ struct ProgramPlaces {
 // `data_home` the value of XDG_DATA_HOME and `home` the user's home
 // directory. Nothing is created.
 ProgramPlaces places_for(const std::string& executable, const std::string& data_home, const std::string& home);
-// The running program's places, found from ORIGIN and the environment.
+// The running program's places, found from program_path and the environment.
 ProgramPlaces find_program_places();
 
 // The places every module reads: set once at start-up (tests set their

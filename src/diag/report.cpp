@@ -147,7 +147,7 @@ void closing_message(const ReportOutcome& outcome) {
   lines.emplace_back("");
   lines.emplace_back("Prévenir le responsable informatique !"_cp);
   lines.emplace_back("Vous allez revenir sous DOS");
-  ui::DIALOG(ui::STYLE_ALERT(), ui::Lines(std::move(lines)), " Quitter ", ui::kDialogOk);
+  ui::show_dialog(ui::alert_style(), ui::Lines(std::move(lines)), " Quitter ", ui::kDialogOk);
 }
 
 }  // namespace quillor::diag

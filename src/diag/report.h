@@ -33,9 +33,9 @@ void reset_report();
 
 // ---- The report ----------------------------------------------------------------------
 // The lines of the " Bases de données " section for the work areas in use.
-std::vector<std::string> LIT_BASES(const std::vector<table::AreaFacts>& areas);
+std::vector<std::string> databases_section_lines(const std::vector<table::AreaFacts>& areas);
 // The lines of the platform settings, one per setting name.
-std::vector<std::string> SET_ENV();
+std::vector<std::string> settings_lines();
 // The value of an environment string as the report writes it: the value
 // of a variable whose name holds PASS, SECRET, TOKEN, KEY, CREDENTIAL,
 // AUTH, COOKIE or SESSION (any case) becomes "********", and so does the

@@ -104,7 +104,7 @@ void flags(Lines& out, const std::vector<table::AreaFacts>& areas) {
 
 }  // namespace
 
-std::vector<std::string> LIT_BASES(const std::vector<table::AreaFacts>& areas) {
+std::vector<std::string> databases_section_lines(const std::vector<table::AreaFacts>& areas) {
   Lines out;
   out.emplace_back();
   if (areas.empty()) {

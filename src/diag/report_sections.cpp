@@ -79,7 +79,7 @@ void error_object(Lines& out, const platform::ErrorRecord& e) {
   out.push_back(std::string("  + Opération fautive           : "_cp) + e.operation);
   out.push_back("  + Erreur d'arguments          ? " + yes_no(!e.arguments.empty()));
   for (const platform::Value& argument : e.arguments)
-    out.push_back("      -> Argument de type       : " + FORMAT_VAR(argument, false));
+    out.push_back("      -> Argument de type       : " + describe_value(argument, false));
   out.emplace_back("  + Erreur du DOS");
   out.push_back("      -> Classe de l'erreur     : " + e.class_name);
   out.push_back("      -> Code d'erreur          : " + (e.os_code != 0 ? n(e.os_code) : std::string()));
@@ -115,7 +115,7 @@ void call_chain(Lines& out, const platform::ErrorRecord& e) {
     const std::vector<platform::Value> slots = active_field_slots(*field);
     for (std::size_t i = 2; i <= slots.size(); ++i)
       out.push_back("      -> GetActive[" + platform::pad_left(n(static_cast<std::int64_t>(i)), 2) +
-                    "]          : " + FORMAT_VAR(slots[i - 1], true));
+                    "]          : " + describe_value(slots[i - 1], true));
   }
   out.emplace_back();
 }
@@ -130,7 +130,7 @@ std::string last_key_text(int key) {
 void program_environment(Lines& out, const EntrySnapshot& snapshot, const Equipment& equipment) {
   section(out, " Environnement du programme ", 25);
   out.push_back("  + Station de travail          : " + host_name());
-  const std::string origin = ORIGIN();
+  const std::string origin = program_path();
   out.push_back(std::string("  + Rép. et nom du programme    : "_cp) + origin);
   const std::string here = file::current_dir();
   const std::string& program = program_places().program;
@@ -138,7 +138,7 @@ void program_environment(Lines& out, const EntrySnapshot& snapshot, const Equipm
   // is not the current directory's.
   if (!program.empty() && !same_file_system(program, here))
     out.push_back("     -> Espace disque disponible: " + bytes(file::free_space(program)));
-  out.push_back(std::string("  + Répertoire courant          : "_cp) + CURDRIVE() + here);
+  out.push_back(std::string("  + Répertoire courant          : "_cp) + current_drive() + here);
   out.push_back("     -> Espace disque disponible: " + bytes(file::free_space(here)));
   out.push_back("  + Ecran couleur               ? " + yes_no(con::settings().colour_display));
   out.push_back(std::string("  + Mode Vidéo                  : "_cp) + n(con::kRows) + " x " + n(con::kCols) +
@@ -153,10 +153,10 @@ void program_environment(Lines& out, const EntrySnapshot& snapshot, const Equipm
   out.emplace_back("  + Statut imprimante");
   for (int port = 1; port <= equipment.parallel; ++port) {
     std::string state;
-    IS_PRINTER(port, state);
+    is_printer_ready(port, state);
     out.push_back("     -> LPT" + n(port) + std::string(20, ' ') + ": " + state);
   }
-  out.push_back(std::string("  + Souris présente             ? "_cp) + yes_no(IS_MOUSE()));
+  out.push_back(std::string("  + Souris présente             ? "_cp) + yes_no(has_mouse()));
   out.push_back(std::string("  + Dernière touche pressée     : "_cp) + last_key_text(snapshot.last_key));
   out.emplace_back();
 }
@@ -167,15 +167,15 @@ void memory(Lines& out) {
   // Memory is not cut into 64 KB segments here: the largest block is the
   // whole segment whenever that much is free.
   const long largest = m.available_kb < 0 ? -1 : std::min(m.available_kb, 64L);
-  out.push_back(std::string("  + Mémoire conventionnelle     : "_cp) + kb(MEM_CONV()));
-  out.push_back(std::string("  + Mémoire étendue             : "_cp) + kb(MEM_EXT()));
+  out.push_back(std::string("  + Mémoire conventionnelle     : "_cp) + kb(conventional_memory()));
+  out.push_back(std::string("  + Mémoire étendue             : "_cp) + kb(extended_memory()));
   out.push_back(std::string("  + Mémoire libre               : "_cp) + kb(m.available_kb));
   out.push_back("  + Plus grand bloc             : " + kb(largest));
   out.push_back(std::string("  + Mémoire RUN                 : "_cp) + kb(m.available_kb));
   out.push_back(std::string("  + Mémoire utilisée par le tas : "_cp) + kb(m.heap_kb));
   out.push_back(std::string("  + Mémoire virtuelle libre     : "_cp) + kb(m.swap_free_kb));
   out.push_back(std::string("  + Mémoire EMS non allouée     : "_cp) + kb(0));
-  out.push_back(std::string("     -> Etat mémoire EMS        : "_cp) + ETAT_EMS());
+  out.push_back(std::string("     -> Etat mémoire EMS        : "_cp) + expanded_memory_text());
   out.push_back(std::string("  + Fragmentation mémoire       : "_cp) +
                 (largest < 0 ? std::string() : n((64 - largest) * 100 / 64) + " %"));
   out.emplace_back();
@@ -183,15 +183,15 @@ void memory(Lines& out) {
 
 void system_and_equipment(Lines& out, const EntrySnapshot& snapshot, const Equipment& equipment) {
   section(out, std::string(" Système et équipement "_cp), 27);
-  out.push_back("  + Type d'ordinateur           : " + TYPE_PC());
-  out.push_back("  + Marque de l'ordinateur      : " + MARQUE_PC());
-  out.push_back("  + Date du BIOS                : " + DATE_BIOS());
+  out.push_back("  + Type d'ordinateur           : " + machine_type());
+  out.push_back("  + Marque de l'ordinateur      : " + machine_brand());
+  out.push_back("  + Date du BIOS                : " + firmware_date());
   out.emplace_back();
   out.push_back(std::string("  + Système d'exploitation      : "_cp) + system_name());
-  out.push_back("  + Version du DOS              : " + DOS_VER());
-  out.push_back(std::string("  + Share installé              ? "_cp) + yes_no(IS_SHARE()));
+  out.push_back("  + Version du DOS              : " + dos_version());
+  out.push_back(std::string("  + Share installé              ? "_cp) + yes_no(has_file_sharing()));
   out.emplace_back();
-  const VideoInfo video = INFOS_VIDE();
+  const VideoInfo video = video_facts();
   out.push_back(std::string("  + Type de carte vidéo         : "_cp) + video.adapter);
   out.push_back(std::string("  + Mode vidéo courant          : "_cp) + n(video.mode));
   out.push_back(std::string("  + Numéro de la page active    : "_cp) + n(video.page));
@@ -201,10 +201,10 @@ void system_and_equipment(Lines& out, const EntrySnapshot& snapshot, const Equip
   out.push_back(std::string("  + Nbre de port série          : "_cp) + n(equipment.serial));
   out.push_back(std::string("  + Nbre de port parallèle      : "_cp) + n(equipment.parallel));
   out.push_back("  + Nbre de lecteur de disquette: " + n(equipment.diskettes));
-  for (const std::string& drive : INFO_LECTE()) out.push_back("     -> Type de Lecteur         : " + drive);
+  for (const std::string& drive : diskette_drive_texts()) out.push_back("     -> Type de Lecteur         : " + drive);
   out.push_back("  + Nbre de disque dur          : " + n(equipment.hard_disks));
   if (equipment.hard_disks > 0)
-    for (std::string& line : DRIVES(equipment.hard_disks)) out.push_back(std::move(line));
+    for (std::string& line : disk_report_lines(equipment.hard_disks)) out.push_back(std::move(line));
   out.emplace_back();
   out.emplace_back("  + Etat des touches");
   out.push_back("     -> Insertion               : " + yes_no(snapshot.toggles[0]));
@@ -216,13 +216,13 @@ void system_and_equipment(Lines& out, const EntrySnapshot& snapshot, const Equip
 
 void dos_environment(Lines& out) {
   section(out, " Environnement du DOS ", 28);
-  for (const std::string& entry : GET_ENV()) out.push_back("  + " + masked(entry));
+  for (const std::string& entry : environment_strings()) out.push_back("  + " + masked(entry));
   out.emplace_back();
 }
 
 void settings(Lines& out) {
   section(out, " Variables d'environnement de Kestrel ", 20);
-  for (std::string& line : SET_ENV()) out.push_back(std::move(line));
+  for (std::string& line : settings_lines()) out.push_back(std::move(line));
   out.emplace_back();
 }
 
@@ -277,13 +277,13 @@ std::string masked(const std::string& environment_string) {
 
 std::vector<std::string> report_lines(const platform::ErrorRecord& error, const EntrySnapshot& snapshot) {
   Lines out;
-  const Equipment equipment = BIOS_EQUIP();
+  const Equipment equipment = machine_equipment();
   banner(out);
   error_object(out, error);
   actions(out, error);
   call_chain(out, error);
   out.push_back(std::string(30, '-') + std::string(" Bases de données "_cp) + std::string(30, '-'));
-  for (std::string& line : LIT_BASES(table::areas_facts())) out.push_back(std::move(line));
+  for (std::string& line : databases_section_lines(table::areas_facts())) out.push_back(std::move(line));
   program_environment(out, snapshot, equipment);
   memory(out);
   system_and_equipment(out, snapshot, equipment);

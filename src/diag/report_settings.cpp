@@ -60,11 +60,11 @@ Value setting(int number) {
 
 }  // namespace
 
-std::vector<std::string> SET_ENV() {
+std::vector<std::string> settings_lines() {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < kNames.size(); ++i)
     lines.push_back("  + " + platform::pad_right(kNames[i], 30) + ": " +
-                    FORMAT_VAR(setting(static_cast<int>(i) + 1), true));
+                    describe_value(setting(static_cast<int>(i) + 1), true));
   return lines;
 }
 

@@ -90,7 +90,7 @@ class Source {
   // Leaves the position after the last byte taken; false when the file
   // layer failed on the way. A failed look is the handle's last operation
   // (nothing more is asked of the file after it), so its code stays on the
-  // handle for LIT_ERROR.
+  // handle for last_error_text.
   bool finish() {
     if (begin_) file::seek(handle_, cur_ - begin_, file::Whence::kCurrent);
     begin_ = nullptr;
@@ -327,11 +327,11 @@ class LineDecoder {
 
 }  // namespace
 
-void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n) {
+void read_block(file::Handle handle, unsigned char* buffer, long n) {
   fill(handle, buffer, n);
 }
 
-std::int16_t LIT_WORD(file::Handle handle) {
+std::int16_t read_next_word(file::Handle handle) {
   unsigned char b[2];
   fill(handle, b, 2);
   return word_at(b);
@@ -343,13 +343,13 @@ std::int16_t read_word(file::Handle handle, bool& delivered) {
   return word_at(b);
 }
 
-std::int32_t LIT_LONG(file::Handle handle) {
+std::int32_t read_next_long(file::Handle handle) {
   unsigned char b[4];
   fill(handle, b, 4);
   return long_at(b);
 }
 
-void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
+void read_item_positions(file::Handle handle, std::vector<Position>& targets, int count,
                 std::vector<std::string>* marks) {
   file::seek(handle, 8, file::Whence::kCurrent);
   // The 2-byte gaps are read along with the longs, a block of pairs at a
@@ -368,7 +368,7 @@ void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
   }
 }
 
-void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) {
+void read_link_targets(file::Handle handle, std::vector<Position>& targets, int count) {
   constexpr int kLongs = 32;
   unsigned char block[4 * kLongs];
   for (int done = 0; done < count;) {
@@ -382,7 +382,7 @@ void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count) 
   }
 }
 
-bool LIT_NOM(file::Handle handle, MenuRecord& pair) {
+bool read_prompt_name(file::Handle handle, MenuRecord& pair) {
   Source source(handle);
   std::string text;
   bool ok = read_plain(source, text);
@@ -391,7 +391,7 @@ bool LIT_NOM(file::Handle handle, MenuRecord& pair) {
   return ok && clean;
 }
 
-bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count) {
+bool read_link_names(file::Handle handle, std::vector<std::string>& names, int count) {
   if (count <= 0) return true;
   Source source(handle);
   bool ok = true;
@@ -404,7 +404,7 @@ bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count) {
   return ok && clean;
 }
 
-bool LIT_STRING(file::Handle handle, int count, std::vector<std::string>& lines, int replace) {
+bool read_text_lines(file::Handle handle, int count, std::vector<std::string>& lines, int replace) {
   if (count <= 0) return true;  // an entry without lines is shown empty
   Source source(handle);
   LineDecoder decoder(source, replace != 0);

@@ -43,26 +43,26 @@ inline std::int32_t long_at(const unsigned char* p) {
 inline bool read_ok(file::Handle handle) { return file::error(handle) == 0; }
 
 // `n` bytes into `buffer`, unscrambled.
-void LIT_BUFFER(file::Handle handle, unsigned char* buffer, long n);
-std::int16_t LIT_WORD(file::Handle handle);
-// LIT_WORD that also tells whether the file held both of the word's bytes.
+void read_block(file::Handle handle, unsigned char* buffer, long n);
+std::int16_t read_next_word(file::Handle handle);
+// read_next_word that also tells whether the file held both of the word's bytes.
 std::int16_t read_word(file::Handle handle, bool& delivered);
-std::int32_t LIT_LONG(file::Handle handle);
+std::int32_t read_next_long(file::Handle handle);
 
 // The item positions of a short entry: skips 8 bytes, then `count` times
 // 2 bytes and a long. Clears the marks as well when `marks` is given.
-void LIT_ENT_LG(file::Handle handle, std::vector<Position>& targets, int count,
+void read_item_positions(file::Handle handle, std::vector<Position>& targets, int count,
                 std::vector<std::string>* marks);
 // `count` longs in a row.
-void LIT_SEE_LG(file::Handle handle, std::vector<Position>& targets, int count);
+void read_link_targets(file::Handle handle, std::vector<Position>& targets, int count);
 
 // One plain string into element 2 of `pair` (its text).
-bool LIT_NOM(file::Handle handle, MenuRecord& pair);
+bool read_prompt_name(file::Handle handle, MenuRecord& pair);
 // `count` plain strings in a row.
-bool LIT_SEE(file::Handle handle, std::vector<std::string>& names, int count);
+bool read_link_names(file::Handle handle, std::vector<std::string>& names, int count);
 // `count` text lines, decoded; `replace` nonzero turns control characters
 // into kReplacement.
-bool LIT_STRING(file::Handle handle, int count, std::vector<std::string>& lines,
+bool read_text_lines(file::Handle handle, int count, std::vector<std::string>& lines,
                 int replace);
 
 }  // namespace quillor::guide

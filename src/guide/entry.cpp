@@ -146,9 +146,9 @@ void add_navigation(Registry& reg, Position previous, Position before, Position 
   bool up = before != kNone;
   bool down = after != kNone && after < size;
   if (!reg.see_also && (back || up || down)) reg.see_also = fresh_links(reg);
-  if (back) PREC_NXT(reg.see_also, previous, "Précèdent"_cp);
-  if (up) PREC_NXT(reg.see_also, before, "\x18");
-  if (down) PREC_NXT(reg.see_also, after, "\x19");
+  if (back) append_link(reg.see_also, previous, "Précèdent"_cp);
+  if (up) append_link(reg.see_also, before, "\x18");
+  if (down) append_link(reg.see_also, after, "\x19");
 }
 
 bool read_list(Registry& reg, Action mode);
@@ -195,7 +195,7 @@ bool read_list(Registry& reg, Action mode) {
   take_parent(visit, head);
 
   if (plan.saved) file::seek(h, reg.paging->next_targets, file::Whence::kStart);
-  LIT_ENT_LG(h, list.targets, plan.count, &list.marks);
+  read_item_positions(h, list.targets, plan.count, &list.marks);
   if (!read_ok(h)) return false;
   if (plan.continued) {
     auto& state = *reg.paging;
@@ -206,8 +206,8 @@ bool read_list(Registry& reg, Action mode) {
   }
   if (plan.saved) file::seek(h, reg.paging->next_texts, file::Whence::kStart);
   // Nothing more is asked of the file after a failure, so that its code
-  // stays on the handle for LIT_ERROR.
-  if (!LIT_STRING(h, plan.count, list.texts, 0)) return false;
+  // stays on the handle for last_error_text.
+  if (!read_text_lines(h, plan.count, list.texts, 0)) return false;
   if (plan.continued) {
     auto& state = *reg.paging;
     state.shown_texts = state.next_texts;
@@ -232,7 +232,7 @@ bool read_text(Registry& reg, Position previous) {
   if (reg.paging && visit.line % kPageItems == 0) after = kNone;
 
   auto& lines = fresh_lines(reg, static_cast<std::size_t>(n));
-  bool ok = LIT_STRING(h, n, lines, 0);
+  bool ok = read_text_lines(h, n, lines, 0);
   if (!ok)
     for (auto& line : lines) line.clear();
   drop_links(reg);
@@ -243,13 +243,13 @@ bool read_text(Registry& reg, Position previous) {
 
 }  // namespace
 
-bool LIT_TXT_EN(int& type, Action mode) { return detail::read_visited(registry(), type, mode); }
+bool read_visit_record(int& type, Action mode) { return detail::read_visited(registry(), type, mode); }
 
-bool LIT_ENTREE(Action mode) { return read_list(registry(), mode); }
+bool read_short_entry(Action mode) { return read_list(registry(), mode); }
 
-bool LIT_TXT(Position previous) { return read_text(registry(), previous); }
+bool read_long_entry(Position previous) { return read_text(registry(), previous); }
 
-std::optional<SeeAlsoList>& PREC_NXT(std::optional<SeeAlsoList>& list, Position position,
+std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position,
                                      std::string_view label) {
   if (!list) list.emplace();
   list->targets.push_back(position);
@@ -257,7 +257,7 @@ std::optional<SeeAlsoList>& PREC_NXT(std::optional<SeeAlsoList>& list, Position 
   return list;
 }
 
-Position LIT_PTR(int menu, int k) {
+Position menu_prompt_target(int menu, int k) {
   const auto& menus = registry().menus;
   if (menu < 1 || static_cast<std::size_t>(menu) > menus.size()) return kNone;
   const auto& records = menus[static_cast<std::size_t>(menu - 1)];
@@ -265,12 +265,12 @@ Position LIT_PTR(int menu, int k) {
   return records[static_cast<std::size_t>(k - 1)].position;
 }
 
-VisitPosition TAKE_LIEN() {
+VisitPosition visit_position_or_default() {
   const auto& reg = registry();
   return reg.visit ? *reg.visit : VisitPosition{};
 }
 
-int WHAT_PAGE() {
+int shown_entry_kind() {
   const auto& reg = registry();
   if (std::holds_alternative<TextLines>(reg.contents)) return 1;
   if (const auto* list = std::get_if<EntryList>(&reg.contents))
@@ -279,7 +279,7 @@ int WHAT_PAGE() {
   return 0;
 }
 
-int NBRE_ENTRY() {
+int entry_item_count() {
   const auto& reg = registry();
   if (reg.paging) return reg.paging->total;
   if (const auto* list = std::get_if<EntryList>(&reg.contents))

@@ -13,25 +13,25 @@ namespace quillor::guide {
 // Reads the record at the visit's position; `type` receives its type code
 // (-1 when the file holds no type word there, which is no record) and
 // `mode` is the visit's action code.
-bool LIT_TXT_EN(int& type, Action mode);
+bool read_visit_record(int& type, Action mode);
 // A short entry whose type word has just been read.
-bool LIT_ENTREE(Action mode);
+bool read_short_entry(Action mode);
 // A long entry whose type word has just been read; `previous` is the record
 // shown before it (kNone at the start of a visit).
-bool LIT_TXT(Position previous);
+bool read_long_entry(Position previous);
 // Appends one link, creating the list when there is none.
-std::optional<SeeAlsoList>& PREC_NXT(std::optional<SeeAlsoList>& list, Position position,
+std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position,
                                      std::string_view label);
 // The target of record `k` (1-based, the prompt number plus one) of menu
 // `menu` (1-based); kNone when there is no such record.
-Position LIT_PTR(int menu, int k);
+Position menu_prompt_target(int menu, int k);
 // The visit's position record (default values when no visit runs).
-VisitPosition TAKE_LIEN();
+VisitPosition visit_position_or_default();
 // 1 for a long entry on screen; for a short entry 3 when an item is
 // marked, 0 otherwise.
-int WHAT_PAGE();
+int shown_entry_kind();
 // Items of the short entry on screen, all pages counted.
-int NBRE_ENTRY();
+int entry_item_count();
 
 // Starts the position record of a visit at visit_start().
 VisitPosition& begin_visit();

@@ -36,6 +36,6 @@ std::string detail::error_of(const detail::Registry& reg) {
   return error_text(reg.handle != file::kNoHandle ? file::error(reg.handle) : file::last_error());
 }
 
-std::string LIT_ERROR() { return detail::error_of(detail::registry()); }
+std::string last_error_text() { return detail::error_of(detail::registry()); }
 
 }  // namespace quillor::guide

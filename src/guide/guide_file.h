@@ -37,7 +37,7 @@ class Guide {
 
   // The visit over this guide, as the guide on screen has its own: starts
   // at the first prompt's target (begin_visit), reads the record at the
-  // visit's position (read_visited, LIT_TXT_EN for the guide on screen),
+  // visit's position (read_visited, read_visit_record for the guide on screen),
   // and gives what it read.
   VisitPosition& begin_visit();
   bool read_visited(int& type, Action mode);

@@ -34,7 +34,7 @@ std::vector<std::string> header_lines(std::string_view title, std::string_view c
   return lines;
 }
 
-std::vector<std::string> INFO_ENTET() {
+std::vector<std::string> header_info_lines() {
   const GuideHeader* header = guide_header();
   if (!header) return header_lines({}, {});
   return header_lines(header->title, header->credits);
@@ -94,6 +94,6 @@ TitleWrite write_title(std::string_view title) {
   return result;
 }
 
-bool ECRIT_TITR(std::string_view title) { return write_title(title) == TitleWrite::kWritten; }
+bool try_write_title(std::string_view title) { return write_title(title) == TitleWrite::kWritten; }
 
 }  // namespace quillor::guide

@@ -14,7 +14,7 @@ inline constexpr int kCreditWidth = 65;
 inline constexpr int kMaxTitle = 39;
 
 // "", the title, "", then each credit line padded to 65 columns.
-std::vector<std::string> INFO_ENTET();
+std::vector<std::string> header_info_lines();
 // The same from a title and a credits block (the 0-separated lines).
 std::vector<std::string> header_lines(std::string_view title, std::string_view credits);
 enum class TitleWrite {
@@ -33,6 +33,6 @@ enum class TitleWrite {
 // for writing).
 TitleWrite write_title(std::string_view title);
 // The same as a logical: true when written.
-bool ECRIT_TITR(std::string_view title);
+bool try_write_title(std::string_view title);
 
 }  // namespace quillor::guide

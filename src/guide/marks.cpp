@@ -17,7 +17,7 @@ int items_before_page(const PagingState& state) {
 
 }  // namespace
 
-bool TEST_MARK(int item, Position& target) {
+bool is_item_marked(int item, Position& target) {
   const EntryList* list = entry_list();
   if (!list || item < 1 || static_cast<std::size_t>(item) > list->marks.size()) return false;
   auto i = static_cast<std::size_t>(item - 1);
@@ -26,19 +26,19 @@ bool TEST_MARK(int item, Position& target) {
   return true;
 }
 
-bool OK_MARK(int item, Position& target) {
+bool is_paged_item_marked(int item, Position& target) {
   target = kNone;
   const PagingState* state = paging_state();
-  if (!state) return TEST_MARK(item, target);
+  if (!state) return is_item_marked(item, target);
   if (item > kPageItems) {
     if (item <= items_before_page(*state) || item > state->shown) return false;
     int in_page = item % kPageItems;
-    return TEST_MARK(in_page == 0 ? kPageItems : in_page, target);
+    return is_item_marked(in_page == 0 ? kPageItems : in_page, target);
   }
-  return state->shown == kPageItems && TEST_MARK(item, target);
+  return state->shown == kPageItems && is_item_marked(item, target);
 }
 
-int NBRE_MARK() {
+int marked_item_count() {
   const EntryList* list = entry_list();
   if (!list) return 0;
   int marked = 0;

@@ -8,12 +8,12 @@ namespace quillor::guide {
 
 // Whether item `item` (1-based) of the loaded list is marked; then `target`
 // receives its target.
-bool TEST_MARK(int item, Position& target);
+bool is_item_marked(int item, Position& target);
 // The same for an item numbered in the whole list of a paged entry: only
 // the items of the page on screen can be marked. `target` is kNone unless
 // the answer is true.
-bool OK_MARK(int item, Position& target);
+bool is_paged_item_marked(int item, Position& target);
 // Marked items of the loaded list.
-int NBRE_MARK();
+int marked_item_count();
 
 }  // namespace quillor::guide

@@ -30,7 +30,7 @@ int read_type(file::Handle handle, Position position) {
 bool read_head(file::Handle handle, int type, RecordHead& head) {
   unsigned char b[kLongHead];
   const bool is_long = type == record::kLong;
-  LIT_BUFFER(handle, b, is_long ? kLongHead : kShortHead);
+  read_block(handle, b, is_long ? kLongHead : kShortHead);
   if (!read_ok(handle)) return false;
   head.count = word_at(b + 2);
   head.see_also_flag = is_long ? word_at(b + 4) : 0;
@@ -48,18 +48,18 @@ bool read_head(file::Handle handle, int type, RecordHead& head) {
 bool read_see_also(file::Handle handle, SeeAlsoList& links) {
   links.targets.clear();
   links.labels.clear();
-  int count = LIT_WORD(handle);
+  int count = read_next_word(handle);
   for (long step : {-4L, 1L, -1L}) {
     if (!read_ok(handle) || count <= kMaxSeeAlso) break;
     file::seek(handle, step, file::Whence::kCurrent);
-    count = LIT_WORD(handle);
+    count = read_next_word(handle);
   }
   if (!read_ok(handle)) return false;
   if (count < 1 || count > kMaxSeeAlso) return true;
   links.targets.resize(static_cast<std::size_t>(count));
   links.labels.resize(static_cast<std::size_t>(count));
-  LIT_SEE_LG(handle, links.targets, count);
-  return read_ok(handle) && LIT_SEE(handle, links.labels, count);
+  read_link_targets(handle, links.targets, count);
+  return read_ok(handle) && read_link_names(handle, links.labels, count);
 }
 
 namespace {
@@ -73,10 +73,10 @@ bool read_whole(file::Handle handle, Position position, int replace, Record& rec
   detail::take_strings(record.texts, record.spare_texts, static_cast<std::size_t>(n));
   if (record.type == record::kShort) {
     record.targets.assign(static_cast<std::size_t>(n), kNone);
-    LIT_ENT_LG(handle, record.targets, n, nullptr);
-    return read_ok(handle) && LIT_STRING(handle, n, record.texts, replace);
+    read_item_positions(handle, record.targets, n, nullptr);
+    return read_ok(handle) && read_text_lines(handle, n, record.texts, replace);
   }
-  if (!LIT_STRING(handle, n, record.texts, replace)) return false;
+  if (!read_text_lines(handle, n, record.texts, replace)) return false;
   if (record.head.see_also_flag == 0) return true;
   SeeAlsoList& links = record.spare_links;
   if (!read_see_also(handle, links)) return false;

@@ -33,7 +33,7 @@ struct RecordHead {
 // into a record read as 0.
 int read_type(file::Handle handle, Position position);
 // The head of a record of `type` whose type word was just read. It leaves
-// a short entry's position where LIT_ENT_LG starts (8 bytes before its
+// a short entry's position where read_item_positions starts (8 bytes before its
 // first item pair) and a long entry's at its first line. False when the
 // file fails or the count is damaged (above the limit, or negative).
 bool read_head(file::Handle handle, int type, RecordHead& head);
@@ -57,7 +57,7 @@ struct Record {
 // Reads the record at `position` of the open guide without touching the
 // record on screen (its lists, links and paging stay as they are).
 // `replace` nonzero writes control characters as kReplacement. False when
-// there is no record there or it cannot be read; LIT_ERROR tells why. The
+// there is no record there or it cannot be read; last_error_text tells why. The
 // strings `record` holds are written over in place: a reader that reads
 // record after record into the same one spares their allocation.
 bool read_record(Position position, int replace, Record& record);

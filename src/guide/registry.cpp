@@ -58,7 +58,7 @@ std::string opening_error(const file::FileCheck& check) {
 // that may only be read (a read-only file or medium) is still browsed, and
 // only its repair will fail. A guide read for a search or an export is
 // opened for reading alone.
-file::Handle open_guide(const std::string& path, bool for_writing, file::FileCheck& check, int& write_refusal) {
+file::Handle open_guide_handle(const std::string& path, bool for_writing, file::FileCheck& check, int& write_refusal) {
   file::Handle handle = file::kNoHandle;
   write_refusal = 0;
   if (for_writing) handle = file::open_file(path, file::Mode::kReadWrite, check);
@@ -80,14 +80,14 @@ bool opens_read_only(int dos_error) {
   return dos_error == file::dos::kAccessDenied || dos_error == file::dos::kWriteProtected;
 }
 
-bool IS_NG(const std::string& file, std::string& error, std::string& title) {
+bool is_guide_file(const std::string& file, std::string& error, std::string& title) {
   file::FileCheck check;
-  return IS_NG(file, error, title, check);
+  return is_guide_file(file, error, title, check);
 }
 
 // The header alone is read, straight from the file: the probe looks at
 // every guide of a folder and needs nothing else.
-bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check) {
+bool is_guide_file(const std::string& file, std::string& error, std::string& title, file::FileCheck& check) {
   file::Handle handle = file::open_file(file, file::Mode::kRead, check);
   if (handle == file::kNoHandle) {
     error = opening_error(check);
@@ -111,7 +111,7 @@ bool IS_NG(const std::string& file, std::string& error, std::string& title, file
   return result;
 }
 
-bool LIT_INIT_N(const std::string& file, std::string& error) {
+bool open_guide(const std::string& file, std::string& error) {
   if (!detail::open_as_guide(registry(), file, error, true)) return false;
   auto& reg = registry();
   if (reg.menu_hook) reg.menu_hook(reg.menus, *reg.header);
@@ -122,7 +122,7 @@ bool open_to_read(const std::string& file, std::string& error) {
   return detail::open_as_guide(registry(), file, error, false);
 }
 
-std::string LIT_TITRE() { return title_at(registry().handle); }
+std::string read_title() { return title_at(registry().handle); }
 
 namespace {
 
@@ -149,7 +149,7 @@ bool read_menus(detail::Registry& reg) {
   reg.has_menus = true;
   int n = 0;
   for (;;) {
-    int type = LIT_WORD(reg.handle);
+    int type = read_next_word(reg.handle);
     if (type == record::kMenu) {
       ++n;
       if (!read_items(reg)) return false;
@@ -174,7 +174,7 @@ bool read_items(detail::Registry& reg) {
   Menu& menu = reg.menus.emplace_back();
   menu.push_back({static_cast<Position>(file::tell(h) - 2), {}});
   file::seek(h, 2, file::Whence::kCurrent);
-  int count = LIT_WORD(h);
+  int count = read_next_word(h);
   if (!read_ok(h)) return false;
   file::seek(h, 20, file::Whence::kCurrent);
   if (count > kMaxMenuCount) {
@@ -184,27 +184,27 @@ bool read_items(detail::Registry& reg) {
   // A negative count would walk backwards over the records again.
   if (count < 0) return false;
   for (int k = 2; k <= count; ++k) {
-    menu.push_back({LIT_LONG(h), {}});
+    menu.push_back({read_next_long(h), {}});
     if (!read_ok(h)) return false;
   }
   file::seek(h, 8L * count, file::Whence::kCurrent);
   // Nothing more is asked of the file after a failure, so that its code
-  // stays on the handle for LIT_ERROR.
+  // stays on the handle for last_error_text.
   for (int k = 1; k <= count; ++k)
-    if (!LIT_NOM(h, menu[static_cast<std::size_t>(k - 1)])) return false;
+    if (!read_prompt_name(h, menu[static_cast<std::size_t>(k - 1)])) return false;
   file::seek(h, 1, file::Whence::kCurrent);
   return true;
 }
 
 }  // namespace
 
-void LIT_ENTETE(const std::string& /*file*/) { read_header(registry()); }
+void read_header(const std::string& /*file*/) { read_header(registry()); }
 
-bool LIT_MENUS() { return read_menus(registry()); }
+bool read_menus() { return read_menus(registry()); }
 
-bool LIT_ITEMS(int /*n*/) { return read_items(registry()); }
+bool read_menu_record(int /*n*/) { return read_items(registry()); }
 
-const MenuList& TAKE_MENU() { return registry().menus; }
+const MenuList& guide_menus() { return registry().menus; }
 
 namespace detail {
 
@@ -212,7 +212,7 @@ bool open_as_guide(Registry& reg, const std::string& file, std::string& error, b
   close_guide(reg);
   file::FileCheck check;
   int write_refusal = 0;
-  file::Handle handle = open_guide(file, for_writing, check, write_refusal);
+  file::Handle handle = open_guide_handle(file, for_writing, check, write_refusal);
   if (handle == file::kNoHandle) {
     error = opening_error(check);
     return false;
@@ -254,16 +254,16 @@ void close_guide(Registry& reg) {
 
 }  // namespace detail
 
-void CLOSE_FILE() { detail::close_guide(registry()); }
+void close_guide_file() { detail::close_guide(registry()); }
 
-bool IS_OPEN_NG() { return registry().handle != file::kNoHandle; }
+bool is_guide_open() { return registry().handle != file::kNoHandle; }
 
-file::Handle TAKE_HANDL() { return registry().handle; }
+file::Handle guide_handle() { return registry().handle; }
 
 void set_menu_hook(MenuHook hook) { registry().menu_hook = std::move(hook); }
 
 void reset_guide() {
-  CLOSE_FILE();
+  close_guide_file();
   registry() = detail::Registry{};
 }
 

@@ -1,7 +1,7 @@
 // The one open guide: probing, opening, header and menu records, and the
 // registry that holds everything known about the guide until it is closed.
 //
-// Failures are logical results; LIT_ERROR turns the file layer's error code
+// Failures are logical results; last_error_text turns the file layer's error code
 // into the French text shown to the user.
 #pragma once
 
@@ -16,48 +16,48 @@ namespace quillor::guide {
 // signatures); on success `title` receives its title, otherwise `error` the
 // reason. The probe reads the header straight from the file: a guide open
 // meanwhile stays open, its record on screen untouched.
-bool IS_NG(const std::string& file, std::string& error, std::string& title);
+bool is_guide_file(const std::string& file, std::string& error, std::string& title);
 // The same, giving also what the opening saw of the file (its size and
 // date, or that it is no file at all), so that a caller listing guides
 // needs no look of its own at each one.
-bool IS_NG(const std::string& file, std::string& error, std::string& title, file::FileCheck& check);
+bool is_guide_file(const std::string& file, std::string& error, std::string& title, file::FileCheck& check);
 
 // Opens `file` as the open guide (closing one still open), reads its header
 // and menus and hands them to the menu hook. On failure `error` receives the
 // message and no guide is left open. A guide that may only be read opens
 // for reading: only the title repair needs to write.
-bool LIT_INIT_N(const std::string& file, std::string& error);
+bool open_guide(const std::string& file, std::string& error);
 // Whether the first four bytes of a file are one of the two signatures.
 bool has_signature(const char* bytes);
 // Whether a guide that could not be opened for writing with this DOS error
 // is opened for reading instead: a read-only file (5) or medium (19).
 bool opens_read_only(int dos_error);
-// LIT_INIT_N for reading only and without the menu hook: a guide read for
+// open_guide for reading only and without the menu hook: a guide read for
 // an export, whose menus do not go on the bar (a guide read beside the one
 // on screen is a Guide, guide_file.h).
 bool open_to_read(const std::string& file, std::string& error);
 
 // The title of the guide in the handle slot: the 40 title bytes without
 // their 0 bytes, trimmed of blanks.
-std::string LIT_TITRE();
+std::string read_title();
 // Builds the header of the guide in the handle slot; the position is 378
 // afterwards, unless a read failed: the handle's error (file::error) then
 // tells, and the header holds what was read before. `file` is not used.
-void LIT_ENTETE(const std::string& file);
+void read_header(const std::string& file);
 // Reads the menu records from the current position.
-bool LIT_MENUS();
+bool read_menus();
 // Reads the menu record whose type word was just read, as menu `n`.
-bool LIT_ITEMS(int n);
+bool read_menu_record(int n);
 
-const MenuList& TAKE_MENU();
+const MenuList& guide_menus();
 // Closes the guide, when one is held, and empties the registry.
-void CLOSE_FILE();
-bool IS_OPEN_NG();
-file::Handle TAKE_HANDL();
+void close_guide_file();
+bool is_guide_open();
+file::Handle guide_handle();
 // The text for the error code of the last operation on the open guide (of
 // the failed opening when none is open); "Données incorrectes" when there
 // is none (the data itself is bad).
-std::string LIT_ERROR();
+std::string last_error_text();
 // The text for one DOS error code.
 std::string error_text(int code);
 

@@ -49,7 +49,7 @@ bool open_index(table::Table& t, std::string_view name, std::string_view key) {
   const bool ok = t.open_checked_index(help_path(name), key, rebuilt);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (rebuilt && took.count() >= help_state().noticeable_seconds)
-    ui::DIALOG(ui::STYLE_NOTICE(),
+    ui::show_dialog(ui::notice_style(),
                {""_cp, "L'index " + std::string(name) + std::string(" de l'aide a été reconstruit."_cp)},
                " Aide "_cp, ui::kDialogOk);
   return ok;
@@ -57,20 +57,20 @@ bool open_index(table::Table& t, std::string_view name, std::string_view key) {
 
 }  // namespace
 
-bool VERIF_AIDE() {
+bool ensure_help_files() {
   if (help_places().own.empty()) return false;
   bring_delivered_help();
   const table::Presence files = table::settle_table(store::help_table_files(help_places().own));
   if (!files.settled) return false;
   if (files.table && files.memo) return true;
-  const bool create = ui::DIALOG(ui::STYLE_ALERT(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
+  const bool create = ui::show_dialog(ui::alert_style(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
                                  " Problème ! "_cp, ui::kDialogNo)
                           .value_or(false);
   // Half a table (its memo file gone) is replaced, as the user agreed.
   return create && table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace);
 }
 
-bool OUVRE_AIDE() {
+bool open_help_table() {
   table::UseOptions options;
   options.alias = std::string(kAlias);
   options.exclusive = true;
@@ -82,13 +82,13 @@ bool OUVRE_AIDE() {
   return ok && t.set_order(1);
 }
 
-std::string MAKE_REF(const std::string& procedure, int line, const std::string& variable) {
+std::string build_context_key(const std::string& procedure, int line, const std::string& variable) {
   const std::optional<platform::ActiveField> field = platform::active_field();
   if (platform::trim_both(variable).empty() || !field) return ui::context_key(procedure, line);
   return ui::context_key(procedure, line, variable, field->subscript_or_length, field->type);
 }
 
-void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create) {
+void find_help_page(const std::string& key, ui::ButtonSet& buttons, bool create) {
   HelpState& s = help_state();
   table::Table& t = help_table();
   t.set_order(2);
@@ -97,26 +97,26 @@ void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create) {
   t.set_order(1);
   if (!found) {
     t.go_top();
-    const bool wanted = ui::DIALOG(ui::STYLE_NOTICE(),
+    const bool wanted = ui::show_dialog(ui::notice_style(),
                                    {""_cp, "Pas d'aide contextuelle répertoriée..."_cp, ""_cp,
                                     "Voulez-vous en créer une ?"_cp},
                                    " Création "_cp, ui::kDialogNo)
                             .value_or(false);
     if (wanted) {
-      AFFICHE_AI(1, key);
+      show_help_page(1, key);
       create = false;
     }
   }
   if (create) {
     if (s.see_also) {
-      ui::DISPBUTTON(buttons, {std::string("V")});
+      ui::draw_buttons(buttons, {std::string("V")});
       s.see_also = false;
     }
-    ui::DISPBUTTON(buttons, {std::string("C")});
-    AFFICHE_AI(1);
-    ui::DISPBUTTON(buttons, {std::string("C")});
+    ui::draw_buttons(buttons, {std::string("C")});
+    show_help_page(1);
+    ui::draw_buttons(buttons, {std::string("C")});
   }
-  SEE_ALSO(buttons);
+  update_see_also(buttons);
 }
 
 }  // namespace quillor::help

@@ -65,24 +65,24 @@ class Session {
 
 void install_help() {
   con::set_hot_key(keys::kF1, [](const std::string& procedure, int line, const std::string& variable) {
-    HELP(procedure, line, variable);
+    run_help(procedure, line, variable);
   });
 }
 
-void HELP(const std::string& procedure, int line, const std::string& variable) {
+void run_help(const std::string& procedure, int line, const std::string& variable) {
   platform::Activation active("HELP");
   HelpState& s = help_state();
-  if (!VERIF_AIDE()) return;
+  if (!ensure_help_files()) return;
   Session session;
   // "Stopper l'opération" in the error dialog ends help, not the screen
   // F1 was pressed on.
   platform::recover([&] {
     s.see_also = false;
-    if (!OUVRE_AIDE()) return;
+    if (!open_help_table()) return;
     ui::ButtonSet buttons = help_window();
-    s.context = MAKE_REF(procedure, line, variable);
-    CHERCHE_AI(s.context, buttons, false);
-    SEE_ALSO(buttons);
+    s.context = build_context_key(procedure, line, variable);
+    find_help_page(s.context, buttons, false);
+    update_see_also(buttons);
     command_loop(buttons);
   });
 }

@@ -29,68 +29,68 @@ namespace quillor::help {
 
 // ---- Entering and leaving ---------------------------------------------------------
 
-// Binds F1 to HELP in the console's hot-key registry (MAIN, once).
+// Binds F1 to run_help in the console's hot-key registry (run_main_loop, once).
 void install_help();
 // The F1 handler: the page of the context, then the window's commands until
 // "Quitter". Everything it changes (screen, colour, cursor, keys, work area,
 // soft seek) is put back and the help table closed on every way out, a
 // break from the error dialog included.
-void HELP(const std::string& procedure, int line, const std::string& variable);
+void run_help(const std::string& procedure, int line, const std::string& variable);
 
 // ---- The help table ------------------------------------------------------------------
 
 // True when HELP.DBF and HELP.DBT are there (copied from the delivered help
 // when missing) or have just been created at the user's word.
-bool VERIF_AIDE();
+bool ensure_help_files();
 // Opens the table in a new work area under the alias HELP, exclusively,
 // with HELPIND as order 1 and HELPREF as order 2; writes the usage page and
 // the indexes when they are missing. False when it could not be opened.
-bool OUVRE_AIDE();
+bool open_help_table();
 // The context key: "PROC-line", and for an active form field
 // "PROC-line\VAR-n-T" (ui/contexts.h).
-std::string MAKE_REF(const std::string& procedure, int line, const std::string& variable);
+std::string build_context_key(const std::string& procedure, int line, const std::string& variable);
 // Puts the table on the page of `key`, or offers to create one; `create`
 // for the "Créer" button.
-void CHERCHE_AI(const std::string& key, ui::ButtonSet& buttons, bool create);
+void find_help_page(const std::string& key, ui::ButtonSet& buttons, bool create);
 // The "Supprimer" button.
-void SUPPRIME_A();
+void delete_help_page();
 // Removes the deleted pages, then sorts the table by title when the disk has
 // room for the sorted copy (TEMPHELP); each step replaces the files whole.
 // `removed` are pages taken out in the same replacement as the marked ones,
 // so that a deletion is never left half made.
-void NETTOIE_AI(const std::vector<std::uint32_t>& removed = {});
+void pack_help_table(const std::vector<std::uint32_t>& removed = {});
 
 // ---- The window -------------------------------------------------------------------------
 
 // 3 shows the current page until a command is chosen; 1 creates a page
 // (under `key` when given); 2 modifies the current page's personal text.
-void AFFICHE_AI(int mode, const std::string& key = {});
+void show_help_page(int mode, const std::string& key = {});
 // The memo editor's callback for the help window.
-int CTRL_AIDE(platform::MemoMode mode, int line, int column);
+int handle_help_editor_key(platform::MemoMode mode, int line, int column);
 // The next page of the editor's key panel, or closes it.
-void AIDE_MEMO(bool close = false);
+void turn_key_panel(bool close = false);
 // The standard text, then the personal one under its banner.
-std::string MAKE_MEMO();
+std::string page_text();
 // Whether other pages share the current page's screen, and the "V" button's look.
-void SEE_ALSO(ui::ButtonSet& buttons);
+void update_see_also(ui::ButtonSet& buttons);
 // The title index (`same_screen` false) or the pages of the same screen;
 // leaves the table on the page chosen with Enter.
-void POPUP(bool same_screen, ui::ButtonSet& buttons);
+void pick_page_from_list(bool same_screen, ui::ButtonSet& buttons);
 
 // ---- Moving steps of the lists --------------------------------------------------------
 
-int SKIPPER(int n);
+int skip_pages(int n);
 // Steps of the list of the pages whose key (`key_of`) begins with `prefix`.
-int MM_DEPLACE(int n, const std::string& prefix, const std::function<std::string()>& key_of);
-void MM_HAUT(const std::string& prefix);
-void MM_BAS(const std::string& prefix);
+int skip_prefixed_pages(int n, const std::string& prefix, const std::function<std::string()>& key_of);
+void go_to_first_prefixed_page(const std::string& prefix);
+void go_to_last_prefixed_page(const std::string& prefix);
 
 // ---- Printing -----------------------------------------------------------------------------
 
 // The current page, or every page by record number, on LPT1.
-void IMPMEMO(bool all);
+void print_help_pages(bool all);
 // A page header; gives the row after it.
-int IMP_ENTETE(int row, const std::vector<std::string>& header, bool all, bool continued);
+int print_page_header(int row, const std::vector<std::string>& header, bool all, bool continued);
 
 // ---- State ---------------------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ diag::ProgramPlaces help_places();
 // A help file in the program's directory; "" when that is unknown.
 std::string help_path(std::string_view name);
 // The open help table; throws when help is not open (a fault of the caller,
-// reported by the recovery point of HELP).
+// reported by the recovery point of run_help).
 table::Table& help_table();
 
 // The delivered table copied when the user has none, merged once a run when
@@ -40,7 +40,7 @@ void print_pages();
 // The first cursor row of a list of `count` items in `rows` rows opened on
 // item `position`; the record pointer steps back (through `skip`) to the
 // item of the top row.
-int CALC_POS(int count, int rows, int position, const std::function<int(int)>& skip);
+int place_page_list_cursor(int count, int rows, int position, const std::function<int(int)>& skip);
 
 // The tone of a move past either end, and of "Supprimer" on a standard page.
 void end_tone();

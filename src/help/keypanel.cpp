@@ -81,7 +81,7 @@ void draw(int page) {
 
 }  // namespace
 
-void AIDE_MEMO(bool close) {
+void turn_key_panel(bool close) {
   HelpState& s = help_state();
   // The editor draws its text in the colour in force.
   con::KeepColour keep("GR+/W");

@@ -69,7 +69,7 @@ ListSource title_index() {
   table::Table& t = help_table();
   const std::uint32_t start = t.recno();
   ListSource list;
-  list.steps = {SKIPPER, [] { help_table().go_top(); }, [] { help_table().go_bottom(); }, {}};
+  list.steps = {skip_pages, [] { help_table().go_top(); }, [] { help_table().go_bottom(); }, {}};
   list.count = static_cast<int>(t.record_count());
   int place = 1;
   for (t.go_top(); !t.eof() && t.recno() != start; t.skip(1)) ++place;
@@ -83,9 +83,9 @@ ListSource same_screen(const std::string& prefix) {
   const std::uint32_t start = t.recno();
   t.set_order(2);
   ListSource list;
-  list.steps = {[prefix](int n) { return MM_DEPLACE(n, prefix, ref_key); }, [prefix] { MM_HAUT(prefix); },
-                [prefix] { MM_BAS(prefix); }, {}};
-  for (MM_HAUT(prefix); !t.eof() && begins(ref_key(), prefix); t.skip(1)) {
+  list.steps = {[prefix](int n) { return skip_prefixed_pages(n, prefix, ref_key); }, [prefix] { go_to_first_prefixed_page(prefix); },
+                [prefix] { go_to_last_prefixed_page(prefix); }, {}};
+  for (go_to_first_prefixed_page(prefix); !t.eof() && begins(ref_key(), prefix); t.skip(1)) {
     ++list.count;
     if (t.recno() == start) list.position = list.count;
   }
@@ -130,15 +130,15 @@ bool run_list(ui::ScrolledBrowser& view, int& p, int count) {
 
 }  // namespace
 
-int SKIPPER(int n) { return step(n, {}); }
+int skip_pages(int n) { return step(n, {}); }
 
-int MM_DEPLACE(int n, const std::string& prefix, const std::function<std::string()>& key_of) {
+int skip_prefixed_pages(int n, const std::string& prefix, const std::function<std::string()>& key_of) {
   return step(n, [&] { return begins(key_of(), prefix); });
 }
 
-void MM_HAUT(const std::string& prefix) { help_table().seek(platform::Value(prefix), true); }
+void go_to_first_prefixed_page(const std::string& prefix) { help_table().seek(platform::Value(prefix), true); }
 
-void MM_BAS(const std::string& prefix) {
+void go_to_last_prefixed_page(const std::string& prefix) {
   std::string beyond = prefix;
   if (!beyond.empty()) beyond.back() = static_cast<char>(static_cast<unsigned char>(beyond.back()) + 1);
   table::Table& t = help_table();
@@ -146,7 +146,7 @@ void MM_BAS(const std::string& prefix) {
   t.skip(-1);
 }
 
-int CALC_POS(int count, int rows, int position, const std::function<int(int)>& skip) {
+int place_page_list_cursor(int count, int rows, int position, const std::function<int(int)>& skip) {
   int row = rows / 2 + 1;
   if (position <= rows) row = position;
   else if (position > count - rows) row = position - count + rows;
@@ -154,7 +154,7 @@ int CALC_POS(int count, int rows, int position, const std::function<int(int)>& s
   return row;
 }
 
-void SEE_ALSO(ui::ButtonSet& buttons) {
+void update_see_also(ui::ButtonSet& buttons) {
   HelpState& s = help_state();
   table::Table& t = help_table();
   const std::uint32_t start = t.recno();
@@ -163,37 +163,37 @@ void SEE_ALSO(ui::ButtonSet& buttons) {
   if (!platform::trim_both(ref).empty()) {
     const std::string prefix = screen_prefix(ref);
     t.set_order(2);
-    MM_HAUT(prefix);
+    go_to_first_prefixed_page(prefix);
     s.see_also = !t.eof() && t.recno() != start;
     if (!s.see_also) {
-      MM_BAS(prefix);
+      go_to_last_prefixed_page(prefix);
       s.see_also = t.recno() != start;
     }
     t.go_to(start);
   }
-  ui::DISPBUTTON(buttons, {std::string("V")}, !s.see_also);
+  ui::draw_buttons(buttons, {std::string("V")}, !s.see_also);
   t.set_order(1);
 }
 
-void POPUP(bool same, ui::ButtonSet& buttons) {
+void pick_page_from_list(bool same, ui::ButtonSet& buttons) {
   table::Table& t = help_table();
   con::KeepColour keep("G+/B");
   const con::Saved under = con::save({8, 0, 21, 38});
   con::box(kListBox, ui::kFrameSingleFill);
-  ui::SHADOW(9, 2, 21, 38);
+  ui::draw_shadow(9, 2, 21, 38);
   const std::uint32_t start = t.recno();
   con::say(8, 2, same ? " Voir... " : " Index ");
   ListSource list = same ? same_screen(screen_prefix(ref_key())) : title_index();
   int p = list.position;
-  ui::ScrolledBrowser view(kListView, list.steps, ui::SCROLLBARN(9, 35, 19),
+  ui::ScrolledBrowser view(kListView, list.steps, ui::create_scroll_bar(9, 35, 19),
                            {[&p] { return p; }, [&list] { return list.count; }});
   view.set_colours("W+/B,GR+/W");
   view.add_column({"", 0, [] { return help_table().get("INDEX").text(); }, {}, nullptr});
-  const int row = CALC_POS(list.count, view.row_count(), list.position, list.steps.skip);
+  const int row = place_page_list_cursor(list.count, view.row_count(), list.position, list.steps.skip);
   view.prime_top(row);
   if (!run_list(view, p, list.count)) t.go_to(start);
   t.set_order(1);
-  SEE_ALSO(buttons);
+  update_see_also(buttons);
   con::restore(under);
 }
 

@@ -32,9 +32,9 @@ void show_title(const std::string& title) { con::say(7, 28, platform::centre(tit
 // The text's scroll bar, new for every display, and no command chosen yet.
 void start_display() {
   HelpState& s = help_state();
-  s.bar = ui::SCROLLBARN(8, 75, 22, "N/W");
-  ui::SCROLLBARD(s.bar);
-  ui::SCROLLBARU(s.bar, 1, 1, true);
+  s.bar = ui::create_scroll_bar(8, 75, 22, "N/W");
+  ui::draw_scroll_bar(s.bar);
+  ui::update_scroll_bar(s.bar, 1, 1, true);
   s.command = 0;
 }
 
@@ -46,7 +46,7 @@ platform::MemoResult run_editor(const std::string& text, bool edit) {
   options.window = kText;
   options.line_length = kWidth;
   options.edit = edit;
-  options.hook = CTRL_AIDE;
+  options.hook = handle_help_editor_key;
   return platform::memo_edit(text, options);
 }
 
@@ -99,11 +99,11 @@ void view_key(platform::MemoMode mode, int key) {
 int end_of_edit(platform::MemoMode mode) {
   int answer = platform::kMemoAbandon;
   if (mode == platform::MemoMode::kKeyChanged &&
-      ui::DIALOG(ui::STYLE_NOTICE(), {""_cp, "Voulez-vous enregistrer vos modifications du texte ?"_cp},
+      ui::show_dialog(ui::notice_style(), {""_cp, "Voulez-vous enregistrer vos modifications du texte ?"_cp},
                  " Edition "_cp, ui::kDialogYes)
           .value_or(false))
     answer = platform::kMemoSave;
-  AIDE_MEMO(true);
+  turn_key_panel(true);
   return answer;
 }
 
@@ -112,13 +112,13 @@ int edit_key(platform::MemoMode mode, int key, int line) {
   if (line > s.last_line || key == keys::kCtrlPgDn) s.last_line = line;
   if (mode == platform::MemoMode::kIdle) return platform::kMemoDefault;
   if (is_one_of(key, {keys::f(5), keys::ctrl('W'), keys::kEsc})) return end_of_edit(mode);
-  if (key == keys::kF1) AIDE_MEMO();
+  if (key == keys::kF1) turn_key_panel();
   return platform::kMemoDefault;
 }
 
 }  // namespace
 
-std::string MAKE_MEMO() {
+std::string page_text() {
   table::Table& t = help_table();
   std::string text = t.get("STANDARD").text();
   const std::string perso = t.get("PERSO").text();
@@ -129,7 +129,7 @@ std::string MAKE_MEMO() {
   return text + stars + "AIDE PERSONNELLE " + stars + "*\r\n\r\n" + perso;
 }
 
-int CTRL_AIDE(platform::MemoMode mode, int line, int /*column*/) {
+int handle_help_editor_key(platform::MemoMode mode, int line, int /*column*/) {
   HelpState& s = help_state();
   const int key = con::last_key();
   int answer = platform::kMemoDefault;
@@ -139,17 +139,17 @@ int CTRL_AIDE(platform::MemoMode mode, int line, int /*column*/) {
     if (s.editing) answer = edit_key(mode, key, line);
     else view_key(mode, key);
   }
-  ui::SCROLLBARU(s.bar, line, s.last_line, true);
+  ui::update_scroll_bar(s.bar, line, s.last_line, true);
   s.previous_line = line;
   return answer;
 }
 
-void AFFICHE_AI(int mode, const std::string& key) {
+void show_help_page(int mode, const std::string& key) {
   HelpState& s = help_state();
   table::Table& t = help_table();
   start_display();
   if (mode == 3) {
-    const std::string text = MAKE_MEMO();
+    const std::string text = page_text();
     show_title(title_of(t));
     colour::set("W+/B");
     run_editor(text, false);

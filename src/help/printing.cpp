@@ -29,7 +29,7 @@ constexpr std::string_view kCreditLine = "Pages d'aide écrites pour Quillor par
 
 bool printer_ready() {
   std::string state;
-  return diag::IS_PRINTER(1, state);
+  return diag::is_printer_ready(1, state);
 }
 
 void print(int row, std::string_view text) { platform::print_at(row, kMargin, text); }
@@ -40,7 +40,7 @@ std::vector<std::string> header_lines() {
 
 bool wants_to_stop() {
   if (con::poll_key() != keys::kEsc) return false;
-  return ui::DIALOG(ui::STYLE_WARNING(),
+  return ui::show_dialog(ui::warning_style(),
                     {""_cp, "Touche d'échappement pressée..."_cp, ""_cp, "Souhaitez-vous réellement abandonner"_cp,
                      "l'impression ?"_cp},
                     " Impression "_cp, ui::kDialogNo)
@@ -50,13 +50,13 @@ bool wants_to_stop() {
 // The progress window: its caption names the page printed.
 class Progress {
  public:
-  explicit Progress(bool all) : all_(all), gauge_(ui::GAUGENEW(11, 18, 12, 73, "G+/W", "N/W", 0xDB)) {
+  explicit Progress(bool all) : all_(all), gauge_(ui::create_gauge(11, 18, 12, 73, "G+/W", "N/W", 0xDB)) {
     con::box({9, 17, 14, 74}, ui::kFrameSingleFill);
-    ui::SHADOW(10, 19, 15, 76);
+    ui::draw_shadow(10, 19, 15, 76);
     caption();
     con::say(9, 38, " Impression de... ", "W+/W");
-    ui::GAUGEDISPL(gauge_);
-    ui::GAUGEUPDAT(gauge_, 0);
+    ui::draw_gauge(gauge_);
+    ui::update_gauge(gauge_, 0);
   }
 
   void caption() {
@@ -69,7 +69,7 @@ class Progress {
   // Line `line` of `lines` of the page is being printed.
   void line(int line, int lines) {
     table::Table& t = help_table();
-    ui::GAUGEUPDAT(gauge_, all_ ? static_cast<double>(t.recno()) / t.record_count() : static_cast<double>(line) / lines);
+    ui::update_gauge(gauge_, all_ ? static_cast<double>(t.recno()) / t.record_count() : static_cast<double>(line) / lines);
     if (all_) caption();
   }
 
@@ -81,9 +81,9 @@ class Progress {
 // One page of the help: the sheets it takes, each with its header and, but
 // the last, its number at the foot.
 void print_page(bool all, const std::vector<std::string>& header, Progress& progress) {
-  int row = IMP_ENTETE(0, header, all, false);
+  int row = print_page_header(0, header, all, false);
   int sheet = 1;
-  const std::vector<std::string> lines = platform::memo_lines(MAKE_MEMO(), kTextWidth);
+  const std::vector<std::string> lines = platform::memo_lines(page_text(), kTextWidth);
   for (std::size_t i = 0; i < lines.size();) {
     progress.line(static_cast<int>(i) + 1, static_cast<int>(lines.size()));
     if (row < kLastRow) {
@@ -92,7 +92,7 @@ void print_page(bool all, const std::vector<std::string>& header, Progress& prog
     }
     print(row + 2, platform::pad_left("- " + std::to_string(sheet++) + " -", kPaper));
     platform::form_feed();
-    row = IMP_ENTETE(row, header, all, true);
+    row = print_page_header(row, header, all, true);
   }
   print(row + 2, platform::centre("<< Fin >>", kPaper));
   platform::form_feed();
@@ -100,7 +100,7 @@ void print_page(bool all, const std::vector<std::string>& header, Progress& prog
 
 }  // namespace
 
-int IMP_ENTETE(int /*row*/, const std::vector<std::string>& header, bool all, bool continued) {
+int print_page_header(int /*row*/, const std::vector<std::string>& header, bool all, bool continued) {
   for (std::size_t i = 0; i < header.size(); ++i) print(static_cast<int>(i) + 1, header[i]);
   // Row 4 of a continued sheet stays empty; a first sheet gives the date on row 5.
   const int row = continued ? 4 : 5;
@@ -114,7 +114,7 @@ int IMP_ENTETE(int /*row*/, const std::vector<std::string>& header, bool all, bo
   return row + 4;
 }
 
-void IMPMEMO(bool all) {
+void print_help_pages(bool all) {
   table::Table& t = help_table();
   con::KeepColour keep("GR+/W");
   const con::Saved under = con::save({9, 17, 15, 76});
@@ -131,7 +131,7 @@ void IMPMEMO(bool all) {
     print_page(all, header, progress);
   }
   if (!ready)
-    ui::DIALOG(ui::STYLE_ALERT(),
+    ui::show_dialog(ui::alert_style(),
                {""_cp, "Procédure d'impression interrompue..."_cp, ""_cp, "Vérifiez votre imprimante"_cp,
                 diag::printer_line(1)},
                " Problème "_cp, ui::kDialogOk);
@@ -143,16 +143,16 @@ void IMPMEMO(bool all) {
 }
 
 void print_pages() {
-  const bool all = ui::DIALOG(ui::STYLE_NOTICE(),
+  const bool all = ui::show_dialog(ui::notice_style(),
                               {""_cp, "Vous avez lancé la procédure d'impression..."_cp, ""_cp,
                                "Si vous désirez imprimer TOUTES LES AIDES"_cp, "choisissez 'Oui'"_cp},
                               " Impression "_cp, ui::kDialogNo)
                        .value_or(false);
   if (printer_ready()) {
-    IMPMEMO(all);
+    print_help_pages(all);
     return;
   }
-  ui::DIALOG(ui::STYLE_ALERT(),
+  ui::show_dialog(ui::alert_style(),
              {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
               diag::printer_line(1)},
              " Problème ! "_cp, ui::kDialogOk);

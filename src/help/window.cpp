@@ -31,7 +31,7 @@ constexpr ButtonPlace kButtons[] = {
     {"C", "~Créer"_cp, 4, 28, false},   {"M", "~Modifier", 4, 35, false}, {"R", "Supp~Rimer", 4, 45, false},
 };
 
-void toggle(ui::ButtonSet& buttons, const char* id) { ui::DISPBUTTON(buttons, {std::string(id)}); }
+void toggle(ui::ButtonSet& buttons, const char* id) { ui::draw_buttons(buttons, {std::string(id)}); }
 
 // Shows a button pressed for a moment around a step.
 template <typename Step>
@@ -53,7 +53,7 @@ void next_page(ui::ButtonSet& buttons, const char* id, int step) {
     }
     con::pause(kButtonPause);
   });
-  SEE_ALSO(buttons);
+  update_see_also(buttons);
 }
 
 }  // namespace
@@ -61,34 +61,34 @@ void next_page(ui::ButtonSet& buttons, const char* id, int step) {
 ui::ButtonSet help_window() {
   colour::set("G+/B");
   con::box({0, 26, 23, 76}, std::string(ui::kFrameDouble) + " ");
-  ui::SHADOW(1, 28, 24, 78);
+  ui::draw_shadow(1, 28, 24, 78);
   con::say(0, 47, " A I D E ");
   ui::ButtonSet buttons;
   for (const ButtonPlace& b : kButtons)
-    ui::NEWBUTTON(buttons, std::string(b.id), b.caption, b.pressed, b.row, b.col, 0, kButtonColours);
-  ui::DISPBUTTON(buttons, {}, std::nullopt, true);
+    ui::add_button(buttons, std::string(b.id), b.caption, b.pressed, b.row, b.col, 0, kButtonColours);
+  ui::draw_buttons(buttons, {}, std::nullopt, true);
   show_keys(false);
   return buttons;
 }
 
 // Over the window's shadow on that row, which would hide most of it.
-void show_keys(bool writing) { ui::LAIDE(writing ? kWritingKeys : kReadingKeys); }
+void show_keys(bool writing) { ui::show_key_legend(writing ? kWritingKeys : kReadingKeys); }
 
 void command_loop(ui::ButtonSet& buttons) {
   HelpState& s = help_state();
   for (;;) {
-    AFFICHE_AI(3);
+    show_help_page(3);
     switch (s.command) {
       case 'Q':
         toggle(buttons, "Q");
         con::pause(kButtonPause);
         return;
       case 'X':
-        pressed(buttons, "X", [&] { POPUP(false, buttons); });
+        pressed(buttons, "X", [&] { pick_page_from_list(false, buttons); });
         break;
       case kUsageCommand:
         help_table().go_to(1);
-        SEE_ALSO(buttons);
+        update_see_also(buttons);
         break;
       case 'S':
         next_page(buttons, "S", 1);
@@ -102,21 +102,21 @@ void command_loop(ui::ButtonSet& buttons) {
       case 'V':
         if (s.see_also) {
           toggle(buttons, "V");
-          POPUP(true, buttons);
+          pick_page_from_list(true, buttons);
         }
         break;
       case 'C':
-        CHERCHE_AI(s.context, buttons, true);
+        find_help_page(s.context, buttons, true);
         break;
       case 'M':
-        pressed(buttons, "M", [] { AFFICHE_AI(2); });
+        pressed(buttons, "M", [] { show_help_page(2); });
         break;
       case 'R':
         pressed(buttons, "R", [] {
-          SUPPRIME_A();
+          delete_help_page();
           con::pause(kButtonPause);
         });
-        SEE_ALSO(buttons);
+        update_see_also(buttons);
         break;
       default:
         break;

@@ -42,7 +42,7 @@ void draw_card(int note) {
 // The card on top also gets its shadow and the beginning of its text.
 void finish_top(int note) {
   const int d = card_offset(note);
-  ui::SHADOW(d + 2, d + 26, d + 10, d + 64);
+  ui::draw_shadow(d + 2, d + 26, d + 10, d + 64);
   con::KeepColour keep(kTextColour);
   platform::memo_show(text_of(note).substr(0, kShownText), {d + 2, d + 24, d + 8, d + 60}, kCardText);
 }
@@ -56,7 +56,7 @@ int card_slot(int note) {
 
 int card_offset(int note) { return 2 * card_slot(note); }
 
-int AFFICHEPOS(int note, bool full) {
+int draw_card_stack(int note, bool full) {
   ManagerState& m = state().manager;
   const int page = page_of(note);
   const int first = kCardsPerPage * (page - 1) + 1;

@@ -1,4 +1,4 @@
-// Where a note's card lies in the stack (see AFFICHEPOS), and its look.
+// Where a note's card lies in the stack (see draw_card_stack), and its look.
 #pragma once
 
 #include <string_view>

@@ -30,7 +30,7 @@ std::string centred_title(const std::string& title) {
 }
 
 void edit_title(int note, int d) {
-  ui::LAIDE("Taper votre titre    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
+  ui::show_key_legend("Taper votre titre    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
   const std::string before = platform::pad_right(platform::trim_both(title_of(note)), kTitleWidth);
   std::string typed = before;
   platform::Field field;
@@ -44,7 +44,7 @@ void edit_title(int note, int d) {
 }
 
 void edit_date(int note, int d) {
-  ui::LAIDE("Taper la date (jj/mm/aa)    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
+  ui::show_key_legend("Taper la date (jj/mm/aa)    ~Valider~: Enter    ~Abandon~: Esc    ~Aide~: F1"_cp);
   const platform::Date stored = date_of(note);
   const std::string before = stored.empty() ? std::string() : platform::to_text(stored);
   std::string typed = before;
@@ -62,13 +62,13 @@ void edit_text(int note, int d) {
   ManagerState& m = state().manager;
   const std::string text = text_of(note);
   m.editor_lines = platform::memo_line_count(text, kCardText);
-  ui::SCROLLBARD(m.editor_bar);
-  ui::SCROLLBARU(m.editor_bar, 1, m.editor_lines, true);
-  ui::LAIDE("Taper votre texte    ~Sauver~: CTRL+W    ~Abandon~: Esc    ~Aide~: F1"_cp);
+  ui::draw_scroll_bar(m.editor_bar);
+  ui::update_scroll_bar(m.editor_bar, 1, m.editor_lines, true);
+  ui::show_key_legend("Taper votre texte    ~Sauver~: CTRL+W    ~Abandon~: Esc    ~Aide~: F1"_cp);
   platform::MemoOptions options;
   options.window = {d + 2, d + 24, d + 8, d + 61};
   options.line_length = kCardText;
-  options.hook = CLPOST;
+  options.hook = handle_note_editor_key;
   options.proc = ui::ctx::kNoteText.name;
   options.line = ui::ctx::kNoteText.number;
   const platform::MemoResult result = [&] {
@@ -83,14 +83,14 @@ void edit_text(int note, int d) {
 
 }  // namespace
 
-void AJOUTER() {
+void add_note() {
   if (const int note = append_note()) state().manager.current = note;
 }
 
-void NEW(int d) {
+void edit_note(int d) {
   const int note = state().manager.current;
   platform::flip_insert();
-  state().manager.editor_bar = ui::SCROLLBARN(d + 2, d + 23, d + 8);
+  state().manager.editor_bar = ui::create_scroll_bar(d + 2, d + 23, d + 8);
   // Escape leaves one step without storing it; the next steps follow all the same.
   edit_title(note, d);
   edit_date(note, d);
@@ -98,13 +98,13 @@ void NEW(int d) {
   con::set_cursor_shape(con::CursorShape::kNone);
 }
 
-int CLPOST(platform::MemoMode mode, int line, int /*column*/) {
+int handle_note_editor_key(platform::MemoMode mode, int line, int /*column*/) {
   ManagerState& m = state().manager;
   if (line > m.editor_lines || con::last_key() == keys::kCtrlPgDn) m.editor_lines = line;
-  ui::SCROLLBARU(m.editor_bar, line, m.editor_lines);
+  ui::update_scroll_bar(m.editor_bar, line, m.editor_lines);
   if (mode != platform::MemoMode::kKeyChanged || con::last_key() != keys::kEsc) return platform::kMemoDefault;
   const bool leave =
-      ui::DIALOG(ui::STYLE_WARNING(), {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
+      ui::show_dialog(ui::warning_style(), {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
                  " Abandon "_cp, ui::kDialogNo)
           .value_or(false);
   return leave ? platform::kMemoDefault : platform::kMemoIgnore;

@@ -32,7 +32,7 @@ bool confirmed(std::size_t count, const std::string& date) {
   con::tone(1100, 1);
   con::tone(1500, 1);
   const bool one = count == 1;
-  return ui::DIALOG(ui::STYLE_WARNING(),
+  return ui::show_dialog(ui::warning_style(),
                     {""_cp, platform::number_text(static_cast<std::int64_t>(count)) + " Post-It",
                      std::string(one ? "a" : "ont") + std::string(" une date antérieure au "_cp) + date, ""_cp,
                      "Voulez-vous " + std::string(one ? "l'" : "les") + " effacer ?"},
@@ -42,18 +42,18 @@ bool confirmed(std::size_t count, const std::string& date) {
 
 }  // namespace
 
-bool EFFACEONDA() {
+bool erase_notes_before() {
   InputBox box(kWideBox);
   platform::flip_insert();
   box.draw(" Effacer ");
-  ui::LAIDE("Taper la date    ~Valider~: Enter    ~Abandon~: Esc"_cp);
+  ui::show_key_legend("Taper la date    ~Valider~: Enter    ~Abandon~: Esc"_cp);
   box.say(19, 3, "Saisir la date :");
   platform::Date date;
   if (!read_date(20, 7, ui::ctx::kEraseDate, date) || date.empty()) return false;
   const std::vector<int> found = notes_before(date);
   const std::string shown = platform::to_text(date, "dd/mm/yy");
   if (found.empty()) {
-    ui::DIALOG(ui::STYLE_WARNING(),
+    ui::show_dialog(ui::warning_style(),
                {""_cp, "Aucun enregistrement n'a une"_cp, std::string("date antérieure au "_cp) + shown},
                " Résultat "_cp, ui::kDialogOk);
     return false;

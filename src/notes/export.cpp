@@ -106,19 +106,19 @@ std::vector<std::string> print_form(int note) {
   return platform::memo_lines(form, kCardText);
 }
 
-bool ISFICHIER(const std::string& name) {
+bool may_write_export(const std::string& name) {
   if (platform::trim_both(name).empty()) return false;
   if (!file::exists(export_path(name))) return true;
-  return ui::DIALOG(
-             ui::STYLE_WARNING(),
+  return ui::show_dialog(
+             ui::warning_style(),
              {""_cp, "Le Fichier '" + platform::trim_both(name) + ".TXT' existe.", ""_cp, "Voulez-vous l'écraser ?"_cp},
              " Attention "_cp, ui::kDialogNo)
       .value_or(false);
 }
 
-void EXPORT(int note) {
+void export_note(int note) {
   platform::flip_insert();
-  ui::LAIDE("Taper le Nom du fichier destination    ~Valider~: Enter    ~Abandon~: Esc"_cp);
+  ui::show_key_legend("Taper le Nom du fichier destination    ~Valider~: Enter    ~Abandon~: Esc"_cp);
   con::say(19, 4, "Nom du fichier:", kInputColours);
   std::string name(kNameWidth, ' ');
   platform::Field field;
@@ -127,31 +127,31 @@ void EXPORT(int note) {
   field.text = &name;
   field.picture.accept = platform::Accept::kLettersDigits;
   field.picture.upper = true;
-  field.valid = [&name] { return ISFICHIER(name); };
+  field.valid = [&name] { return may_write_export(name); };
   const int key = read_one(std::move(field), ui::ctx::kExportName);
   con::set_cursor_shape(con::CursorShape::kNone);
   if (key == keys::kEsc || platform::trim_both(name).empty()) return;
   const std::string path = export_path(name);
   const int failure = write_whole(path, file_bytes(print_form(note)));
   if (failure == 0) {
-    ui::DIALOG(
-        ui::STYLE_NOTE(),
+    ui::show_dialog(
+        ui::note_style(),
         {""_cp, std::string("Le Post-It n°"_cp) + note_number(note) + std::string(" a été exporté dans le fichier"_cp),
          "'" + path + "'"},
         " Résultat "_cp, ui::kDialogOk);
   } else {
-    ui::DIALOG(ui::STYLE_ALERT(),
+    ui::show_dialog(ui::alert_style(),
                {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp, ""_cp,
                 diag::dos_text(failure)},
                " Problème! "_cp, ui::kDialogOk);
   }
 }
 
-void IMPOST(int note) {
+void print_note(int note) {
   const std::vector<std::string> lines = print_form(note);
   std::string status;
-  if (!diag::IS_PRINTER(1, status)) {
-    ui::DIALOG(ui::STYLE_ALERT(),
+  if (!diag::is_printer_ready(1, status)) {
+    ui::show_dialog(ui::alert_style(),
                {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
                 diag::printer_line(1)},
                " Problème ! "_cp, ui::kDialogOk);

@@ -27,7 +27,7 @@ void refuse_date(const std::string& typed, std::optional<con::Saved>& legend) {
   if (!legend) legend = con::save({con::kLastRow, 0, con::kLastRow, con::kCols - 1});
   con::tone(kRefusedHz, kRefusedTicks);
   const bool whole = typed.find(' ') == std::string::npos;
-  ui::LAIDE(std::string(whole ? "Cette date n'existe pas : "_cp : "Date incomplète : "_cp) + typed +
+  ui::show_key_legend(std::string(whole ? "Cette date n'existe pas : "_cp : "Date incomplète : "_cp) + typed +
             "    ~Corriger~ puis Enter    ~Abandon~: Esc");
 }
 
@@ -41,7 +41,7 @@ InputBox::~InputBox() { con::restore(under_); }
 void InputBox::draw(std::string_view title) const {
   con::KeepColour keep(kFrameColour);
   con::box(frame_, ui::kFrameSingleFill);
-  ui::SHADOW(frame_.top + 1, frame_.left + 2, frame_.bottom + 1, frame_.right + 2);
+  ui::draw_shadow(frame_.top + 1, frame_.left + 2, frame_.bottom + 1, frame_.right + 2);
   con::say(frame_.top, frame_.left + 1, title);
 }
 

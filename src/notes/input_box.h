@@ -35,7 +35,7 @@ class InputBox {
   con::Saved under_;
 };
 
-// The box of NAVIG, RECH and EFFACEONDA.
+// The box of browse_cards, search_notes and erase_notes_before.
 inline constexpr con::Rect kWideBox{18, 1, 21, 21};
 
 // One field edited under its help context (which names it); the key that

@@ -83,7 +83,7 @@ struct ClearedAtEnd {
 void draw_menu_box() {
   con::KeepColour keep(kBoxColour);
   con::box({2, 4, 14, 15}, ui::kFrameSingleFill);
-  ui::SHADOW(3, 6, 15, 17);
+  ui::draw_shadow(3, 6, 15, 17);
   con::say(2, 5, " Menu ");
 }
 
@@ -91,7 +91,7 @@ void draw_menu_box() {
 // others as they are.
 void tell_notes_not_shown() {
   const std::string count = platform::number_text(static_cast<std::int64_t>(stored_count()));
-  ui::DIALOG(ui::STYLE_NOTE(),
+  ui::show_dialog(ui::note_style(),
              {""_cp, "Le fichier contient " + count + " Post-It :", "seuls les 99 premiers sont affichés ;"_cp,
               "les autres sont conservés tels quels."_cp},
              " Post-It "_cp, ui::kDialogOk);
@@ -99,22 +99,22 @@ void tell_notes_not_shown() {
 
 void redraw_after_delete() {
   con::restore(state().manager.background);
-  if (note_count() > 0) AFFICHEPOS(state().manager.current, true);
+  if (note_count() > 0) draw_card_stack(state().manager.current, true);
 }
 
 void erase() {
   const bool by_date =
       note_count() >= 2 &&
-      ui::DIALOG(ui::STYLE_NOTE(),
+      ui::show_dialog(ui::note_style(),
                  {""_cp, "Vous pouvez effacer soit un Post-it"_cp, "par son numéro, soit les Post-it"_cp,
                   "antérieurs à une date."_cp, ""_cp, "Choisir 'Oui' pour effacer par date"_cp},
                  " Effacer "_cp, ui::kDialogNo)
           .value_or(false);
   if (by_date) {
-    if (EFFACEONDA()) redraw_after_delete();
+    if (erase_notes_before()) redraw_after_delete();
     return;
   }
-  OUVRIR(op::kDelete);
+  open_note(op::kDelete);
   if (con::last_key() != keys::kEsc) redraw_after_delete();
 }
 
@@ -122,11 +122,11 @@ void erase() {
 void new_note() {
   ManagerState& m = state().manager;
   const int before = m.current, count = stored_count();
-  AJOUTER();
+  add_note();
   const bool added = stored_count() > count;
-  NEW(AFFICHEPOS(m.current));
+  edit_note(draw_card_stack(m.current));
   if (!added || !is_blank(m.current)) {
-    AFFICHEPOS(m.current, true);
+    draw_card_stack(m.current, true);
     return;
   }
   delete_notes({m.current});
@@ -141,15 +141,15 @@ void run_item(int chosen) {
     case item::kOpen:
     case item::kExport:
     case item::kPrint:
-      OUVRIR(chosen == item::kOpen ? op::kEdit : chosen == item::kExport ? op::kExport : op::kPrint);
-      AFFICHEPOS(m.current, true);
+      open_note(chosen == item::kOpen ? op::kEdit : chosen == item::kExport ? op::kExport : op::kPrint);
+      draw_card_stack(m.current, true);
       break;
-    case item::kBrowse: NAVIG(); break;
-    case item::kSearch: RECH(); break;
+    case item::kBrowse: browse_cards(); break;
+    case item::kSearch: search_notes(); break;
     case item::kErase: erase(); break;
     case item::kSort:
-      SORTPOST();
-      if (note_count() > 0) AFFICHEPOS(note_count(), true);
+      sort_notes_by_date();
+      if (note_count() > 0) draw_card_stack(note_count(), true);
       break;
     default: break;
   }
@@ -161,22 +161,22 @@ int choose() {
   platform::PickList list;
   list.rect = kMenuList;
   for (std::string_view text : kItems) list.items.emplace_back(text);
-  LCHOIX(list.available);
+  fill_menu_availability(list.available);
   list.colours = kMenuColours;
-  list.hook = CTPOST;
+  list.hook = handle_menu_key;
   list.proc = ui::ctx::kPostIt.name;
   list.line = ui::ctx::kPostIt.number;
   colour::set(kMenuColours);
-  ui::LAIDE("~Touches~de~déplacement: \x18 \x19 PgUp PgDn Initiale   ~Choix: Enter   ~Aide: F1"_cp);
+  ui::show_key_legend("~Touches~de~déplacement: \x18 \x19 PgUp PgDn Initiale   ~Choix: Enter   ~Aide: F1"_cp);
   const int chosen = platform::pick_list(list);
   const int shown = chosen == 0 ? item::kQuit : chosen;
-  CHOIX(shown, kItems[static_cast<std::size_t>(shown - 1)]);
+  highlight_running_item(shown, kItems[static_cast<std::size_t>(shown - 1)]);
   return shown;
 }
 
 }  // namespace
 
-void POSTIT() {
+void run_notes() {
   platform::Activation active("POSTIT");
   ClearedAtEnd cleared;
   Console console;
@@ -184,7 +184,7 @@ void POSTIT() {
   if (!store.ok()) return;
   ManagerState& m = state().manager;
   m.current = m.top = note_count();
-  if (m.current > 0) AFFICHEPOS(m.current, true);
+  if (m.current > 0) draw_card_stack(m.current, true);
   draw_menu_box();
   con::set_hot_key(keys::kIns, [](const std::string&, int, const std::string&) { platform::flip_insert(); });
   if (stored_count() > kMaxNotes) tell_notes_not_shown();
@@ -198,7 +198,7 @@ void POSTIT() {
   store.close();
 }
 
-void LCHOIX(std::vector<bool>& available) {
+void fill_menu_availability(std::vector<bool>& available) {
   const int n = note_count();
   available.assign(item::kCount, false);
   auto set = [&](int i, bool on) { available[static_cast<std::size_t>(i - 1)] = on; };
@@ -208,7 +208,7 @@ void LCHOIX(std::vector<bool>& available) {
   set(item::kQuit, true);
 }
 
-platform::PickAnswer CTPOST(platform::PickMode mode, int highlighted, int /*row*/) {
+platform::PickAnswer handle_menu_key(platform::PickMode mode, int highlighted, int /*row*/) {
   platform::PickAnswer answer = platform::PickAnswer::kContinue;
   const int key = con::last_key();
   if (mode == platform::PickMode::kKey) {
@@ -224,11 +224,11 @@ platform::PickAnswer CTPOST(platform::PickMode mode, int highlighted, int /*row*
     }
   }
   const bool escaped = mode == platform::PickMode::kKey && key == keys::kEsc;
-  ui::LAIDE(legend_of(escaped ? item::kQuit : highlighted));
+  ui::show_key_legend(legend_of(escaped ? item::kQuit : highlighted));
   return answer;
 }
 
-void CHOIX(int chosen, std::string_view text) {
+void highlight_running_item(int chosen, std::string_view text) {
   con::say(2 + chosen, 6, platform::pad_right(text, kItemWidth), "R+/BG");
 }
 

@@ -34,7 +34,7 @@ std::optional<int> target(int key, int t, int count) {
 
 }  // namespace
 
-void NAVIG() {
+void browse_cards() {
   InputBox box(kWideBox);
   box.draw(" Naviguer ");
   box.say(19, 5, "\x18 \x19 PgUp PgDn"_cp);
@@ -51,9 +51,9 @@ void NAVIG() {
       continue;
     }
     t = *next;
-    AFFICHEPOS(t);
+    draw_card_stack(t);
   }
-  AFFICHEPOS(t, true);
+  draw_card_stack(t, true);
 }
 
 }  // namespace quillor::notes

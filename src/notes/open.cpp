@@ -33,7 +33,7 @@ int read_number(const InputBox& box, int operation) {
   ManagerState& m = state().manager;
   const int count = note_count();
   if (count == 1 && operation != op::kDelete) con::push_key('1');
-  ui::LAIDE("Taper le numéro du post-It Choisit"_cp);
+  ui::show_key_legend("Taper le numéro du post-It Choisit"_cp);
   box.say(20, 8, "<    >");
   long long number = m.current;
   platform::Field field;
@@ -53,7 +53,7 @@ int read_number(const InputBox& box, int operation) {
 // Only O or N ends the question; Escape is no answer to it.
 bool confirm_delete(int d) {
   con::say(9 + d, 32 + d, " A effacer ? (O/N)... ", "R*/W");
-  ui::LAIDE("Appuyer sur~O pour effacer le post-It sélectionné"_cp);
+  ui::show_key_legend("Appuyer sur~O pour effacer le post-It sélectionné"_cp);
   for (;;) {
     const int key = con::wait_key(0);
     if (key == 0) return false;  // no keyboard at all
@@ -65,7 +65,7 @@ bool confirm_delete(int d) {
 
 void delete_current() {
   ManagerState& m = state().manager;
-  const int d = AFFICHEPOS(m.current);
+  const int d = draw_card_stack(m.current);
   if (!confirm_delete(d)) return;
   con::say(9 + d, 31 + d, " Effacement en cours", "G+/W");
   con::say(9 + d, 51 + d, "... ", "G+*/W");
@@ -75,7 +75,7 @@ void delete_current() {
 
 }  // namespace
 
-void OUVRIR(int operation) {
+void open_note(int operation) {
   ManagerState& m = state().manager;
   if (note_count() == 1) m.current = 1;
   InputBox box(kNumberBox);
@@ -86,15 +86,15 @@ void OUVRIR(int operation) {
   if (chosen == 0) return;
   m.current = chosen;
   switch (operation) {
-    case op::kEdit: NEW(AFFICHEPOS(m.current)); break;
+    case op::kEdit: edit_note(draw_card_stack(m.current)); break;
     case op::kDelete: delete_current(); break;
     case op::kExport:
-      AFFICHEPOS(m.current);
-      EXPORT(m.current);
+      draw_card_stack(m.current);
+      export_note(m.current);
       break;
     case op::kPrint:
-      AFFICHEPOS(m.current);
-      IMPOST(m.current);
+      draw_card_stack(m.current);
+      print_note(m.current);
       break;
     default: break;
   }

@@ -37,7 +37,7 @@ inline constexpr int kQuit = 11;
 inline constexpr int kCount = 11;
 }  // namespace item
 
-// Operations of OUVRIR: what is done with the note chosen by number.
+// Operations of open_note: what is done with the note chosen by number.
 namespace op {
 inline constexpr int kEdit = 2;
 inline constexpr int kDelete = 6;
@@ -72,49 +72,49 @@ std::string notes_dir();
 
 // Runs the manager until "Quitter" or Escape; the table is closed and the
 // screen given back on every way out.
-void POSTIT();
+void run_notes();
 // Draws the stack for `note` (a whole page when `full`) and gives the
 // offset d of the card left on top: its frame runs from (d, d + 22) to
 // (d + 9, d + 62).
-int AFFICHEPOS(int note, bool full = false);
+int draw_card_stack(int note, bool full = false);
 // The availability of the eleven menu items.
-void LCHOIX(std::vector<bool>& available);
+void fill_menu_availability(std::vector<bool>& available);
 // The menu's pick-list hook: the answer, with the legend of the
 // highlighted item on the status line.
-platform::PickAnswer CTPOST(platform::PickMode mode, int item, int row);
+platform::PickAnswer handle_menu_key(platform::PickMode mode, int item, int row);
 // Menu item `item` (1-11) redrawn in red while its action runs.
-void CHOIX(int item, std::string_view text);
+void highlight_running_item(int item, std::string_view text);
 // The start-up reminder of the notes dated today and tomorrow.
-void POSTITTODA();
+void remind_notes_due();
 // Sorts the notes by date through a temporary table (TEMPIT), crash-safe.
-void SORTPOST();
+void sort_notes_by_date();
 // The note editor's hook: the scroll bar, and the " Abandon " question on
 // Escape after changes.
-int CLPOST(platform::MemoMode mode, int line, int column);
+int handle_note_editor_key(platform::MemoMode mode, int line, int column);
 // Whether the export may write `name` (eight characters, blank-padded) with
 // the extension .TXT: a blank name is refused, an existing file is
 // overwritten only when the user says so.
-bool ISFICHIER(const std::string& name);
+bool may_write_export(const std::string& name);
 
 // ---- The operations -------------------------------------------------------------
 
 // Appends an empty note dated today; it becomes the current note.
-void AJOUTER();
+void add_note();
 // Edits the current note (title, date, text), its card on top at `offset`.
-void NEW(int offset);
+void edit_note(int offset);
 // Asks for a note number, then edits, deletes, exports or prints it (op::).
-void OUVRIR(int operation);
+void open_note(int operation);
 // Pages through the cards.
-void NAVIG();
+void browse_cards();
 // Searches the notes by text (or by date above six notes).
-void RECH();
+void search_notes();
 // Deletes the notes dated before a date typed by the user; true when some
 // were deleted.
-bool EFFACEONDA();
+bool erase_notes_before();
 // Writes note `note` to NAME.TXT in the notes' folder.
-void EXPORT(int note);
+void export_note(int note);
 // Prints note `note` on LPT1.
-void IMPOST(int note);
+void print_note(int note);
 
 // The note as printed and exported: a 37-column heading (number, title
 // centred in 27, date), an empty line, then the text, each line 37 wide.

@@ -26,7 +26,7 @@ void add_sentence(std::vector<std::string>& lines, int count, std::string_view d
 
 }  // namespace
 
-void POSTITTODA() {
+void remind_notes_due() {
   platform::Activation active("POSTITTODA");
   int today = 0, tomorrow = 0;
   {
@@ -43,10 +43,10 @@ void POSTITTODA() {
   std::vector<std::string> lines;
   add_sentence(lines, today, " la date d'aujourd'hui");
   add_sentence(lines, tomorrow, " la date de demain");
-  if (!lines.empty()) ui::DIALOG(ui::STYLE_NOTICE(), ui::Lines(lines), " Post-It "_cp, ui::kDialogOk);
+  if (!lines.empty()) ui::show_dialog(ui::notice_style(), ui::Lines(lines), " Post-It "_cp, ui::kDialogOk);
 }
 
-void SORTPOST() {
+void sort_notes_by_date() {
   con::say(9, 11, "...", "GR+*/BG");
   if (table::Table* t = notes_table()) t->replace_with_sorted(work_table_path(), "DATE");
 }

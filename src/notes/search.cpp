@@ -28,7 +28,7 @@ constexpr int kCriterionWindow = 17;
 
 bool ask_by_date() {
   if (note_count() <= kCardsPerPage) return false;
-  return ui::DIALOG(ui::STYLE_NOTE(),
+  return ui::show_dialog(ui::note_style(),
                     {""_cp, "Vous pouvez rechercher"_cp, "soit du texte, soit une date."_cp, ""_cp,
                      "Choisir 'Oui' pour la recherche"_cp, "par Date"_cp},
                     " Recherche "_cp, ui::kDialogNo)
@@ -66,7 +66,7 @@ std::vector<int> notes_dated(platform::Date date) {
   return found;
 }
 
-void walk_legend() { ui::LAIDE("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp); }
+void walk_legend() { ui::show_key_legend("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp); }
 
 // Each card found in turn; Enter edits it. The page of the last one shown
 // is drawn again at the end.
@@ -76,29 +76,29 @@ void walk(const std::vector<int>& found) {
   int reached = found.front();
   for (int note : found) {
     reached = note;
-    const int d = AFFICHEPOS(note);
+    const int d = draw_card_stack(note);
     con::say(9 + d, 29 + d, " Appuyer sur une touche... ", "G+/W");
     int key = con::wait_key(0);
     while (key != 0 && ui::run_hot_key(key, ui::ctx::kNoteSearch)) key = con::wait_key(0);
     if (key == keys::kEsc || key == 0) break;
     if (key == keys::kEnter) {
       m.current = note;
-      NEW(d);
+      edit_note(d);
       walk_legend();
     }
   }
-  AFFICHEPOS(reached, true);
+  draw_card_stack(reached, true);
 }
 
 void show_result(const std::vector<int>& found) {
   if (found.empty()) {
-    ui::DIALOG(ui::STYLE_WARNING(), {""_cp, "Concordance non trouvée"_cp}, " Résultat "_cp, ui::kDialogOk, {}, {},
+    ui::show_dialog(ui::warning_style(), {""_cp, "Concordance non trouvée"_cp}, " Résultat "_cp, ui::kDialogOk, {}, {},
                true);
     return;
   }
   con::tone(1100, 1);
   con::tone(1500, 1);
-  ui::DIALOG(ui::STYLE_NOTE(),
+  ui::show_dialog(ui::note_style(),
              {""_cp, "Concordance trouvée dans"_cp,
               platform::number_text(static_cast<std::int64_t>(found.size())) + " Post-It.",
               "Appuyer sur Enter pour les voir"_cp},
@@ -108,12 +108,12 @@ void show_result(const std::vector<int>& found) {
 
 }  // namespace
 
-void RECH() {
+void search_notes() {
   InputBox box(kWideBox);
   platform::flip_insert();
   const bool by_date = ask_by_date();
   box.draw(" Chercher ");
-  ui::LAIDE("Taper votre critère de recherche    ~Valider~: Enter    ~Abandon~: Esc"_cp);
+  ui::show_key_legend("Taper votre critère de recherche    ~Valider~: Enter    ~Abandon~: Esc"_cp);
   if (by_date) {
     box.say(19, 3, "Saisir la date :");
     platform::Date date;

@@ -32,7 +32,7 @@ const std::vector<table::FieldDef>& note_fields() {
 // A table that cannot be used as it stands is left untouched, and the user
 // is told why the manager does not open.
 void cannot_open(std::string_view first, std::string_view second) {
-  ui::DIALOG(ui::STYLE_ALERT(), {""_cp, first, second, "Le gestionnaire de Post-It ne peut pas s'ouvrir."_cp},
+  ui::show_dialog(ui::alert_style(), {""_cp, first, second, "Le gestionnaire de Post-It ne peut pas s'ouvrir."_cp},
              " Problème ! "_cp, ui::kDialogOk);
 }
 

@@ -33,7 +33,7 @@ constexpr std::int64_t kMinFreeDisk = 1024;
 
 bool printer_state(int port, std::string& state) {
   if (hooks().printer_state) return hooks().printer_state(port, state);
-  return diag::IS_PRINTER(port, state);
+  return diag::is_printer_ready(port, state);
 }
 
 bool memory_ok() { return hooks().memory_ok ? hooks().memory_ok() : true; }
@@ -73,7 +73,7 @@ bool disk_nearly_full() {
 
 bool wants_to_abandon(const Answers& a) {
   std::string what = a.destination == Destination::kFile ? "l'Exportation ?" : "l'Impression ?";
-  auto yes = ui::DIALOG(ui::STYLE_WARNING(),
+  auto yes = ui::show_dialog(ui::warning_style(),
                         {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "",
                          "Voulez-vous réellement abandonner"_cp, what},
                         " Abandon ? ", ui::kDialogNo);
@@ -81,7 +81,7 @@ bool wants_to_abandon(const Answers& a) {
 }
 
 void disk_warning() {
-  ui::DIALOG(ui::STYLE_ALERT(),
+  ui::show_dialog(ui::alert_style(),
              {"", "L'espace libre du disque est proche de la saturation...", "",
               "L'écriture de vos données peut être non effective,"_cp, "et votre fichier peut s'endommager...", "",
               "Conseil : Sortir de l'application et libérer le"_cp, "maximum d'espace libre du disque."},
@@ -89,7 +89,7 @@ void disk_warning() {
 }
 
 bool something_chosen(const Answers& a) {
-  if (!guide::IS_OPEN_NG()) return a.guide_list;
+  if (!guide::is_guide_open()) return a.guide_list;
   return a.whole_guide || a.page || a.menu || a.header || a.guide_list;
 }
 
@@ -102,7 +102,7 @@ std::string in_current_directory(const std::string& name) {
 // Whether `path` leads to the open guide or to one of the list, by any
 // name or link: an export there would empty a guide.
 bool leads_to_a_guide(const std::string& path) {
-  if (guide::IS_OPEN_NG() && file::same_file(guide::TAKE_HANDL(), path)) return true;
+  if (guide::is_guide_open() && file::same_file(guide::guide_handle(), path)) return true;
   if (!hooks().guide_list) return false;
   for (const ListedGuide& listed : hooks().guide_list())
     if (file::same_file(listed.path, path)) return true;
@@ -115,14 +115,14 @@ bool open_export(const Answers& a) {
   std::string name = platform::trim_both(a.name) + ".TXT";
   std::string path = in_current_directory(name);
   if (file::exists(path) && leads_to_a_guide(path)) {
-    ui::DIALOG(ui::STYLE_WARNING(),
+    ui::show_dialog(ui::warning_style(),
                {"", "Le fichier '" + name + "' est un guide :", "il ne peut pas recevoir l'export."},
                " Problème ! "_cp, ui::kDialogOk);
     return false;
   }
   if (file::exists(path)) {
     std::string exists = "Le fichier '" + name + std::string("' existe déjà..."_cp);
-    auto yes = ui::DIALOG(ui::STYLE_WARNING(), {"", exists, "", "Voulez-vous l'écraser ?"_cp},
+    auto yes = ui::show_dialog(ui::warning_style(), {"", exists, "", "Voulez-vous l'écraser ?"_cp},
                           " Problème ! "_cp, ui::kDialogNo);
     if (!yes.value_or(false)) return false;
   }
@@ -133,7 +133,7 @@ bool open_export(const Answers& a) {
 
 bool check_answers(const Answers& a, const std::string& previous_name) {
   if (!something_chosen(a)) {
-    ui::DIALOG(ui::STYLE_WARNING(),
+    ui::show_dialog(ui::warning_style(),
                {"", "Aucune option d'impression n'a été sélectionnée..."_cp, "", "Recommencez !"},
                " Problème ! "_cp, ui::kDialogOk);
     return false;
@@ -153,26 +153,26 @@ bool check_answers(const Answers& a, const std::string& previous_name) {
 
 }  // namespace
 
-bool OK_SAISIE(const std::string& previous_name) {
+bool check_form_answers(const std::string& previous_name) {
   bool ok = false;
   platform::Recovered run = platform::recover([&] { ok = check_answers(answers(), previous_name); });
   return ok && !run.broke;
 }
 
-bool PRINTER_OK() {
+bool wait_for_printer() {
   const Answers& a = answers();
   int port = port_number(a);
   for (;;) {
     std::string state;
     if (printer_state(port, state)) return true;
     std::string line = "L'imprimante en LPT" + a.port + " est " + state;
-    auto again = ui::DIALOG(ui::STYLE_WARNING(), {"", line, "", "Voulez-vous réessayer ?"_cp},
+    auto again = ui::show_dialog(ui::warning_style(), {"", line, "", "Voulez-vous réessayer ?"_cp},
                             " Problème ! "_cp, ui::kDialogYes);
     if (!again.value_or(false)) return false;
   }
 }
 
-bool TESTS() {
+bool check_between_steps() {
   detail::PrintState& s = detail::state();
   // An export without a screen has nobody to ask or warn.
   if (s.sink) return true;
@@ -216,12 +216,12 @@ bool retry_printer(const platform::ErrorRecord& error) {
   }
   if (error.os_code != 0) lines.push_back(diag::dos_text(error.os_code));
   lines.insert(lines.end(), {"", std::string("Voulez-vous réessayer ?"_cp)});
-  return ui::DIALOG(ui::STYLE_WARNING(), lines, " Problème ! "_cp, ui::kDialogYes).value_or(false);
+  return ui::show_dialog(ui::warning_style(), lines, " Problème ! "_cp, ui::kDialogYes).value_or(false);
 }
 
 }  // namespace
 
-platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous) {
+platform::Answer handle_printer_error(platform::ErrorRecord& error, const platform::ErrorHandler& previous) {
   if (error.generic_code != platform::generic::kPrinter)
     return previous ? previous(error) : platform::default_or_break(error);
   if (retry_printer(error)) return platform::Answer::retry();

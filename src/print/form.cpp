@@ -138,18 +138,18 @@ std::vector<platform::Field> fields_of(const std::vector<Row>& rows, int r, int 
 
 void draw_frame(int r, int c) {
   colour::set("GR+/W");
-  ui::LAIDE(kLegend, "W+/BG, GR+/BG");
+  ui::show_key_legend(kLegend, "W+/BG, GR+/BG");
   con::box({r, c, r + kFormRows - 1, c + kFormCols - 2}, ui::kFrameSingleFill);
-  ui::SHADOW(r + 1, c + 2, r + kFormRows, c + kFormCols);
+  ui::draw_shadow(r + 1, c + 2, r + kFormRows, c + kFormCols);
   con::say(r, c + 18, " Imprimer... ", "W+/W");
 }
 
 }  // namespace
 
-bool CHOIX_PRIN() {
+bool run_print_form() {
   Answers& a = answers();
-  bool guide_open = guide::IS_OPEN_NG();
-  int kind = guide_open ? guide::WHAT_PAGE() : 1;
+  bool guide_open = guide::is_guide_open();
+  int kind = guide_open ? guide::shown_entry_kind() : 1;
   std::string previous_name = a.name;
   int r = (con::kRows - kFormRows) / 2;
   int c = (con::kCols - kFormCols) / 2;
@@ -173,7 +173,7 @@ bool CHOIX_PRIN() {
         a.name = previous_name;
         break;
       }
-      if (key == keys::kEnter && OK_SAISIE(previous_name)) {
+      if (key == keys::kEnter && check_form_answers(previous_name)) {
         launched = true;
         break;
       }
@@ -183,13 +183,13 @@ bool CHOIX_PRIN() {
   return launched;
 }
 
-void IMPRIM_NG() {
+void print_guide() {
   Answers& a = answers();
   a.abandoned = false;
   detail::begin_checks();
-  if (!CHOIX_PRIN()) return;
-  if (a.destination == Destination::kPrinter && !PRINTER_OK()) return;
-  if (TESTS()) MAKE_PRINT();
+  if (!run_print_form()) return;
+  if (a.destination == Destination::kPrinter && !wait_for_printer()) return;
+  if (check_between_steps()) run_print_job();
 }
 
 }  // namespace quillor::print

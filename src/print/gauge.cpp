@@ -21,14 +21,14 @@ void open_window(std::string_view text) {
   GaugeWindow w;
   w.box = ui::open_progress(text);
   w.done = 0;
-  w.expected = MAX_JAUGE();
+  w.expected = gauge_step_count();
   state().window = std::move(w);
 }
 
 // A count of zero expected steps leaves the bar empty until the end.
 void step(GaugeWindow& w) {
   ++w.done;
-  if (w.expected > 0) ui::GAUGEUPDAT(w.box.gauge, std::min(1.0, static_cast<double>(w.done) / w.expected));
+  if (w.expected > 0) ui::update_gauge(w.box.gauge, std::min(1.0, static_cast<double>(w.done) / w.expected));
 }
 
 void close_window() {
@@ -41,7 +41,7 @@ void close_window() {
 
 }  // namespace
 
-void GERE_JAUGE(int action, std::optional<std::string_view> text) {
+void manage_gauge(int action, std::optional<std::string_view> text) {
   auto& window = state().window;
   switch (action) {
     case gauge::kOpen:
@@ -56,7 +56,7 @@ void GERE_JAUGE(int action, std::optional<std::string_view> text) {
         step(*window);
       break;
     case gauge::kFinish:
-      if (window) ui::GAUGEUPDAT(window->box.gauge, 1.0);
+      if (window) ui::update_gauge(window->box.gauge, 1.0);
       close_window();
       break;
     case gauge::kClose:
@@ -67,25 +67,25 @@ void GERE_JAUGE(int action, std::optional<std::string_view> text) {
   }
 }
 
-int MAX_JAUGE() {
+int gauge_step_count() {
   const Answers& a = answers();
   int n = a.guide_list ? 1 : 0;
-  if (!guide::IS_OPEN_NG()) return n;
+  if (!guide::is_guide_open()) return n;
   if (a.menu) ++n;
   if (a.header) ++n;
-  int kind = guide::WHAT_PAGE();
+  int kind = guide::shown_entry_kind();
   if (a.whole_guide) {
-    const guide::MenuList& menus = guide::TAKE_MENU();
+    const guide::MenuList& menus = guide::guide_menus();
     if (menus.empty()) {
-      n += kind == 1 ? 2 : guide::NBRE_ENTRY();
+      n += kind == 1 ? 2 : guide::entry_item_count();
     } else {
       for (const guide::Menu& menu : menus)
         if (!menu.empty()) n += static_cast<int>(menu.size()) - 1;
     }
   } else if (a.page) {
     if (kind == 1) n += a.page_targets ? 2 : 1;
-    if (kind == 0) n += guide::NBRE_ENTRY();
-    if (kind == 3) n += guide::NBRE_MARK();
+    if (kind == 0) n += guide::entry_item_count();
+    if (kind == 3) n += guide::marked_item_count();
   }
   return n;
 }

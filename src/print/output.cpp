@@ -1,5 +1,5 @@
 // Where the lines of a run go: the console's output streams, switched to
-// the printer or to the export file by MAKE_PRINT, or the sink of an
+// the printer or to the export file by run_print_job, or the sink of an
 // export without a screen.
 #include "platform/console/output.h"
 #include "print/state.h"

@@ -69,31 +69,31 @@ void reset_print();
 
 // ---- The form and its checks ------------------------------------------------------
 // The print command (item 12, Alt-P).
-void IMPRIM_NG();
+void print_guide();
 // The form; true when the user launched with valid answers.
-bool CHOIX_PRIN();
+bool run_print_form();
 // Checks the answers once the user launched; `previous_name` is element 2
 // as it was when the form opened. Opens the export file of a new name.
-bool OK_SAISIE(const std::string& previous_name);
+bool check_form_answers(const std::string& previous_name);
 // True when the printer of element 10 is ready, false when the user gave up.
-bool PRINTER_OK();
+bool wait_for_printer();
 // Between steps of a run: Escape, memory and disk space. False stops the
 // run (element 11 is then true). Asked before every line, it looks at the
 // system only as often as CheckPace allows.
-bool TESTS();
+bool check_between_steps();
 // The run's error handler: a printer error (general code 25) puts the
 // printer question, naming what failed (the port's state, the write's
 // DOS error, or a printer that does not answer), and retries only on
 // "Oui"; "Non" breaks to the run, which stops there. Every other error
 // goes to `previous`, the handler in force before the run.
-platform::Answer PORTERROR(platform::ErrorRecord& error, const platform::ErrorHandler& previous);
+platform::Answer handle_printer_error(platform::ErrorRecord& error, const platform::ErrorHandler& previous);
 
-// How often TESTS looks at the system: the keyboard at most every `keys`
+// How often check_between_steps looks at the system: the keyboard at most every `keys`
 // seconds, free memory and disk space at most every `system` seconds, by
-// `clock` (seconds), read at every TESTS; when empty, by the system's
-// steady clock, read at one TESTS in 16 (the others take the time it gave).
-// The first TESTS of a run looks at everything. Tests that script a key for a given line set both
-// to 0, so that every TESTS looks.
+// `clock` (seconds), read at every check_between_steps; when empty, by the system's
+// steady clock, read at one check_between_steps in 16 (the others take the time it gave).
+// The first check_between_steps of a run looks at everything. Tests that script a key for a given line set both
+// to 0, so that every check_between_steps looks.
 struct CheckPace {
   double keys = 0.020;
   double system = 0.100;
@@ -120,17 +120,17 @@ struct EntryLines {
 };
 
 // One complete run with the current answers.
-void MAKE_PRINT();
+void run_print_job();
 // One guide of the list; `last_directory` is the directory written last.
-void PRINT_LIST(const ListedGuide& guide, std::string& last_directory);
+void print_listed_guide(const ListedGuide& guide, std::string& last_directory);
 // Writes the entry at `offset` and, as asked, what it leads to; false stops
 // the run (a reading error, or the user abandoned).
-bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
+bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references,
                 bool selected_only, bool descend, bool count_steps);
 // Reads the entry at `offset` of the open guide through the guide module
 // (guide::read_record), rendering its characters as the answers ask:
 // control characters kept (export with element 3) or written as the byte F9.
-bool LIT_FOR_PR(guide::Position offset, Parent& parent, EntryLines& lines,
+bool read_entry_for_print(guide::Position offset, Parent& parent, EntryLines& lines,
                 std::optional<guide::SeeAlsoList>& see_also, int& type);
 
 // The progress window.
@@ -140,9 +140,9 @@ inline constexpr int kStep = 2;    // with a text: the task; without: one step d
 inline constexpr int kFinish = 3;  // fills the gauge, then closes
 inline constexpr int kClose = 4;   // waits half a second (or a key), then closes
 }  // namespace gauge
-void GERE_JAUGE(int action, std::optional<std::string_view> text = std::nullopt);
+void manage_gauge(int action, std::optional<std::string_view> text = std::nullopt);
 // Steps expected for the current answers.
-int MAX_JAUGE();
+int gauge_step_count();
 
 // ---- Export without a screen -------------------------------------------------------
 // Where the lines of such an export go: `new_line` starts a line (the CR
@@ -159,9 +159,9 @@ struct LineSink {
 // line by line to `sink`, with no window, no question and no disk check:
 // nobody is there to answer, and a full disk shows as the sink's failed
 // write. `guide_name` is the name its title line gives. True when every
-// record was written; false when one could not be read (LIT_ERROR says
+// record was written; false when one could not be read (last_error_text says
 // why) or a break ended the run. The answers and hooks in force are kept.
-bool EXPORT_NG(const std::string& guide_name, const LineSink& sink);
+bool export_whole_guide(const std::string& guide_name, const LineSink& sink);
 
 // ---- Output layout -----------------------------------------------------------------------
 inline constexpr std::size_t kPaperWidth = 80;

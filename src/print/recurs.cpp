@@ -34,7 +34,7 @@ void menu_line(const guide::MenuList& menus, const Parent& parent) {
 bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>& see_also,
                 const guide::MenuList* menus, bool with_references, bool count_steps) {
   bool ok = true;
-  if (count_steps) GERE_JAUGE(gauge::kStep, "...de la page du texte");
+  if (count_steps) manage_gauge(gauge::kStep, "...de la page du texte");
   bool has_links = see_also && !see_also->labels.empty();
   if (has_links) {
     new_line("Voir: ");
@@ -45,7 +45,7 @@ bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>
     new_line("");
   }
   for (const std::string& line : lines.texts) {
-    if (!TESTS()) {
+    if (!check_between_steps()) {
       ok = false;
       break;
     }
@@ -54,17 +54,17 @@ bool write_text(const EntryLines& lines, const std::optional<guide::SeeAlsoList>
   new_line("");
   detail::separator();
   new_line("");
-  if (count_steps) GERE_JAUGE(gauge::kStep);
+  if (count_steps) manage_gauge(gauge::kStep);
   if (!with_references || !has_links || !ok) return ok;
-  if (count_steps) GERE_JAUGE(gauge::kStep, "...du texte des références à voir"_cp);
+  if (count_steps) manage_gauge(gauge::kStep, "...du texte des références à voir"_cp);
   for (guide::Position target : see_also->targets) {
     if (target == guide::kNone) continue;
-    if (!RECURS_PRI(target, menus, false, false, false, false)) {
+    if (!print_entry_tree(target, menus, false, false, false, false)) {
       ok = false;
       break;
     }
   }
-  if (count_steps) GERE_JAUGE(gauge::kStep);
+  if (count_steps) manage_gauge(gauge::kStep);
   return ok;
 }
 
@@ -79,15 +79,15 @@ void written_above(const EntryLines& lines) {
 bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool count_steps) {
   bool ok = true;
   if (count_steps)
-    GERE_JAUGE(gauge::kStep, selected_only ? "...des entrées sélectionnées"_cp : "...de la page des entrées"_cp);
+    manage_gauge(gauge::kStep, selected_only ? "...des entrées sélectionnées"_cp : "...de la page des entrées"_cp);
   for (std::size_t i = 0; i < lines.texts.size(); ++i) {
     guide::Position target = lines.targets[i];
-    if (selected_only && !guide::OK_MARK(static_cast<int>(i) + 1, target)) continue;
+    if (selected_only && !guide::is_paged_item_marked(static_cast<int>(i) + 1, target)) continue;
     new_line(lines.texts[i]);
-    if (count_steps) GERE_JAUGE(gauge::kStep);
+    if (count_steps) manage_gauge(gauge::kStep);
     if (target == guide::kNone || !descend) continue;
     new_line("");
-    if (!RECURS_PRI(target, nullptr, false, false, descend, false)) {
+    if (!print_entry_tree(target, nullptr, false, false, descend, false)) {
       ok = false;
       break;
     }
@@ -102,15 +102,15 @@ bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool 
 
 }  // namespace
 
-bool RECURS_PRI(guide::Position offset, const guide::MenuList* menus, bool with_references,
+bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references,
                 bool selected_only, bool descend, bool count_steps) {
   detail::Descent descent;
   Parent& parent = descent.frame().parent;
   EntryLines& lines = descent.frame().lines;
   std::optional<guide::SeeAlsoList>& see_also = descent.frame().see_also;
   int type = -1;
-  if (!LIT_FOR_PR(offset, parent, lines, see_also, type)) return false;
-  if (!TESTS()) return false;
+  if (!read_entry_for_print(offset, parent, lines, see_also, type)) return false;
+  if (!check_between_steps()) return false;
   // A list this walk has written already, with what it leads to, is not
   // written again: down one path it would loop, across many it would multiply.
   if (type == guide::record::kShort && descend && !detail::state().lists_walked.insert(offset).second) {

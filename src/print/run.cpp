@@ -21,7 +21,7 @@ using namespace quillor::literals;
 namespace {
 
 bool guide_part_chosen(const Answers& a) {
-  if (!guide::IS_OPEN_NG()) return false;
+  if (!guide::is_guide_open()) return false;
   return a.header || a.menu || a.whole_guide || a.page;
 }
 
@@ -34,13 +34,13 @@ bool write_run(const Answers& a, bool to_file) {
     platform::select_printer("LPT" + a.port);
     platform::set_printer(true);
   }
-  GERE_JAUGE(gauge::kOpen, to_file ? "Exportation" : "Impression");
+  manage_gauge(gauge::kOpen, to_file ? "Exportation" : "Impression");
   platform::set_console(false);
   detail::banner();
   if (a.guide_list) detail::list_section();
   bool ok = true;
   if (guide_part_chosen(a)) {
-    ok = TESTS();
+    ok = check_between_steps();
     if (ok) ok = detail::guide_section();
   }
   // The page is ejected after an abandon too; only a printer error that
@@ -53,19 +53,19 @@ void closing_box(const Answers& a, bool to_file) {
   std::string last = to_file ? "Exportation" : "Impression";
   last += a.abandoned ? " non achevée..."_cp : " terminée avec succés !"_cp;
   ui::Lines lines = to_file ? ui::Lines{"", detail::state().export_path, "", last} : ui::Lines{"", last};
-  ui::DIALOG(a.abandoned ? ui::STYLE_WARNING() : ui::STYLE_NOTICE(), lines, " Fin ", ui::kDialogOk);
+  ui::show_dialog(a.abandoned ? ui::warning_style() : ui::notice_style(), lines, " Fin ", ui::kDialogOk);
 }
 
 }  // namespace
 
-void MAKE_PRINT() {
+void run_print_job() {
   Answers& a = answers();
   bool to_file = a.destination == Destination::kFile;
   const platform::ErrorHandler previous = platform::error_handler();
   std::optional<platform::KeepErrorHandler> run_handler(
-      std::in_place, [previous](platform::ErrorRecord& e) { return PORTERROR(e, previous); });
+      std::in_place, [previous](platform::ErrorRecord& e) { return handle_printer_error(e, previous); });
   platform::set_printer_wait(detail::printer_waits);
-  ui::LAIDE("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
+  ui::show_key_legend("[~Echap ] Abandon de l'opération..."_cp, "W+/BG, GR+/BG");
   detail::begin_checks();
   platform::clear_output_failure();
 
@@ -91,18 +91,18 @@ void MAKE_PRINT() {
   platform::set_console(true);
   platform::set_printer_wait({});
   run_handler.reset();
-  ui::LAIDE("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
+  ui::show_key_legend("Appuyer sur la touche~Entrée pour continuer"_cp, "W+/BG, GR+/BG");
 
   if (!ok && !a.abandoned) {
     // The guide's handle still holds the failed read's code: nothing was
     // read from it since, whatever the writes did.
-    ui::SAY_ERROR(guide::LIT_ERROR());
-    GERE_JAUGE(gauge::kClose);
+    ui::show_read_error(guide::last_error_text());
+    manage_gauge(gauge::kClose);
     return;
   }
-  if (!a.abandoned) GERE_JAUGE(gauge::kFinish);
+  if (!a.abandoned) manage_gauge(gauge::kFinish);
   closing_box(a, to_file);
-  if (a.abandoned) GERE_JAUGE(gauge::kClose);
+  if (a.abandoned) manage_gauge(gauge::kClose);
 }
 
 }  // namespace quillor::print

@@ -29,17 +29,17 @@ std::string file_name_of(const std::string& path) {
 }
 
 void header_part() {
-  GERE_JAUGE(gauge::kStep, "...de l'en-tête du guide Norton"_cp);
+  manage_gauge(gauge::kStep, "...de l'en-tête du guide Norton"_cp);
   new_line("");
   new_line(centred("< En-tête >"_cp));
-  for (const std::string& line : guide::INFO_ENTET()) new_line(centred(line));
+  for (const std::string& line : guide::header_info_lines()) new_line(centred(line));
   new_line("");
   detail::separator();
-  GERE_JAUGE(gauge::kStep);
+  manage_gauge(gauge::kStep);
 }
 
 void menu_part(const guide::MenuList& menus) {
-  GERE_JAUGE(gauge::kStep, "...du menu du guide Norton");
+  manage_gauge(gauge::kStep, "...du menu du guide Norton");
   new_line("");
   new_line(centred("< Menu >"));
   new_line("");
@@ -51,19 +51,19 @@ void menu_part(const guide::MenuList& menus) {
   }
   new_line("");
   detail::separator();
-  GERE_JAUGE(gauge::kStep);
+  manage_gauge(gauge::kStep);
 }
 
 bool whole_guide(const guide::MenuList& menus) {
   detail::begin_walk();
-  if (menus.empty()) return RECURS_PRI(guide::kHeaderSize, nullptr, false, false, true, true);
+  if (menus.empty()) return print_entry_tree(guide::kHeaderSize, nullptr, false, false, true, true);
   for (const guide::Menu& menu : menus) {
     if (menu.empty()) continue;
     for (std::size_t k = 1; k < menu.size(); ++k) {
-      GERE_JAUGE(gauge::kStep, "...du menu " + menu.front().text + " \xAF " + menu[k].text);
+      manage_gauge(gauge::kStep, "...du menu " + menu.front().text + " \xAF " + menu[k].text);
       detail::begin_walk();
-      if (!RECURS_PRI(menu[k].position, &menus, false, false, true, false)) return false;
-      GERE_JAUGE(gauge::kStep);
+      if (!print_entry_tree(menu[k].position, &menus, false, false, true, false)) return false;
+      manage_gauge(gauge::kStep);
     }
   }
   return true;
@@ -71,10 +71,10 @@ bool whole_guide(const guide::MenuList& menus) {
 
 bool current_page(const guide::MenuList& menus) {
   const Answers& a = answers();
-  int kind = guide::WHAT_PAGE();
+  int kind = guide::shown_entry_kind();
   bool targets = a.page_targets;
   detail::begin_walk();
-  return RECURS_PRI(guide::TAKE_LIEN().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
+  return print_entry_tree(guide::visit_position_or_default().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
                     true);
 }
 
@@ -86,7 +86,7 @@ std::string centred(std::string_view text) {
   return platform::centre(text, kPaperWidth);
 }
 
-void PRINT_LIST(const ListedGuide& guide, std::string& last_directory) {
+void print_listed_guide(const ListedGuide& guide, std::string& last_directory) {
   std::string directory = platform::directory_of(guide.path);
   if (directory != last_directory) {
     new_line(std::string("+ Répertoire : "_cp) + directory);
@@ -111,17 +111,17 @@ void banner() {
 }
 
 void list_section() {
-  GERE_JAUGE(gauge::kStep, "...de la liste des guides Norton");
+  manage_gauge(gauge::kStep, "...de la liste des guides Norton");
   new_line("");
   new_line(centred("*** Liste des guides Norton ***"));
   new_line("");
   // Equal to no directory, so that the first guide always names its own.
   std::string last_directory(1, '\0');
   std::vector<ListedGuide> guides = hooks().guide_list ? hooks().guide_list() : std::vector<ListedGuide>{};
-  for (const ListedGuide& guide : guides) PRINT_LIST(guide, last_directory);
+  for (const ListedGuide& guide : guides) print_listed_guide(guide, last_directory);
   new_line("");
   separator();
-  GERE_JAUGE(gauge::kStep);
+  manage_gauge(gauge::kStep);
 }
 
 bool guide_section() {
@@ -129,7 +129,7 @@ bool guide_section() {
   std::string name = hooks().guide_name ? hooks().guide_name() : std::string{};
   new_line("");
   new_line(centred("<<< Guide Norton: " + file_name_of(name) + " >>>"));
-  const guide::MenuList& menus = guide::TAKE_MENU();
+  const guide::MenuList& menus = guide::guide_menus();
   if (a.header) header_part();
   if (a.menu) menu_part(menus);
   if (a.whole_guide) return whole_guide(menus);

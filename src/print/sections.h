@@ -1,4 +1,4 @@
-// The parts a run writes, in the order MAKE_PRINT writes them.
+// The parts a run writes, in the order run_print_job writes them.
 #pragma once
 
 namespace quillor::print::detail {

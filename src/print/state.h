@@ -24,7 +24,7 @@ struct GaugeWindow {
   int expected = 0;       // 6: steps expected
 };
 
-// What RECURS_PRI reads at one depth of the walk. Kept from one entry to
+// What print_entry_tree reads at one depth of the walk. Kept from one entry to
 // the next at that depth, so that the strings and lists of a walk are
 // allocated once rather than for every entry.
 struct WalkFrame {
@@ -49,9 +49,9 @@ struct PrintState {
   const LineSink* sink = nullptr;
   std::vector<std::unique_ptr<WalkFrame>> frames;  // by depth
   std::size_t depth = 0;                            // of the entry being written
-  guide::Record spare;  // LIT_FOR_PR reads into it, then trades buffers with its caller
+  guide::Record spare;  // read_entry_for_print reads into it, then trades buffers with its caller
   CheckPace pace;
-  // When TESTS last looked at the keyboard and at the system (the pace's
+  // When check_between_steps last looked at the keyboard and at the system (the pace's
   // clock); none yet at the start of a run.
   std::optional<double> keys_looked;
   std::optional<double> system_looked;
@@ -79,7 +79,7 @@ class Descent {
   WalkFrame& frame_;
 };
 
-// Starts a run's checks: the next TESTS looks at everything.
+// Starts a run's checks: the next check_between_steps looks at everything.
 void begin_checks();
 // While the printer takes no data: Escape asks whether to stop, and "Oui"
 // breaks to the run, which stops there.

@@ -11,7 +11,7 @@
 
 namespace quillor::print {
 
-bool EXPORT_NG(const std::string& guide_name, const LineSink& sink) {
+bool export_whole_guide(const std::string& guide_name, const LineSink& sink) {
   detail::PrintState& s = detail::state();
   const std::optional<Answers> kept_answers = s.answers;
   const Hooks kept_hooks = s.hooks;
@@ -24,7 +24,7 @@ bool EXPORT_NG(const std::string& guide_name, const LineSink& sink) {
   bool ok = false;
   platform::Recovered run = platform::recover([&] {
     detail::banner();
-    ok = guide::IS_OPEN_NG() && detail::guide_section();
+    ok = guide::is_guide_open() && detail::guide_section();
   });
   s.sink = nullptr;
   s.answers = kept_answers;

@@ -31,7 +31,7 @@ ButtonColours parse_colours(std::string_view list) {
 
 }  // namespace
 
-void NEWBUTTON(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col, int width,
+void add_button(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col, int width,
                std::string_view colours) {
   ButtonRecord b;
   b.id = std::move(id);
@@ -58,15 +58,15 @@ void NEWBUTTON(ButtonSet& buttons, ButtonId id, std::string_view caption, bool p
   buttons.push_back(std::move(b));
 }
 
-std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonId>& ids, std::optional<bool> state,
+std::optional<ButtonId> draw_buttons(ButtonSet& buttons, const std::vector<ButtonId>& ids, std::optional<bool> state,
                                    bool all) {
   con::KeepColour keep;
   std::optional<ButtonId> last;
   if (all) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       int n = static_cast<int>(i) + 1;
-      if (buttons[i].pressed) BUTTON_DOW(buttons, n);
-      else BUTTON_UP(buttons, n);
+      if (buttons[i].pressed) draw_pressed_button(buttons, n);
+      else draw_raised_button(buttons, n);
     }
   } else {
     for (const ButtonId& id : ids) {
@@ -77,8 +77,8 @@ std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonI
       }
       bool press = state.value_or(!it->pressed);
       int n = static_cast<int>(it - buttons.begin()) + 1;
-      if (press) BUTTON_DOW(buttons, n);
-      else BUTTON_UP(buttons, n);
+      if (press) draw_pressed_button(buttons, n);
+      else draw_raised_button(buttons, n);
       it->pressed = press;
       last = it->id;
     }
@@ -86,33 +86,33 @@ std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonI
   return last;
 }
 
-void BUTTON_UP(const ButtonSet& buttons, int n) {
+void draw_raised_button(const ButtonSet& buttons, int n) {
   const ButtonColours& c = button(buttons, n).colours;
   colour::set(c.lit);
-  B_CADRE(buttons, n);
+  draw_button_frame(buttons, n);
   colour::set(c.dark);
-  B_OMBRECAD(buttons, n);
+  draw_button_edges(buttons, n);
   colour::set(c.raised);
-  B_TEXT(buttons, n);
-  if (button(buttons, n).geometry.hot != 0) B_LETTRE(buttons, n);
+  draw_button_caption(buttons, n);
+  if (button(buttons, n).geometry.hot != 0) draw_button_hot_letter(buttons, n);
 }
 
-void BUTTON_DOW(const ButtonSet& buttons, int n) {
+void draw_pressed_button(const ButtonSet& buttons, int n) {
   const ButtonColours& c = button(buttons, n).colours;
   colour::set(c.dark);
-  B_CADRE(buttons, n);
+  draw_button_frame(buttons, n);
   colour::set(c.lit);
-  B_OMBRECAD(buttons, n);
+  draw_button_edges(buttons, n);
   colour::set(c.pressed);
-  B_TEXT(buttons, n);
+  draw_button_caption(buttons, n);
 }
 
-void B_CADRE(const ButtonSet& buttons, int n) {
+void draw_button_frame(const ButtonSet& buttons, int n) {
   const ButtonGeometry& g = button(buttons, n).geometry;
   con::box({g.top, g.left, g.top + 2, frame_right(g)}, kFrameSingle);
 }
 
-void B_OMBRECAD(const ButtonSet& buttons, int n) {
+void draw_button_edges(const ButtonSet& buttons, int n) {
   const ButtonGeometry& g = button(buttons, n).geometry;
   int right = frame_right(g);
   con::say(g.top, right, "\xBF");      // ┐
@@ -121,12 +121,12 @@ void B_OMBRECAD(const ButtonSet& buttons, int n) {
   con::say(g.top + 2, g.left + 1, std::string(static_cast<std::size_t>(g.width), '\xC4'));
 }
 
-void B_TEXT(const ButtonSet& buttons, int n) {
+void draw_button_caption(const ButtonSet& buttons, int n) {
   const ButtonRecord& b = button(buttons, n);
   con::say(b.geometry.top + 1, b.geometry.left + 1, b.caption);
 }
 
-void B_LETTRE(const ButtonSet& buttons, int n) {
+void draw_button_hot_letter(const ButtonSet& buttons, int n) {
   const ButtonRecord& b = button(buttons, n);
   colour::set(b.colours.hot);
   con::say(b.geometry.top + 1, b.geometry.left + b.geometry.hot, b.hot_letter);

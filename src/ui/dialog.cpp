@@ -74,7 +74,7 @@ ChoiceButtons choice_columns(const Layout& box) {
 }
 
 // The selected button casts the shadow; the other one loses it.
-void OMBRE(bool yes_selected, int row, const ChoiceButtons& at, const std::string& shadow) {
+void move_choice_shadow(bool yes_selected, int row, const ChoiceButtons& at, const std::string& shadow) {
   int lit = yes_selected ? at.yes : at.no;
   int unlit = yes_selected ? at.no : at.yes;
   con::say(row, lit + 7, std::string(1, static_cast<char>(kLowerHalf)), shadow);
@@ -87,7 +87,7 @@ void draw_box(const DialogStyle& s, const Layout& box, const std::vector<std::st
               std::string_view title) {
   colour::set(s.colours[0]);
   con::box({box.top, box.left, box.bottom, box.right}, s.frame + " ");
-  SHADOW(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2);
+  draw_shadow(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2);
   if (!title.empty()) {
     colour::set(s.colours[1]);
     con::say(box.top, box.left + (box.right - box.left - text::length(title) + 1) / 2, title);
@@ -116,7 +116,7 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
       case keys::kRight:
       case keys::kLeft:
         yes = !yes;
-        OMBRE(yes, row, at, shadow);
+        move_choice_shadow(yes, row, at, shadow);
         break;
       case 'O':
       case 'o':
@@ -125,7 +125,7 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
         bool wanted = key == 'O' || key == 'o';
         if (yes != wanted) {
           yes = wanted;
-          OMBRE(yes, row, at, shadow);
+          move_choice_shadow(yes, row, at, shadow);
           con::pause(kChoiceShown);
         }
         return yes;
@@ -165,7 +165,7 @@ std::optional<bool> run_dialog(const HelpContext& help, const std::optional<Dial
     con::say(b, at.yes + 2, "O", s.colours[4]);
     con::say(b, at.no + 2, "N", s.colours[4]);
     bool yes = mode == kDialogYes;
-    OMBRE(yes, b, at, s.colours[5]);
+    move_choice_shadow(yes, b, at, s.colours[5]);
     if (s.beep) con::tone(kBeepHz, kBeepTicks);
     answer = wait_for_choice(yes, b, at, s.colours[5], help);
   }
@@ -176,18 +176,18 @@ std::optional<bool> run_dialog(const HelpContext& help, const std::optional<Dial
 
 }  // namespace
 
-std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
+std::optional<bool> show_dialog(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
                            int mode, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
   return run_dialog(ctx::kDialog, style, lines, title, mode, frame, colours, beep);
 }
 
-std::optional<bool> DIALOG(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
+std::optional<bool> show_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
                            std::string_view title, int mode) {
   return run_dialog(help, style, lines, title, mode, {}, {}, std::nullopt);
 }
 
-void SAY_ERROR(std::string_view message) {
-  DIALOG(STYLE_ALERT(), {"", "Erreur de lecture du Norton Guide :", "", message}, " Erreur ! ", kDialogOk);
+void show_read_error(std::string_view message) {
+  show_dialog(alert_style(), {"", "Erreur de lecture du Norton Guide :", "", message}, " Erreur ! ", kDialogOk);
 }
 
 }  // namespace quillor::ui

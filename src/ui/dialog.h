@@ -35,12 +35,12 @@ struct DialogStyle {
 };
 
 // Fresh styles; every call builds a new one.
-DialogStyle STYLE_ALERT();    // double frame on red, beeps: serious problems
-DialogStyle STYLE_NOTICE();   // single frame on white: information and questions
-DialogStyle STYLE_WARNING();  // raised frame on red: confirmations, non-fatal problems
-DialogStyle STYLE_NOTE();     // single frame on blue: the Post-It manager
+DialogStyle alert_style();    // double frame on red, beeps: serious problems
+DialogStyle notice_style();   // single frame on white: information and questions
+DialogStyle warning_style();  // raised frame on red: confirmations, non-fatal problems
+DialogStyle note_style();     // single frame on blue: the Post-It manager
 
-// Modes of DIALOG.
+// Modes of show_dialog.
 inline constexpr int kDialogOk = 1;     // one "Ok" button
 inline constexpr int kDialogYes = 2;    // "Oui"/"Non", "Oui" selected first
 inline constexpr int kDialogNo = 3;     // "Oui"/"Non", "Non" selected first
@@ -62,15 +62,15 @@ struct Lines {
 // `beep` replaces the style's flag. Mode 1 gives nothing; modes 2 and 3
 // give true for "Oui", false for "Non". F1 runs the F1 hot key with the
 // context of the dialog boxes (ctx::kDialog).
-std::optional<bool> DIALOG(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
+std::optional<bool> show_dialog(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
                            int mode, std::string_view frame = {}, std::string_view colours = {},
                            std::optional<bool> beep = std::nullopt);
 // The same for a box that has a help page of its own.
-std::optional<bool> DIALOG(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
+std::optional<bool> show_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
                            std::string_view title, int mode);
 
 // The guide-reading error box: " Erreur ! " with the reader's error text.
-void SAY_ERROR(std::string_view message);
+void show_read_error(std::string_view message);
 
 // ---- Push buttons ------------------------------------------------------------------
 
@@ -109,41 +109,41 @@ using ButtonSet = std::vector<ButtonRecord>;
 // letter beyond the cut is dropped; 0: as wide as the caption. `colours`:
 // up to five comma-separated pieces, each non-empty one (blanks allowed
 // around it) replacing the default of its rank.
-void NEWBUTTON(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col,
+void add_button(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col,
                int width = 0, std::string_view colours = {});
 
 // `all`: draws every button as it stands, gives nothing. Otherwise, for
 // each id of `ids` (unknown ones skipped): `state` true draws it pressed,
 // false raised, absent toggles it. Gives the id found for the last element
 // of `ids`, or nothing. The colour in force is kept.
-std::optional<ButtonId> DISPBUTTON(ButtonSet& buttons, const std::vector<ButtonId>& ids = {},
+std::optional<ButtonId> draw_buttons(ButtonSet& buttons, const std::vector<ButtonId>& ids = {},
                                    std::optional<bool> state = std::nullopt, bool all = false);
 
 // Drawing steps of button n (1-based); they leave the colour changed.
-void BUTTON_UP(const ButtonSet& buttons, int n);   // raised: lit frame, dark right/bottom, hot letter
-void BUTTON_DOW(const ButtonSet& buttons, int n);  // pressed: dark frame, lit right/bottom
-void B_CADRE(const ButtonSet& buttons, int n);     // the single frame
-void B_OMBRECAD(const ButtonSet& buttons, int n);  // right and bottom edges, current colour
-void B_TEXT(const ButtonSet& buttons, int n);      // caption, current colour
-void B_LETTRE(const ButtonSet& buttons, int n);    // hot letter in the hot colour
+void draw_raised_button(const ButtonSet& buttons, int n);   // raised: lit frame, dark right/bottom, hot letter
+void draw_pressed_button(const ButtonSet& buttons, int n);  // pressed: dark frame, lit right/bottom
+void draw_button_frame(const ButtonSet& buttons, int n);     // the single frame
+void draw_button_edges(const ButtonSet& buttons, int n);  // right and bottom edges, current colour
+void draw_button_caption(const ButtonSet& buttons, int n);      // caption, current colour
+void draw_button_hot_letter(const ButtonSet& buttons, int n);    // hot letter in the hot colour
 
 // ---- Shadow, key legend, wait box -----------------------------------------------------
 
 // The two columns right - 1 .. right on rows top .. bottom - 1 and row
 // bottom from left to right keep their characters and take `attribute`.
 // Callers pass their window moved one row down and two columns right.
-void SHADOW(int top, int left, int bottom, int right, colour::Attr attribute = 8);
+void draw_shadow(int top, int left, int bottom, int right, colour::Attr attribute = 8);
 
 // The key legend on row 24, centred; "~" starts a highlighted run up to and
 // including the next blank. Standard colour for the text, enhanced colour
 // for the runs. "" blanks the row.
-void LAIDE(std::string_view text, std::string_view colours = "W+/BG, GR+/BG");
+void show_key_legend(std::string_view text, std::string_view colours = "W+/BG, GR+/BG");
 
 // Opens the wait box " Patientez " with `message` ("~" starts a blinking
 // tail); a second colour in `colours` is used for the message.
-void WAITMSG(std::string_view message, std::string_view colours);
+void open_wait_box(std::string_view message, std::string_view colours);
 // Closes the open wait box, giving back what it covered; nothing when none.
-void WAITMSG();
+void close_wait_box();
 bool waitmsg_open();
 // Forgets an open wait box without touching the screen (tests).
 void reset_wait_box();

@@ -16,7 +16,7 @@ namespace {
 int round_half_away(double x) { return static_cast<int>(std::lround(x)); }
 }  // namespace
 
-GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view box_colour,
+GaugeRecord create_gauge(int top, int left, int bottom, int right, std::string_view box_colour,
                      std::string_view bar_colour, unsigned char bar_char) {
   GaugeRecord g;
   g.top = top;
@@ -31,7 +31,7 @@ GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view 
   return g;
 }
 
-void GAUGEDISPL(const GaugeRecord& g) {
+void draw_gauge(const GaugeRecord& g) {
   con::KeepColour keep(g.box_colour);
   con::box({g.top, g.left, g.bottom, g.right}, kFrameSingleFill);
   con::say(g.top, g.left + g.label_offset - 2, "[      ]");
@@ -39,7 +39,7 @@ void GAUGEDISPL(const GaugeRecord& g) {
   con::say(g.top, g.left + g.label_offset + 2, "0%");
 }
 
-void GAUGEUPDAT(GaugeRecord& g, double fraction) {
+void update_gauge(GaugeRecord& g, double fraction) {
   con::KeepColour keep(g.bar_colour);
   if (fraction > 1) fraction = 1;
   char percent[16];
@@ -61,13 +61,13 @@ ProgressBox open_progress(std::string_view title) {
   w.under = con::save({w.top, w.left, w.bottom, w.right});
   con::KeepColour keep("GR+/W");
   con::box({w.top, w.left, w.bottom - 1, w.right - 2}, kFrameSingleFill);
-  SHADOW(w.top + 1, w.left + 2, w.bottom, w.right);
-  w.gauge = GAUGENEW(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
+  draw_shadow(w.top + 1, w.left + 2, w.bottom, w.right);
+  w.gauge = create_gauge(w.top + 2, w.left + 1, w.bottom - 2, w.right - 3, "G+/W", "N/W");
   const int length = text::length(title);
   const int k = (62 - length + 5) / 2;
   con::say(w.top, w.left + k - 4, ' ' + std::string(title), "W+/W");
   con::say(w.top, w.left + k + length - 3, "... ", "W+*/W");
-  GAUGEDISPL(w.gauge);
+  draw_gauge(w.gauge);
   return w;
 }
 

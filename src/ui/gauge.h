@@ -23,12 +23,12 @@ struct GaugeRecord {
 };
 
 // Builds the record; draws nothing. "" colours take the defaults.
-GaugeRecord GAUGENEW(int top, int left, int bottom, int right, std::string_view box_colour = {},
+GaugeRecord create_gauge(int top, int left, int bottom, int right, std::string_view box_colour = {},
                      std::string_view bar_colour = {}, unsigned char bar_char = 0xDB);
 // The empty gauge at 0 %.
-void GAUGEDISPL(const GaugeRecord& gauge);
+void draw_gauge(const GaugeRecord& gauge);
 // Shows `fraction` (0 .. 1, more counts as 1) done; draws only the new bar cells.
-void GAUGEUPDAT(GaugeRecord& gauge, double fraction);
+void update_gauge(GaugeRecord& gauge, double fraction);
 
 // The window of long work (a print run, a search): a framed white box with
 // its shadow in the middle of the screen, the title on its top line

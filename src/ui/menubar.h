@@ -3,11 +3,11 @@
 // out integer handles (a bar is always 1, menus count from 1). Prompt
 // texts and titles mark their hot letter with "~" (code page 437 text).
 //
-// Use: BARNEW, MENUNEW + PROMPTADD..., MENUADD, PROMPTQUIC, BARDISPLAY,
-// BARINSTALL. F10, the Alt letters of the titles and the quick keys then
+// Use: create_bar, create_menu + add_prompt..., add_menu, add_quick_key, display_bar,
+// install_bar. F10, the Alt letters of the titles and the quick keys then
 // run the bar from the console's hot-key registry, inside whatever key
-// wait reads them (PAUSEKEY, or a screen calling con::run_hot_key); the
-// chosen prompt's id is read back with BARMENUCHO.
+// wait reads them (wait_for_key, or a screen calling con::run_hot_key); the
+// chosen prompt's id is read back with bar_choice.
 #pragma once
 
 #include <functional>
@@ -34,54 +34,54 @@ using PostExitHook = std::function<void()>;
 // Forgets every bar and menu, then creates bar 1. `colours`: five
 // comma-separated colours (text, hot letter, highlight, greyed, frame);
 // "" takes the colour or monochrome default of the display.
-int BARNEW(std::string_view colours = {});
-int MENUNEW(std::string_view title);
+int create_bar(std::string_view colours = {});
+int create_menu(std::string_view title);
 // Puts the menu on the bar, after the others; its Alt letter opens it.
-int MENUADD(int bar, int menu);
+int add_menu(int bar, int menu);
 // The help context F1 gives while the menu is open (the bar's by default).
-int MENUHELP(int menu, const HelpContext& context);
+int set_menu_help(int menu, const HelpContext& context);
 // An ordinary prompt. `help` is the legend shown while it is highlighted
 // (absent: "Menu du Guide Norton"). Without an action, choosing it ends
 // the interaction with its id as the bar's choice.
-int PROMPTADD(int menu, int id, std::string_view text, PromptAction action = {},
+int add_prompt(int menu, int id, std::string_view text, PromptAction action = {},
               std::optional<std::string_view> help = std::nullopt);
-int PROMPTADDL(int menu);  // a separator line
+int add_separator(int menu);  // a separator line
 // A prompt that flips its check mark, then calls `on_toggle` with the new state.
-int PROMPTADDT(int menu, int id, std::string_view text, ToggleCallback on_toggle = {});
+int add_toggle_prompt(int menu, int id, std::string_view text, ToggleCallback on_toggle = {});
 // A prompt that opens `submenu` beside the menu.
-int PROMPTADDS(int menu, int id, int submenu);
-int PROMPTACTI(int menu, int id, PromptAction action);
+int add_submenu_prompt(int menu, int id, int submenu);
+int set_prompt_action(int menu, int id, PromptAction action);
 // Flags of a prompt, found by id; unknown ids change nothing. No redraw.
-int PROMPTCHEC(int menu, int id);
-int PROMPTUNCH(int menu, int id);
-int PROMPTENAB(int menu, int id);
-int PROMPTGRAY(int menu, int id);
-bool PROMPTISCH(int menu, int id);  // false for an unknown id
-bool PROMPTISEN(int menu, int id);
-// A quick key that chooses the prompt from anywhere; add it before BARINSTALL.
-int PROMPTQUIC(int bar, int menu, int id, int key);
+int check_prompt(int menu, int id);
+int uncheck_prompt(int menu, int id);
+int enable_prompt(int menu, int id);
+int grey_prompt(int menu, int id);
+bool is_prompt_checked(int menu, int id);  // false for an unknown id
+bool is_prompt_enabled(int menu, int id);
+// A quick key that chooses the prompt from anywhere; add it before install_bar.
+int add_quick_key(int bar, int menu, int id, int key);
 
 // ---- Keys and running ------------------------------------------------------------------
 
 // Registers / removes the bar's activation keys in the hot-key registry.
-int BARINSTALL(int bar);
-int BARDEINSTA(int bar);
-bool BARISINSTA();
+int install_bar(int bar);
+int uninstall_bar(int bar);
+bool is_bar_installed();
 // Lays out and draws the bar on row 0 (and below when the titles overflow).
-int BARDISPLAY(int bar);
+int display_bar(int bar);
 // The modal interaction, started by `key` (absent: the bar waits for one).
 // Gives the bar's choice; after Esc it is unchanged.
-int BARACTIVAT(int bar, std::optional<int> key = std::nullopt);
+int run_bar(int bar, std::optional<int> key = std::nullopt);
 // The bar's choice; stores `id` first when given.
-int BARMENUCHO(int bar, std::optional<int> id = std::nullopt);
+int bar_choice(int bar, std::optional<int> id = std::nullopt);
 // Lays out and draws an open menu under its title.
-int MENUDISPLA(int menu);
+int display_menu(int menu);
 // Called when a prompt without action is chosen; gives the previous hook.
-PostExitHook POSTEXITBL(PostExitHook hook = {});
+PostExitHook set_post_exit_hook(PostExitHook hook = {});
 // Waits for a key (0 s = no time-out); a key with a hot-key handler runs
 // it with the given context and the wait goes on. Gives the first key
 // without handler (0 on time-out).
-int PAUSEKEY(double seconds, const std::string& proc = "PAUSEKEY", int line = 0, const std::string& var = "");
+int wait_for_key(double seconds, const std::string& proc = "PAUSEKEY", int line = 0, const std::string& var = "");
 
 // Back to an empty library without touching the screen or the registry (tests).
 void reset_menubar();

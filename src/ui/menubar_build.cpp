@@ -35,14 +35,14 @@ PromptRecord* prompt_at(int menu, int index) {
   return &prompts[static_cast<std::size_t>(index - 1)];
 }
 
-int PROMPTFIND(int menu, int id) {
+int prompt_index(int menu, int id) {
   const auto& prompts = menu_at(menu).prompts;
   for (std::size_t i = 0; i < prompts.size(); ++i)
     if (prompts[i].id == id) return static_cast<int>(i) + 1;
   return 0;
 }
 
-int LETTERASAL(int code) {
+int alt_key_for_letter(int code) {
   if (code < 0 || code > 255) return 0;
   auto letter = static_cast<char>(french::upper(static_cast<unsigned char>(code)));
   for (const auto& [l, alt] : kAltLetterTable)
@@ -50,17 +50,17 @@ int LETTERASAL(int code) {
   return 0;
 }
 
-std::vector<std::string> LISTASARRA(std::string_view text) { return platform::split_commas(text); }
+std::vector<std::string> split_list(std::string_view text) { return platform::split_commas(text); }
 
-int CHECKIT(int menu, int id, const ToggleCallback& on_toggle) {
-  bool now = !PROMPTISCH(menu, id);
-  if (now) PROMPTCHEC(menu, id);
-  else PROMPTUNCH(menu, id);
+int toggle_check_mark(int menu, int id, const ToggleCallback& on_toggle) {
+  bool now = !is_prompt_checked(menu, id);
+  if (now) check_prompt(menu, id);
+  else uncheck_prompt(menu, id);
   if (on_toggle) on_toggle(now);
   return menu;
 }
 
-void FORCEEXIT() {
+void run_post_exit_hook() {
   PostExitHook hook = state().post_exit;
   if (hook) hook();
 }
@@ -93,59 +93,59 @@ int letter_code(const std::string& letter) {
 // The menu key entry that makes the prompt current and chooses it.
 void add_prompt_key(int menu, int id, const std::string& letter) {
   KeyEntry entry{letter_code(letter), [](const std::vector<int>& args) {
-                   MENUSETITE(args[0], PROMPTFIND(args[0], args[1]));
-                   MENUEXECUT(args[0]);
+                   set_current_prompt(args[0], prompt_index(args[0], args[1]));
+                   run_current_prompt(args[0]);
                  },
                  {menu, id}};
   menu_at(menu).keys.push_back(std::move(entry));
 }
 
-PromptRecord* find_prompt(int menu, int id) { return prompt_at(menu, PROMPTFIND(menu, id)); }
+PromptRecord* find_prompt(int menu, int id) { return prompt_at(menu, prompt_index(menu, id)); }
 
 constexpr std::string_view kColourDefaults = "W+/BG,GR+/BG,N/W,W/BG,N/BG";
 constexpr std::string_view kMonoDefaults = "N/W,W+/W,W+/N,N/W,W/N";
 
 }  // namespace
 
-int BARNEW(std::string_view colours) {
+int create_bar(std::string_view colours) {
   // The registrations of a bar about to be forgotten would go on stealing
   // their keys from every screen.
-  if (state().installed && bar_exists(*state().installed)) BARDEINSTA(*state().installed);
+  if (state().installed && bar_exists(*state().installed)) uninstall_bar(*state().installed);
   state() = MenuBarState{};
   BarRecord bar;
   std::string_view list = colours;
   if (list.empty()) list = con::settings().colour_display ? kColourDefaults : kMonoDefaults;
-  auto pieces = LISTASARRA(list);
+  auto pieces = split_list(list);
   for (std::size_t i = 0; i < pieces.size() && i < bar.colours.size(); ++i) bar.colours[i] = pieces[i];
   state().bars.push_back(std::move(bar));
   const int handle = 1;
-  bar_at(handle).outside = BAROUTKEYS(handle);
-  bar_at(handle).inside = BARINKEYS(handle);
+  bar_at(handle).outside = bar_outside_keys(handle);
+  bar_at(handle).inside = bar_inside_keys(handle);
   return handle;
 }
 
-int MENUNEW(std::string_view title) {
+int create_menu(std::string_view title) {
   MenuRecord m;
   HotText h = hot_text(' ' + std::string(title) + ' ');
   m.title = h.text;
   m.hot_letter = h.letter;
   m.hot_pos = h.pos;
-  m.open = [](int menu) { MENUACTIVA(menu); };
+  m.open = [](int menu) { run_menu(menu); };
   state().menus.push_back(std::move(m));
   int handle = static_cast<int>(state().menus.size());
-  menu_at(handle).keys = MENUKEYS(handle);
+  menu_at(handle).keys = menu_keys(handle);
   return handle;
 }
 
-int MENUADD(int bar, int menu) {
+int add_menu(int bar, int menu) {
   menu_at(menu).bar = bar;
   BarRecord& b = bar_at(bar);
   b.menus.push_back(menu);
   int n = static_cast<int>(b.menus.size());
-  KeyEntry entry{LETTERASAL(letter_code(menu_at(menu).hot_letter)), [](const std::vector<int>& args) {
-                   BARSETITEM(args[0], args[1]);
-                   BARLASTREQ(args[0], REQ_MENU);
-                   BAREXECUTE(args[0]);
+  KeyEntry entry{alt_key_for_letter(letter_code(menu_at(menu).hot_letter)), [](const std::vector<int>& args) {
+                   set_current_title(args[0], args[1]);
+                   bar_request(args[0], REQ_MENU);
+                   open_current_title(args[0]);
                  },
                  {bar, n}};
   b.outside.push_back(entry);
@@ -153,12 +153,12 @@ int MENUADD(int bar, int menu) {
   return bar;
 }
 
-int MENUHELP(int menu, const HelpContext& context) {
+int set_menu_help(int menu, const HelpContext& context) {
   menu_at(menu).help = context;
   return menu;
 }
 
-int PROMPTADD(int menu, int id, std::string_view text, PromptAction action, std::optional<std::string_view> help) {
+int add_prompt(int menu, int id, std::string_view text, PromptAction action, std::optional<std::string_view> help) {
   PromptRecord p;
   HotText h = hot_text("  " + std::string(text) + " ");
   p.text = h.text;
@@ -172,7 +172,7 @@ int PROMPTADD(int menu, int id, std::string_view text, PromptAction action, std:
   return menu;
 }
 
-int PROMPTADDL(int menu) {
+int add_separator(int menu) {
   PromptRecord p;
   p.text = std::string(1, kSeparator);
   p.enabled = false;
@@ -180,13 +180,13 @@ int PROMPTADDL(int menu) {
   return menu;
 }
 
-int PROMPTADDT(int menu, int id, std::string_view text, ToggleCallback on_toggle) {
-  PROMPTADD(menu, id, text, [](int m, int i, const ToggleCallback& t) { CHECKIT(m, i, t); });
+int add_toggle_prompt(int menu, int id, std::string_view text, ToggleCallback on_toggle) {
+  add_prompt(menu, id, text, [](int m, int i, const ToggleCallback& t) { toggle_check_mark(m, i, t); });
   menu_at(menu).prompts.back().extra = std::move(on_toggle);
   return menu;
 }
 
-int PROMPTADDS(int menu, int id, int submenu) {
+int add_submenu_prompt(int menu, int id, int submenu) {
   const MenuRecord& sub = menu_at(submenu);
   PromptRecord p;
   // One blank more than the title's own, like an ordinary prompt.
@@ -195,65 +195,65 @@ int PROMPTADDS(int menu, int id, int submenu) {
   p.submenu = submenu;
   p.hot_letter = sub.hot_letter;
   p.hot_pos = sub.hot_pos == 0 ? 0 : sub.hot_pos + 1;
-  p.action = [](int m, int i, const ToggleCallback&) { MENUSUBACT(m, i); };
+  p.action = [](int m, int i, const ToggleCallback&) { open_submenu(m, i); };
   std::string letter = p.hot_letter;
   menu_at(menu).prompts.push_back(std::move(p));
   add_prompt_key(menu, id, letter);
   return menu;
 }
 
-int PROMPTACTI(int menu, int id, PromptAction action) {
+int set_prompt_action(int menu, int id, PromptAction action) {
   if (PromptRecord* p = find_prompt(menu, id)) p->action = std::move(action);
   return menu;
 }
 
-int PROMPTCHEC(int menu, int id) {
+int check_prompt(int menu, int id) {
   if (PromptRecord* p = find_prompt(menu, id)) p->checked = true;
   return menu;
 }
 
-int PROMPTUNCH(int menu, int id) {
+int uncheck_prompt(int menu, int id) {
   if (PromptRecord* p = find_prompt(menu, id)) p->checked = false;
   return menu;
 }
 
-int PROMPTENAB(int menu, int id) {
+int enable_prompt(int menu, int id) {
   if (PromptRecord* p = find_prompt(menu, id)) p->enabled = true;
   return menu;
 }
 
-int PROMPTGRAY(int menu, int id) {
+int grey_prompt(int menu, int id) {
   if (PromptRecord* p = find_prompt(menu, id)) p->enabled = false;
   return menu;
 }
 
-bool PROMPTISCH(int menu, int id) {
+bool is_prompt_checked(int menu, int id) {
   const PromptRecord* p = find_prompt(menu, id);
   return p && p->checked;
 }
 
-bool PROMPTISEN(int menu, int id) {
+bool is_prompt_enabled(int menu, int id) {
   const PromptRecord* p = find_prompt(menu, id);
   return p && p->enabled;
 }
 
-int PROMPTQUIC(int bar, int menu, int id, int key) {
-  if (PROMPTFIND(menu, id) == 0) return menu;
+int add_quick_key(int bar, int menu, int id, int key) {
+  if (prompt_index(menu, id) == 0) return menu;
   bar_at(bar).outside.push_back({key, [](const std::vector<int>& args) {
-                                   menu_at(args[0]).current = PROMPTFIND(args[0], args[1]);
-                                   MENUEXECUT(args[0]);
+                                   menu_at(args[0]).current = prompt_index(args[0], args[1]);
+                                   run_current_prompt(args[0]);
                                  },
                                  {menu, id}});
   return menu;
 }
 
-int BARMENUCHO(int bar, std::optional<int> id) {
+int bar_choice(int bar, std::optional<int> id) {
   BarRecord& b = bar_at(bar);
   if (id) b.choice = *id;
   return b.choice;
 }
 
-PostExitHook POSTEXITBL(PostExitHook hook) {
+PostExitHook set_post_exit_hook(PostExitHook hook) {
   PostExitHook previous = std::move(state().post_exit);
   state().post_exit = std::move(hook);
   return previous;

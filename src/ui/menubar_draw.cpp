@@ -39,7 +39,7 @@ int bar_layout(int bar) {
   return row;
 }
 
-int BARDISPPRO(int bar, int i) {
+int draw_bar_title(int bar, int i) {
   con::KeepColourAndCursor keep;
   const BarRecord& b = bar_at(bar);
   const MenuRecord& m = menu_at(b.menus.at(static_cast<std::size_t>(i - 1)));
@@ -52,12 +52,12 @@ int BARDISPPRO(int bar, int i) {
   return bar;
 }
 
-int MENUDISPPR(int menu, int i) {
+int draw_prompt(int menu, int i) {
   con::KeepColourAndCursor keep;
   const MenuRecord& m = menu_at(menu);
   const PromptRecord& p = m.prompts.at(static_cast<std::size_t>(i - 1));
   const BarRecord& b = bar_at(m.bar);
-  if (ITEMISLINE(menu, i)) {
+  if (is_separator(menu, i)) {
     std::string line = '\xC3' + std::string(static_cast<std::size_t>(m.width), kSeparator) + '\xB4';  // ├─┤
     con::say(p.row, p.col - 1, line, b.colours[kFrame]);
     return menu;
@@ -70,7 +70,7 @@ int MENUDISPPR(int menu, int i) {
   if (p.submenu && !shown.empty()) shown.back() = kSubmenuMark;
   if (m.current == i) {
     con::say(p.row, p.col, shown, b.colours[kHighlight]);
-    LAIDE(p.help ? std::string_view(*p.help) : kDefaultLegend, kLegendColours);
+    show_key_legend(p.help ? std::string_view(*p.help) : kDefaultLegend, kLegendColours);
   } else if (p.enabled) {
     con::say(p.row, p.col, shown, b.colours[kText]);
     if (p.hot_pos != 0) con::say(p.row, p.col + p.hot_pos - 1, p.hot_letter, b.colours[kHot]);
@@ -80,31 +80,31 @@ int MENUDISPPR(int menu, int i) {
   return menu;
 }
 
-int MENUERASE(int menu) {
+int erase_menu(int menu) {
   MenuRecord& m = menu_at(menu);
   if (m.saved) con::restore(*m.saved);
   m.saved.reset();
   return menu;
 }
 
-bool ITEMISLINE(int menu, int i) {
+bool is_separator(int menu, int i) {
   const PromptRecord* p = prompt_at(menu, i);
   return p && p->text == std::string(1, kSeparator);
 }
 
 }  // namespace menubar
 
-int BARDISPLAY(int bar) {
+int display_bar(int bar) {
   con::KeepColourAndCursor keep;
   BarRecord& b = bar_at(bar);
   colour::set(b.colours[kText]);
   con::clear({0, 0, 0, con::kLastCol});
   bar_layout(bar);
-  for (std::size_t i = 0; i < b.menus.size(); ++i) BARDISPPRO(bar, static_cast<int>(i) + 1);
+  for (std::size_t i = 0; i < b.menus.size(); ++i) draw_bar_title(bar, static_cast<int>(i) + 1);
   return bar;
 }
 
-int MENUDISPLA(int menu) {
+int display_menu(int menu) {
   con::KeepColourAndCursor keep;
   MenuRecord& m = menu_at(menu);
   int width = 1;
@@ -129,13 +129,13 @@ int MENUDISPLA(int menu) {
     colour::set(b.colours[kFrame]);
     con::box({top, left, bottom, right}, kFrameSingle);
   }
-  SHADOW(top + 1, left + 2, bottom + 1, right + 2);
+  draw_shadow(top + 1, left + 2, bottom + 1, right + 2);
   for (std::size_t k = 0; k < m.prompts.size(); ++k) {
     PromptRecord& p = menu_at(menu).prompts[k];
     p.row = top + static_cast<int>(k) + 1;
     p.col = left + 1;
   }
-  for (std::size_t k = 0; k < m.prompts.size(); ++k) MENUDISPPR(menu, static_cast<int>(k) + 1);
+  for (std::size_t k = 0; k < m.prompts.size(); ++k) draw_prompt(menu, static_cast<int>(k) + 1);
   return menu;
 }
 

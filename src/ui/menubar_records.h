@@ -110,37 +110,37 @@ bool bar_exists(int bar);
 PromptRecord* prompt_at(int menu, int index);  // nullptr when out of range
 
 // ---- Internal operations -------------------------------------------------------
-KeyTable BAROUTKEYS(int bar);
-KeyTable BARINKEYS(int bar);
-KeyTable MENUKEYS(int menu);
-std::optional<int> BARCHOICE(int bar);
-int BARSETITEM(int bar, std::optional<int> n);
-int BARDISPPRO(int bar, int i);
-int BARLEFT(int bar);
-int BARRIGHT(int bar);
-int BAREXECUTE(int bar);
-std::optional<int> BARLASTREQ(int bar, std::optional<int> req = std::nullopt);
-int BAREXIT(int bar);
-int BARABORT(int bar);
-void BARACTON(int key);
-std::optional<int> MENUCHOICE(int menu);
-int MENUSETITE(int menu, std::optional<int> n);
-int MENUDISPPR(int menu, int i);
-int MENUUP(int menu);
-int MENUDOWN(int menu);
-int MENUEXECUT(int menu);
-int MENUACTIVA(int menu);
-int MENUERASE(int menu);
-int MENUSUBACT(int menu, int id);
-std::optional<int> MENULASTRE(int menu, std::optional<int> req = std::nullopt);
-bool ITEMISLINE(int menu, int i);
-int CHECKIT(int menu, int id, const ToggleCallback& on_toggle);
-int PROMPTFIND(int menu, int id);
+KeyTable bar_outside_keys(int bar);
+KeyTable bar_inside_keys(int bar);
+KeyTable menu_keys(int menu);
+std::optional<int> current_title(int bar);
+int set_current_title(int bar, std::optional<int> n);
+int draw_bar_title(int bar, int i);
+int move_title_left(int bar);
+int move_title_right(int bar);
+int open_current_title(int bar);
+std::optional<int> bar_request(int bar, std::optional<int> req = std::nullopt);
+int exit_bar(int bar);
+int abort_bar(int bar);
+void activate_installed_bar(int key);
+std::optional<int> current_prompt(int menu);
+int set_current_prompt(int menu, std::optional<int> n);
+int draw_prompt(int menu, int i);
+int move_prompt_up(int menu);
+int move_prompt_down(int menu);
+int run_current_prompt(int menu);
+int run_menu(int menu);
+int erase_menu(int menu);
+int open_submenu(int menu, int id);
+std::optional<int> menu_request(int menu, std::optional<int> req = std::nullopt);
+bool is_separator(int menu, int i);
+int toggle_check_mark(int menu, int id, const ToggleCallback& on_toggle);
+int prompt_index(int menu, int id);
 // Dispatches one key; `context` names the waiting operation for F1.
-bool DOKEYEVENT(const KeyTable& table, int key, const HelpContext& context);
-int LETTERASAL(int code);
-void FORCEEXIT();
-std::vector<std::string> LISTASARRA(std::string_view text);
+bool dispatch_key(const KeyTable& table, int key, const HelpContext& context);
+int alt_key_for_letter(int code);
+void run_post_exit_hook();
+std::vector<std::string> split_list(std::string_view text);
 
 // Places every title of the bar, and the top left corner of its menu, on
 // the bar's rows (a title that would pass the last column starts the next

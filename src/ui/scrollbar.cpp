@@ -12,7 +12,7 @@ constexpr char kTrack = '\xB0';  // ░
 constexpr char kThumb = '\xDB';  // █
 }  // namespace
 
-ScrollBarRecord SCROLLBARN(int top, int column, int bottom, std::string_view colour, int position) {
+ScrollBarRecord create_scroll_bar(int top, int column, int bottom, std::string_view colour, int position) {
   ScrollBarRecord bar;
   bar.top = top;
   bar.column = column;
@@ -23,14 +23,14 @@ ScrollBarRecord SCROLLBARN(int top, int column, int bottom, std::string_view col
   return bar;
 }
 
-void SCROLLBARD(const ScrollBarRecord& bar) {
+void draw_scroll_bar(const ScrollBarRecord& bar) {
   con::KeepColour keep(bar.colour);
   con::say(bar.top, bar.column, std::string(1, kUpArrow));
   con::say(bar.bottom, bar.bottom_column, std::string(1, kDownArrow));
   for (int r = bar.top + 1; r <= bar.bottom - 1; ++r) con::say(r, bar.column, std::string(1, kTrack));
 }
 
-ScrollBarRecord& SCROLLBARU(ScrollBarRecord& bar, int current, int total, bool force) {
+ScrollBarRecord& update_scroll_bar(ScrollBarRecord& bar, int current, int total, bool force) {
   const int len = bar.bottom - 1 - bar.top;
   if (total < 2) total = 2;
   int p = static_cast<int>(static_cast<double>(current - 1) / (total - 1) * len);

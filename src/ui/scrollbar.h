@@ -17,11 +17,11 @@ struct ScrollBarRecord {
 };
 
 // Builds the record; draws nothing. "" colour takes the default.
-ScrollBarRecord SCROLLBARN(int top, int column, int bottom, std::string_view colour = {}, int position = 1);
+ScrollBarRecord create_scroll_bar(int top, int column, int bottom, std::string_view colour = {}, int position = 1);
 // Arrows and the empty track.
-void SCROLLBARD(const ScrollBarRecord& bar);
+void draw_scroll_bar(const ScrollBarRecord& bar);
 // Puts the thumb at item `current` of `total`; draws only when it moves,
-// or always with `force` (the first thumb after SCROLLBARD).
-ScrollBarRecord& SCROLLBARU(ScrollBarRecord& bar, int current, int total, bool force = false);
+// or always with `force` (the first thumb after draw_scroll_bar).
+ScrollBarRecord& update_scroll_bar(ScrollBarRecord& bar, int current, int total, bool force = false);
 
 }  // namespace quillor::ui

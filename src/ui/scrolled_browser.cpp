@@ -11,10 +11,10 @@ ScrolledBrowser::ScrolledBrowser(const con::Rect& area, platform::BrowseSource s
 void ScrolledBrowser::redraw(bool all) {
   if (all) {
     refresh_all();
-    SCROLLBARD(bar_);
+    draw_scroll_bar(bar_);
   }
   stabilize();
-  SCROLLBARU(bar_, place_.current(), place_.count(), all);
+  update_scroll_bar(bar_, place_.current(), place_.count(), all);
 }
 
 }  // namespace quillor::ui

@@ -3,7 +3,7 @@
 
 namespace quillor::ui {
 
-void SHADOW(int top, int left, int bottom, int right, colour::Attr attribute) {
+void draw_shadow(int top, int left, int bottom, int right, colour::Attr attribute) {
   con::set_attr({top, right - 1, bottom - 1, right}, attribute);
   con::set_attr({bottom, left, bottom, right}, attribute);
 }

@@ -6,7 +6,7 @@
 
 namespace quillor::ui {
 
-void LAIDE(std::string_view text, std::string_view colours) {
+void show_key_legend(std::string_view text, std::string_view colours) {
   con::KeepColour keep(colours);
   const colour::Attr plain = colour::standard();
   const colour::Attr bright = colour::enhanced();

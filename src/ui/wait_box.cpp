@@ -26,9 +26,9 @@ constexpr int kRow = con::kLastRow / 2 - 2;  // 10
 
 }  // namespace
 
-void WAITMSG(std::string_view message, std::string_view colours) {
+void open_wait_box(std::string_view message, std::string_view colours) {
   // A box left open would lose what it covers for good: give it back first.
-  if (wait_box().open) WAITMSG();
+  if (wait_box().open) close_wait_box();
   con::CursorShape cursor = con::set_cursor_shape(con::CursorShape::kNone);
 
   std::string shown(message);
@@ -62,14 +62,14 @@ void WAITMSG(std::string_view message, std::string_view colours) {
 
   con::KeepColour keep(colours);
   con::box({kRow, left, kRow + 2, right}, kFrameSingleFill);
-  SHADOW(kRow + 1, left + 2, kRow + 3, right + 2);
+  draw_shadow(kRow + 1, left + 2, kRow + 3, right + 2);
   con::say(kRow, left + 1, " Patientez ");
   if (second) con::say(kRow + 1, left + 2, shown, *second);
   else con::say(kRow + 1, left + 2, shown);
   if (tilde) con::say(kRow + 1, left + *tilde + 1, tail, blink);
 }
 
-void WAITMSG() {
+void close_wait_box() {
   WaitBoxState& state = wait_box();
   if (!state.open) return;
   con::restore(state.under);

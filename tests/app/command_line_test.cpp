@@ -105,7 +105,7 @@ TEST_F(CommandLine, AFolderOrAGuideIsARunWithItsAbsolutePath) {
     EXPECT_EQ(a.code, std::nullopt) << shown(c.args);
     EXPECT_EQ(a.out + a.err, "") << shown(c.args);
   }
-  EXPECT_FALSE(guide::IS_OPEN_NG()) << "checking a guide leaves none open";
+  EXPECT_FALSE(guide::is_guide_open()) << "checking a guide leaves none open";
 }
 
 TEST_F(CommandLine, ABadArgumentIsOneFrenchLineAndExitCodeTwo) {
@@ -192,7 +192,7 @@ TEST_F(CommandLine, ExportTakesItsGuideTheUtf8FormAndTheFileInAnyOrder) {
     EXPECT_EQ(r.utf8, c.utf8) << shown(c.args);
     EXPECT_EQ(r.output, c.output) << shown(c.args);
   }
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
   const Answer dashed = answer({"--utf8", "--export", "--", "-tiret.ng"});
   EXPECT_EQ(dashed.code, 0) << dashed.err;
   EXPECT_NE(dashed.out.find("Alpha : un texte assez long"), std::string::npos) << dashed.out;
@@ -253,7 +253,7 @@ TEST_F(CommandLine, AGuideOnTheCommandLineOpensWithoutTheFinderAndOuvrirListsIts
 
   EXPECT_NE(snapshots[3][1].find("<<< Gamma >>>"), std::string::npos) << "Escape: the same guide again";
   EXPECT_NE(snapshots[6][1].find("<<< Beta >>>"), std::string::npos) << "Ouvrir opens another guide";
-  EXPECT_EQ(app::NOM_NG(), real(folder) + "/BETA.NG");
+  EXPECT_EQ(app::chosen_guide_path(), real(folder) + "/BETA.NG");
 }
 
 TEST_F(CommandLine, AFolderOnTheCommandLineIsListedInsteadOfTheCurrentDirectory) {

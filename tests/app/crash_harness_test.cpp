@@ -5,7 +5,7 @@
 // its table, no work file is left, and a guide is never written but for
 // the 40 bytes of its title repair.
 //
-// Each run is the program (MAIN) on the headless console over files kept
+// Each run is the program (run_main_loop) on the headless console over files kept
 // in memory. A kill stops every later file operation; at the program's
 // next key wait the run is ended, as the process would have been. The
 // next run then opens the help (F1) and the Post-It manager and leaves.

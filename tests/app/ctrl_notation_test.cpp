@@ -109,7 +109,7 @@ TEST_F(CtrlNotation, TheRealGuidesLinesShowItAsWrittenOnScreenAndInTheExport) {
     EXPECT_EQ(exported.find(real.before), std::string::npos);
 
     std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(path.string(), error)) << error;
+    ASSERT_TRUE(guide::open_guide(path.string(), error)) << error;
     guide::Position at = guide::kNone;
     std::vector<std::string> lines;
     ASSERT_TRUE(find_text(real.shown, at, lines));
@@ -128,8 +128,8 @@ TEST_F(CtrlNotation, TheRealGuidesLinesShowItAsWrittenOnScreenAndInTheExport) {
     }
     screen.at_wait([&] { shot = screen.dump(); });
     screen.key(keys::kEsc);
-    app::BROWSE_TXT(lines, nullptr, position);
-    guide::CLOSE_FILE();
+    app::browse_text(lines, nullptr, position);
+    guide::close_guide_file();
     ASSERT_EQ(shot.size(), 25u);
     const std::size_t shown_row = 4 + std::min(row, kRows - 1);
     EXPECT_NE(shot[shown_row].find(real.shown), std::string::npos) << "on screen: " << shot[shown_row];

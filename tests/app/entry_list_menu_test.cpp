@@ -41,15 +41,15 @@ class BrowserMenuTest : public test::AppTest {
     g.write(path);
     first_list = g.position(a);
     std::string error;
-    CREE_MENU();
-    ASSERT_TRUE(guide::LIT_INIT_N(path, error)) << error;
-    ui::BARDISPLAY(menu_state().bar);
-    ui::BARINSTALL(menu_state().bar);
+    create_file_bar();
+    ASSERT_TRUE(guide::open_guide(path, error)) << error;
+    ui::display_bar(menu_state().bar);
+    ui::install_bar(menu_state().bar);
   }
   void fichier_only() {
-    CREE_MENU();
-    ui::BARDISPLAY(menu_state().bar);
-    ui::BARINSTALL(menu_state().bar);
+    create_file_bar();
+    ui::display_bar(menu_state().bar);
+    ui::install_bar(menu_state().bar);
   }
 
   static guide::EntryList items(int n) {
@@ -82,7 +82,7 @@ TEST_F(BrowserMenuTest, EntryListGoesOnWhenTheBarIsLeftWithoutAChoice) {
   screen.at_wait([] {});
   screen.at_wait([&] { status_after = screen.row(24); });
   screen.keys({keys::kDown, keys::f(10), keys::kEsc, keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kItem);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kItem);
   EXPECT_EQ(position.position, 9002);
   EXPECT_NE(status_after.find("Dé/Sélection(s)"), std::string::npos) << status_after;
 }
@@ -92,20 +92,20 @@ TEST_F(BrowserMenuTest, QuitLeavesEveryScreen) {
   auto list = items(5);
   auto position = at(800);
   screen.keys({keys::kDown, keys::kDown, keys::ctrl('q')});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kLeave);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kLeave);
   EXPECT_EQ(position.position, 800);
   EXPECT_EQ(position.row, 3) << "the cursor row is kept for the next time";
 
   const std::vector<std::string> lines = {"Texte"};
   position = at(800);
   screen.keys({keys::ctrl('q')});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kLeave);
+  EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kLeave);
   EXPECT_EQ(position.position, 800);
 
   finder_state().list = GuideList{{"", "Un", "", "/g/1.NG"}, {"", "Deux", "", "/g/2.NG"}};
   std::int32_t where = 800;
   screen.keys({keys::kDown, keys::ctrl('q')});
-  EXPECT_TRUE(VISIBLE_NG(false, where)) << "leaving through the bar";
+  EXPECT_TRUE(browse_finder_table(false, where)) << "leaving through the bar";
   EXPECT_EQ(finder_state().current, 2);
   EXPECT_EQ(finder_state().row, 1) << "the row is remembered only for a guide chosen with Enter";
 }
@@ -115,20 +115,20 @@ TEST_F(BrowserMenuTest, GuideMenuItemShowsItsList) {
   auto list = items(5);
   auto position = at(800);
   screen.keys({keys::kDown, keys::alt('n'), keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kShow);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kShow);
   EXPECT_EQ(position.position, first_list);
   EXPECT_EQ(position.row, 2);
 
   const std::vector<std::string> lines = {"Texte"};
   position = at(800);
   screen.keys({keys::alt('n'), keys::kEnter});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kShow);
+  EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kShow);
   EXPECT_EQ(position.position, first_list);
 
   finder_state().list = GuideList{{"", "Un", "", "/g/1.NG"}};
   std::int32_t where = 800;
   screen.keys({keys::alt('n'), keys::kEnter});
-  EXPECT_FALSE(VISIBLE_NG(false, where)) << "a guide menu item leaves the finder without a guide";
+  EXPECT_FALSE(browse_finder_table(false, where)) << "a guide menu item leaves the finder without a guide";
   EXPECT_EQ(where, first_list);
 }
 

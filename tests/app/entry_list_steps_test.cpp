@@ -41,19 +41,19 @@ TEST(CalcPos, TurnsTheWantedItemIntoTheTopItem) {
   guide::VisitPosition position;
   position.line = 90;
   position.row = 5;
-  CALC_POS(100, 19, position);
+  place_entry_list_view(100, 19, position);
   EXPECT_EQ(position.line, 82);
   EXPECT_EQ(position.row, 9);
 }
 
 TEST(Selection, MarksEveryRealItem) {
   guide::EntryList list{{"", "", ""}, {"un", "deux", "Suite des entr\x82" "es..."}, {500, -1, guide::kContinuation}};
-  SELECTION(list, guide::kMark);
+  set_all_marks(list, guide::kMark);
   EXPECT_EQ(list.marks, (std::vector<std::string>{"\xFB", "\xFB", ""})) << "the continuation item stays unmarked";
-  SELECTION(list, "");
+  set_all_marks(list, "");
   EXPECT_EQ(list.marks, (std::vector<std::string>{"", "", ""}));
   guide::EntryList plain{{"", ""}, {"un", "deux"}, {500, 600}};
-  SELECTION(plain, guide::kMark);
+  set_all_marks(plain, guide::kMark);
   EXPECT_EQ(plain.marks, (std::vector<std::string>{"\xFB", "\xFB"}));
 }
 

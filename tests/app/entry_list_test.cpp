@@ -51,7 +51,7 @@ class EntryListTest : public test::ConsoleTest {
   guide::Action run(guide::EntryList& list, guide::VisitPosition& position, std::initializer_list<int> keys,
           const guide::PagingState* pages = nullptr) {
     screen.keys(keys);
-    return BROWSE_ENT(list, position, pages);
+    return browse_entry_list(list, position, pages);
   }
   // The counter on row 2, without the centring blanks.
   std::string counter() const { return platform::trim_both(screen.row(2)); }
@@ -132,7 +132,7 @@ TEST_F(EntryListTest, MovesStopAtBothEnds) {
     auto position = wanted(c.start);
     for (int k : c.keys) screen.key(k);
     screen.key(keys::kEnter);
-    EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kItem) << c.name;
+    EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kItem) << c.name;
     EXPECT_EQ(position.position, 1000 + c.want_item) << c.name;
   }
 }
@@ -144,7 +144,7 @@ TEST_F(EntryListTest, SpaceF8AndF9SetTheMarks) {
   auto position = wanted(1, 1, 300);
   // Space on item 1, on item 2 (leading nowhere: marked too), on "Suite".
   screen.keys({' ', keys::kDown, ' ', keys::kEnd, ' ', keys::kEsc});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kBack);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kBack);
   EXPECT_EQ(list.marks, (std::vector<std::string>{"\xFB", "\xFB", "", "", ""}));
   EXPECT_EQ(screen.row(kRow0, 0, 1), "√");
   EXPECT_EQ(screen.row(kRow0 + 1, 0, 1), "√");
@@ -155,7 +155,7 @@ TEST_F(EntryListTest, SpaceF8AndF9SetTheMarks) {
   screen.at_wait([] {});  // the wait for F9
   screen.at_wait([&] { after_f9 = screen.row(kRow0, 0, 1) + screen.row(kRow0 + 3, 0, 1) + screen.row(kRow0 + 4, 0, 1); });
   screen.keys({keys::f(8), keys::kEsc});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kBack);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kBack);
   EXPECT_EQ(after_f9, "√√ ") << "F9 marks every item but the continuation";
   EXPECT_EQ(list.marks, std::vector<std::string>(5, ""));
   EXPECT_EQ(screen.row(kRow0, 0, 1), " ");
@@ -169,14 +169,14 @@ TEST_F(EntryListTest, EnterAndEscapeLeaveOnlyWhenTheyLeadSomewhere) {
   // on the continuation asks for the next page.
   auto position = wanted(1, 1);
   screen.keys({keys::kEnter, keys::kEsc, keys::kEnd, keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kNextPage);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kNextPage);
   EXPECT_EQ(position.position, 500) << "unchanged";
   EXPECT_EQ(position.row, 4);
   EXPECT_EQ(screen.pending(), 0u);
 
   position = wanted(2, 2, 300);
   screen.keys({keys::kEsc});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kBack);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kBack);
   EXPECT_EQ(position.position, 300);
 }
 
@@ -202,7 +202,7 @@ TEST_F(EntryListTest, FirstLetterSearch) {
     auto position = wanted(c.start, c.row);
     for (int k : c.keys) screen.key(k);
     screen.key(keys::kEnter);
-    EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kItem) << c.name;
+    EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kItem) << c.name;
     EXPECT_EQ(position.position, 1000 + c.want_item) << c.name;
     EXPECT_EQ(position.row, c.want_row) << c.name;
   }
@@ -276,7 +276,7 @@ TEST_F(EntryListTest, PagedListsCountInTheWholeList) {
       text = r ? text_at(r) : "";
     });
     screen.key(keys::kEnter);
-    EXPECT_EQ(BROWSE_ENT(list, position, &c.pages), guide::Action::kItem) << c.name;
+    EXPECT_EQ(browse_entry_list(list, position, &c.pages), guide::Action::kItem) << c.name;
     EXPECT_EQ(counter_text, c.want_counter) << c.name;
     EXPECT_EQ(text, c.want_text) << c.name;
   }
@@ -288,7 +288,7 @@ TEST_F(EntryListTest, SingleItemCounterAndEmptyList) {
   std::string counter_text;
   screen.at_wait([&] { counter_text = screen.row(2); });
   screen.keys({'A', ' ', keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(one, position, nullptr), guide::Action::kItem);
+  EXPECT_EQ(browse_entry_list(one, position, nullptr), guide::Action::kItem);
   EXPECT_EQ(platform::trim_both(counter_text), "1/1 Entrée");
   EXPECT_EQ(counter_text.substr(counter_text.find("Entrée") + std::string("Entrée").size(), 1), " ");
 
@@ -296,7 +296,7 @@ TEST_F(EntryListTest, SingleItemCounterAndEmptyList) {
   guide::EntryList none;
   position = wanted(1, 1, 300);
   screen.keys({keys::kDown, ' ', keys::f(9), 'A', keys::kEnter, keys::kEsc});
-  EXPECT_EQ(BROWSE_ENT(none, position, nullptr), guide::Action::kBack);
+  EXPECT_EQ(browse_entry_list(none, position, nullptr), guide::Action::kBack);
   EXPECT_TRUE(none.marks.empty());
 }
 
@@ -306,7 +306,7 @@ TEST_F(EntryListTest, F1RunsItsHandlerAndTheListGoesOn) {
   auto list = articles(3);
   auto position = wanted(1, 1, 300);
   screen.keys({keys::kF1, keys::kDown, keys::kEnter});
-  EXPECT_EQ(BROWSE_ENT(list, position, nullptr), guide::Action::kItem);
+  EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kItem);
   EXPECT_EQ(context, "BROWSE_ENT");
   EXPECT_EQ(position.position, 1002);
 }
@@ -316,7 +316,7 @@ TEST_F(EntryListTest, RestoresTheColourOnLeaving) {
   auto list = articles(3);
   auto position = wanted(1);
   screen.keys({keys::kEnter});
-  BROWSE_ENT(list, position, nullptr);
+  browse_entry_list(list, position, nullptr);
   EXPECT_EQ(colour::get(), colour::format(colour::parse_list("W/N", colour::current())));
 }
 

@@ -88,7 +88,7 @@ TEST_F(Export, TheGuideGoesToStandardOutputOrToTheFileInTheSameBytes) {
   EXPECT_EQ(fs::status(former).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
       << "a file only its owner reads stays so";
   EXPECT_EQ(names(), (std::vector<std::string>{"EXEMPLE.NG", "SORTIE.TXT"})) << "no temporary file left";
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
 }
 
 TEST_F(Export, TheUtf8FormHasLfLineEndsAndReadsBackToTheSameText) {

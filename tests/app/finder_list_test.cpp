@@ -41,11 +41,11 @@ TEST(FormatFic, GivesThirtyColumnsOfNameSizeAndDate) {
       {"abc.texte", 3, "abc      tex       3  31/12/99"},
   };
   for (const auto& c : cases) {
-    const std::string info = FORMAT_FIC({c.name, c.size, local_time(1999, 12, 31)});
+    const std::string info = format_file_columns({c.name, c.size, local_time(1999, 12, 31)});
     EXPECT_EQ(info, c.want) << c.name;
     EXPECT_EQ(info.size(), 30u) << c.name;
   }
-  EXPECT_EQ(FORMAT_FIC({"X.NG", 600, local_time(2024, 3, 5)}).substr(22), "05/03/24");
+  EXPECT_EQ(format_file_columns({"X.NG", 600, local_time(2024, 3, 5)}).substr(22), "05/03/24");
 }
 
 TEST(FinderText, PathAndCountLine) {
@@ -73,11 +73,11 @@ class FinderListTest : public ::testing::Test {
   ~FinderListTest() override { test::reset_all(); }
 
   static GuideListEntry guide(const char* title, const char* name, long size, int year, int month, int day) {
-    return {"", title, FORMAT_FIC({name, size, local_time(year, month, day)}), std::string("/g/") + name};
+    return {"", title, format_file_columns({name, size, local_time(year, month, day)}), std::string("/g/") + name};
   }
   static std::string order() {
     std::string names;
-    for (const auto& e : GET_LIST_N()) names += e.path.substr(3, 1);
+    for (const auto& e : finder_guide_list()) names += e.path.substr(3, 1);
     return names;
   }
 };
@@ -90,7 +90,7 @@ TEST_F(FinderListTest, SortsByEachKey) {
       guide("Bravo", "C.NG", 600, 2003, 1, 1),   // C
   };
   finder_state().list->push_back({"!", "      Taille de fichier incorrecte      ",
-                                  FORMAT_FIC({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});
+                                  format_file_columns({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});
   struct Case {
     int key;
     const char* want;
@@ -98,7 +98,7 @@ TEST_F(FinderListTest, SortsByEachKey) {
   const Case cases[] = {{kByTitle, "EDCAB"}, {kByName, "ABCDE"}, {kBySize, "EC DBA"}, {kByDate, "ABCDE"}};
   for (const auto& c : cases) {
     finder_state().sort_key = c.key;
-    MAKE_TRI();
+    sort_guide_list();
     std::string want = c.want;
     want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
     EXPECT_EQ(order(), want) << "key " << c.key;
@@ -109,7 +109,7 @@ TEST_F(FinderListTest, DatesSortAcrossTheCentury) {
   finder_state().list = GuideList{guide("a", "N.NG", 600, 2001, 1, 1), guide("b", "O.NG", 600, 1999, 12, 31),
                                   guide("c", "P.NG", 600, 1999, 1, 31)};
   finder_state().sort_key = kByDate;
-  MAKE_TRI();
+  sort_guide_list();
   EXPECT_EQ(order(), "PON");
 }
 
@@ -119,23 +119,23 @@ TEST_F(FinderListTest, DatesSortByMonthThenDayWithinAYear) {
                                   guide("c", "C.NG", 600, 2003, 2, 9), guide("d", "D.NG", 600, 2003, 11, 1),
                                   guide("e", "E.NG", 600, 2003, 1, 20)};
   finder_state().sort_key = kByDate;
-  MAKE_TRI();
+  sort_guide_list();
   EXPECT_EQ(order(), "ECBAD");
 }
 
 TEST_F(FinderListTest, ChosenGuideIsTheOneWithTheOpenMark) {
-  EXPECT_EQ(NOM_NG(), "");
-  EXPECT_TRUE(GET_LIST_N().empty());
-  TITRE_LIST("nothing to rename");
+  EXPECT_EQ(chosen_guide_path(), "");
+  EXPECT_TRUE(finder_guide_list().empty());
+  retitle_chosen_guide("nothing to rename");
   finder_state().list = GuideList{guide("Un", "A.NG", 600, 2000, 1, 1), guide("Deux", "B.NG", 600, 2000, 1, 1),
                                   guide("Trois", "C.NG", 600, 2000, 1, 1)};
   finder_state().current = 3;
-  EXPECT_EQ(NOM_NG(), "/g/C.NG") << "before any choice the highlighted entry";
+  EXPECT_EQ(chosen_guide_path(), "/g/C.NG") << "before any choice the highlighted entry";
   (*finder_state().list)[1].mark = '\xFB';
-  EXPECT_EQ(NOM_NG(), "/g/B.NG") << "the open guide, not the highlighted entry";
-  TITRE_LIST("Nouveau");
-  EXPECT_EQ(GET_LIST_N()[1].title, "Nouveau");
-  EXPECT_EQ(GET_LIST_N()[2].title, "Trois");
+  EXPECT_EQ(chosen_guide_path(), "/g/B.NG") << "the open guide, not the highlighted entry";
+  retitle_chosen_guide("Nouveau");
+  EXPECT_EQ(finder_guide_list()[1].title, "Nouveau");
+  EXPECT_EQ(finder_guide_list()[2].title, "Trois");
 }
 
 }  // namespace

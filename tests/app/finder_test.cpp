@@ -71,7 +71,7 @@ class FinderTest : public test::AppTest {
     test::InDirectory here(dir.path());
     diag::set_program_places({"", "", home.path() + "/"});
     std::int32_t position = 0;
-    return IMPORT_NG(startup, position);
+    return run_finder(startup, position);
   }
   // Table row (1-based) under the cursor.
   int cursor_row() const {
@@ -84,7 +84,7 @@ class FinderTest : public test::AppTest {
   std::string title_at(int row) const { return platform::trim_both(screen.row(kFirstDataRow + row - 1, 3, 40)); }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
-    for (const auto& e : GET_LIST_N()) out.push_back(platform::trim_both(e.title));
+    for (const auto& e : finder_guide_list()) out.push_back(platform::trim_both(e.title));
     return out;
   }
 };
@@ -98,11 +98,11 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   {
     test::InDirectory here(dir.path());
     diag::set_program_places({"", "", dir.path() + "/"});
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
-  ASSERT_EQ(GET_LIST_N().size(), 4u) << "the program's directory is the current one: scanned once";
-  MAKE_TRI();
-  const GuideList& list = GET_LIST_N();
+  ASSERT_EQ(finder_guide_list().size(), 4u) << "the program's directory is the current one: scanned once";
+  sort_guide_list();
+  const GuideList& list = finder_guide_list();
   EXPECT_EQ(list[0].mark + list[1].mark, "!!");
   EXPECT_EQ(list[2].title, "Alpha");
   EXPECT_EQ(list[3].title, "Bravo");
@@ -111,7 +111,7 @@ TEST_F(FinderTest, ScanOrderAndReasons) {
   // Reasons centred in 40 columns begin with blanks and sort before the titles.
   EXPECT_EQ(list[0].title, "      Taille de fichier incorrecte      ");
   EXPECT_EQ(list[1].title, "   Fichier 'Norton Guide' incorrecte    ");
-  EXPECT_FALSE(guide::IS_OPEN_NG()) << "the probe leaves no guide open";
+  EXPECT_FALSE(guide::is_guide_open()) << "the probe leaves no guide open";
 }
 
 // Names longer than the 8 columns of the name part end with "~" and a
@@ -127,10 +127,10 @@ TEST_F(FinderTest, CutNamesEndWithANumberUniqueInTheList) {
   {
     test::InDirectory here(dir.path());
     diag::set_program_places({"", "", home.path()});
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
   std::map<std::string, std::string> names;
-  for (const GuideListEntry& e : GET_LIST_N()) {
+  for (const GuideListEntry& e : finder_guide_list()) {
     const std::string where = e.path.substr(0, home.path().size()) == home.path() ? "ailleurs/" : "";
     names[where + e.path.substr(e.path.rfind('/') + 1)] = e.info.substr(0, 12);
     EXPECT_EQ(e.info.size(), 30u) << e.path;
@@ -155,16 +155,16 @@ TEST_F(FinderTest, ProgramDirectoryIsScannedToo) {
   {
     test::InDirectory here(dir.path());
     diag::set_program_places({"", "", home.path()});
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
-  ASSERT_EQ(GET_LIST_N().size(), 2u);
-  EXPECT_EQ(GET_LIST_N()[0].path, dir.path() + "/un.NG");
-  EXPECT_EQ(GET_LIST_N()[1].path, home.path() + "/deux.NG");
+  ASSERT_EQ(finder_guide_list().size(), 2u);
+  EXPECT_EQ(finder_guide_list()[0].path, dir.path() + "/un.NG");
+  EXPECT_EQ(finder_guide_list()[1].path, home.path() + "/deux.NG");
 }
 
 TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
   // The program's own directory comes from the kernel here.
-  const std::string origin = diag::ORIGIN();
+  const std::string origin = diag::program_path();
   ASSERT_FALSE(origin.empty());
   const std::string program_dir = origin.substr(0, origin.rfind('/') + 1);
   const std::string name = "quillor-finder-" + std::to_string(::getpid()) + ".NG";
@@ -176,22 +176,22 @@ TEST_F(FinderTest, StartedWhereTheProgramLivesItsDirectoryIsScannedOnce) {
   {
     test::InDirectory here(program_dir);
     diag::reset_places();
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
   int found = 0;
-  for (const auto& e : GET_LIST_N()) found += e.path == program_dir + name;
+  for (const auto& e : finder_guide_list()) found += e.path == program_dir + name;
   EXPECT_EQ(found, 1);
   // From elsewhere the program's directory is scanned after the current one.
   add_guide("ici.NG", "Ici");
   reset_finder();
   {
     test::InDirectory here(dir.path());
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
-  ASSERT_GE(GET_LIST_N().size(), 2u);
-  EXPECT_EQ(GET_LIST_N()[0].path, dir.path() + "/ici.NG");
+  ASSERT_GE(finder_guide_list().size(), 2u);
+  EXPECT_EQ(finder_guide_list()[0].path, dir.path() + "/ici.NG");
   found = 0;
-  for (const auto& e : GET_LIST_N()) found += e.path == program_dir + name;
+  for (const auto& e : finder_guide_list()) found += e.path == program_dir + name;
   EXPECT_EQ(found, 1);
 }
 
@@ -243,8 +243,8 @@ TEST_F(FinderTest, WindowAtStartUp) {
   EXPECT_EQ(unusable_cursor_colour, "R+*/W") << "an unusable file under the cursor";
   EXPECT_EQ(unusable_colour, "R+/B");
   EXPECT_EQ(mark_colour, "R+/B");
-  EXPECT_EQ(NOM_NG(), dir.path() + "/a.NG");
-  EXPECT_EQ(GET_LIST_N()[1].mark, "\xFB");
+  EXPECT_EQ(chosen_guide_path(), dir.path() + "/a.NG");
+  EXPECT_EQ(finder_guide_list()[1].mark, "\xFB");
   EXPECT_EQ(finder_state().row, 2);
   EXPECT_EQ(screen.pending(), 0u);
 }
@@ -253,18 +253,18 @@ TEST_F(FinderTest, EscapeFromOuvrirAndTheOpenGuide) {
   fake_list(3);
   screen.keys({keys::kDown, keys::kEnter});
   EXPECT_TRUE(open_finder());
-  EXPECT_EQ(NOM_NG(), "/g/G02.NG");
+  EXPECT_EQ(chosen_guide_path(), "/g/G02.NG");
   std::string status;
   screen.at_wait([&] { status = screen.row(24); });
   screen.keys({keys::kDown, keys::kEsc});
   EXPECT_FALSE(open_finder()) << "Escape from \"Ouvrir\" goes back to the guide";
   EXPECT_NE(status.find("Echap Abandon"), std::string::npos) << status;
   EXPECT_EQ(finder_state().current, 3) << "the index follows the cursor";
-  EXPECT_EQ(NOM_NG(), "/g/G02.NG") << "the open guide is still the one to reopen";
+  EXPECT_EQ(chosen_guide_path(), "/g/G02.NG") << "the open guide is still the one to reopen";
   // The cursor comes back on the remembered row 2: the open guide.
   screen.keys({keys::kEnter});
   EXPECT_TRUE(open_finder()) << "Enter on the open guide opens it again";
-  EXPECT_EQ(GET_LIST_N()[1].mark, "\xFB");
+  EXPECT_EQ(finder_guide_list()[1].mark, "\xFB");
 }
 
 TEST_F(FinderTest, CountTextForTwelveAndForOne) {
@@ -430,7 +430,7 @@ TEST_F(FinderTest, NoGuideAtAll) {
   bool found = false;
   for (const auto& r : shot) found = found || r.find("Aucun 'Norton Guide' trouvé...") != std::string::npos;
   EXPECT_TRUE(found);
-  EXPECT_TRUE(GET_LIST_N().empty());
+  EXPECT_TRUE(finder_guide_list().empty());
 }
 
 TEST_F(FinderTest, TitleRepairRenamesTheOpenGuide) {
@@ -439,9 +439,9 @@ TEST_F(FinderTest, TitleRepairRenamesTheOpenGuide) {
   ASSERT_TRUE(open_finder());
   screen.keys({keys::kDown, keys::kDown, keys::kEsc});
   ASSERT_FALSE(open_finder());
-  TITRE_LIST("Nouveau titre");
-  EXPECT_EQ(GET_LIST_N()[1].title, "Nouveau titre");
-  EXPECT_EQ(GET_LIST_N()[3].title, "Guide G04");
+  retitle_chosen_guide("Nouveau titre");
+  EXPECT_EQ(finder_guide_list()[1].title, "Nouveau titre");
+  EXPECT_EQ(finder_guide_list()[3].title, "Guide G04");
 }
 
 TEST_F(FinderTest, RealGuidesAreListedByTitle) {
@@ -453,10 +453,10 @@ TEST_F(FinderTest, RealGuidesAreListedByTitle) {
   {
     test::InDirectory here(shared);
     diag::set_program_places({"", "", shared});
-    ASSERT_TRUE(MAKE_LIST());
+    ASSERT_TRUE(build_guide_list());
   }
-  MAKE_TRI();
-  const GuideList& list = GET_LIST_N();
+  sort_guide_list();
+  const GuideList& list = finder_guide_list();
   ASSERT_EQ(list.size(), files.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].mark, "") << list[i].path;

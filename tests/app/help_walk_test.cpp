@@ -186,7 +186,7 @@ TEST_F(HelpWalk, TheErrorDialogOpensItsPage) {
   con::set_hot_key(keys::f(10), [&](const std::string&, int, const std::string&) { bar_opened = true; });
   watch(10);
   screen.keys({keys::kF1, 'q', keys::f(10), 's'});
-  EXPECT_EQ(diag::ERROR_MSG(" Erreur ! ", {"Une erreur"}, {false, false}), diag::kChoiceStop);
+  EXPECT_EQ(diag::run_error_dialog(" Erreur ! ", {"Une erreur"}, {false, false}), diag::kChoiceStop);
   EXPECT_EQ(contexts(), std::vector<std::string>{ui::context_key(ctx::kErrorDialog)});
   EXPECT_FALSE(bar_opened) << "only F1 runs from the error dialog";
 }

@@ -68,7 +68,7 @@ TEST(CountHandles, CountsWhatCanStillBeOpened) {
     rlim_t limit = limit_leaving(wanted);
     FileLimit lowered(limit);
     ASSERT_TRUE(lowered.ok());
-    app::HandleCount count = app::COUNT_HDLE();
+    app::HandleCount count = app::count_free_handles();
     EXPECT_EQ(count.free, wanted);
     EXPECT_EQ(count.highest, highest_free(static_cast<int>(limit)));
   }
@@ -83,7 +83,7 @@ TEST(CountHandles, AHighLimitIsCountedWhole) {
   if (high <= 2048) GTEST_SKIP() << "the hard limit (" << high << ") allows no high limit";
   FileLimit raised(high);
   ASSERT_TRUE(raised.ok());
-  app::HandleCount count = app::COUNT_HDLE();
+  app::HandleCount count = app::count_free_handles();
   const int limit = static_cast<int>(high);
   EXPECT_EQ(count.free, limit - open_below(limit));
   EXPECT_EQ(count.highest, limit - 1);
@@ -96,7 +96,7 @@ TEST(CountHandles, ClosesOnlyWhatItOpened) {
   int b = open("/dev/null", O_RDONLY);
   ASSERT_GE(b, 0);
   close(gap);
-  app::HandleCount count = app::COUNT_HDLE();
+  app::HandleCount count = app::count_free_handles();
   EXPECT_GT(count.free, 12);
   EXPECT_TRUE(is_open(a));
   EXPECT_TRUE(is_open(b));
@@ -108,7 +108,7 @@ TEST(CountHandles, ClosesOnlyWhatItOpened) {
 TEST(CountHandles, NoHandleAtAll) {
   FileLimit lowered(static_cast<rlim_t>(lowest_free()));
   ASSERT_TRUE(lowered.ok());
-  app::HandleCount count = app::COUNT_HDLE();
+  app::HandleCount count = app::count_free_handles();
   EXPECT_EQ(count.free, 0);
   EXPECT_EQ(count.highest, -2);
 }
@@ -133,7 +133,7 @@ TEST_F(StartUp, ElevenFilesAreTooFew) {
   EXPECT_TRUE(seen(" Problème ! "));
   EXPECT_NE(code, 0) << "a program that refused to run does not report success";
   EXPECT_EQ(screen.pending(), 0u);
-  EXPECT_FALSE(ui::BARISINSTA()) << "it ends before building anything";
+  EXPECT_FALSE(ui::is_bar_installed()) << "it ends before building anything";
 }
 
 TEST_F(StartUp, TwelveFilesAreEnough) {
@@ -167,7 +167,7 @@ TEST_F(Memory, WarnsBelowSixtyFourKilobytes) {
       record(1);
       screen.keys({keys::kEnter});
     }
-    EXPECT_EQ(app::TEST_MEMOR(), c.sufficient) << c.free;
+    EXPECT_EQ(app::check_free_memory(), c.sufficient) << c.free;
     EXPECT_EQ(seen("maximum de mémoire en fermant d'autres programmes") != nullptr, !c.sufficient) << c.free;
     EXPECT_FALSE(shows(" Problème mémoire ! ")) << "the box is gone";
   }
@@ -178,14 +178,14 @@ TEST(SystemMemory, GivesAFigure) { EXPECT_GT(app::system_free_memory(), 64 * 102
 class BarKeys : public AppTest {};
 
 TEST_F(BarKeys, NoHotKeyTakesTheKeysOffAndBack) {
-  app::CREE_MENU();
-  ui::BARINSTALL(app::menu_state().bar);
-  EXPECT_EQ(app::NOHOTKEY(true), app::menu_state().bar);
-  EXPECT_FALSE(ui::BARISINSTA());
+  app::create_file_bar();
+  ui::install_bar(app::menu_state().bar);
+  EXPECT_EQ(app::suspend_bar_keys(true), app::menu_state().bar);
+  EXPECT_FALSE(ui::is_bar_installed());
   EXPECT_FALSE(con::hot_key(keys::f(10)));
   EXPECT_FALSE(con::hot_key(keys::alt('O')));
-  app::NOHOTKEY(false);
-  EXPECT_TRUE(ui::BARISINSTA());
+  app::suspend_bar_keys(false);
+  EXPECT_TRUE(ui::is_bar_installed());
   EXPECT_TRUE(con::hot_key(keys::f(10)));
   EXPECT_TRUE(con::hot_key(keys::ctrl('Q')));
 }

@@ -69,7 +69,7 @@ TEST(MakeHotKey, ChoosesTheFirstFreeLetter) {
   };
   for (const auto& c : cases) {
     std::string used = c.used;
-    EXPECT_EQ(app::MAKE_HOTKE(c.text, used), c.result) << c.what;
+    EXPECT_EQ(app::mark_hot_letter(c.text, used), c.result) << c.what;
     EXPECT_EQ(used, c.used_after) << c.what;
   }
 }
@@ -89,24 +89,24 @@ class Menu : public AppTest {
     std::string path = dir.file("guide.ng");
     builder.write(path);
     std::string error;
-    app::CREE_MENU();
-    ASSERT_TRUE(guide::LIT_INIT_N(path, error)) << error;
-    ui::BARDISPLAY(bar());
-    ui::BARINSTALL(bar());
+    app::create_file_bar();
+    ASSERT_TRUE(guide::open_guide(path, error)) << error;
+    ui::display_bar(bar());
+    ui::install_bar(bar());
   }
 
   // A key read by a browser: a bar key runs the bar, which reads the
-  // keys that follow from the script; then the browser asks CHOIX_MENU.
+  // keys that follow from the script; then the browser asks handle_bar_choice.
   BarChoice choose(int key, std::int32_t& position) {
     con::push_key(key);  // before the keys the test queued for the bar
     int k = con::wait_key();
     EXPECT_TRUE(con::run_hot_key(k, "BROWSE_ENT", 0, "")) << "no bar key: " << k;
-    return app::CHOIX_MENU(position);
+    return app::handle_bar_choice(position);
   }
 
   // Keeps the screens and whether the bar's keys were installed at each wait.
   void record(int waits) {
-    AppTest::record(waits, [this] { keys_installed.push_back(ui::BARISINSTA()); });
+    AppTest::record(waits, [this] { keys_installed.push_back(ui::is_bar_installed()); });
   }
 
   std::vector<bool> keys_installed;
@@ -132,11 +132,11 @@ GuideBuilder two_menus(std::string title = "Aide") {
 }
 
 TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
-  app::CREE_MENU();
-  ui::BARDISPLAY(bar());
+  app::create_file_bar();
+  ui::display_bar(bar());
   EXPECT_EQ(screen.row(0, 0, 10), " Fichier  ");
   EXPECT_EQ(screen.attr(0, 1), "GR+/BG") << "the hot letter F";
-  ui::BARINSTALL(bar());
+  ui::install_bar(bar());
   record(2);
   screen.keys({keys::kEsc});
   std::int32_t position = 0;
@@ -166,46 +166,46 @@ TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
 }
 
 TEST_F(Menu, ToolsNotInstalledAreGreyed) {
-  app::CREE_MENU();
+  app::create_file_bar();
   int fichier = menu(1);
   for (MenuItem it : {MenuItem::kOpen, MenuItem::kAbout, MenuItem::kQuit})
-    EXPECT_TRUE(ui::PROMPTISEN(fichier, app::bar_id(it))) << app::bar_id(it);
+    EXPECT_TRUE(ui::is_prompt_enabled(fichier, app::bar_id(it))) << app::bar_id(it);
   EXPECT_TRUE(app::has_side_tool(MenuItem::kPrint)) << "printing is part of the program";
   EXPECT_FALSE(app::has_side_tool(MenuItem::kPostIt)) << "the Post-It manager is not";
   for (MenuItem it : {MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt})
-    EXPECT_EQ(ui::PROMPTISEN(fichier, app::bar_id(it)), app::has_side_tool(it)) << app::bar_id(it);
+    EXPECT_EQ(ui::is_prompt_enabled(fichier, app::bar_id(it)), app::has_side_tool(it)) << app::bar_id(it);
 
   int runs = 0;
   app::set_side_tool(MenuItem::kPostIt, [&] { ++runs; });
-  app::CREE_MENU();
-  EXPECT_TRUE(ui::PROMPTISEN(menu(1), app::bar_id(MenuItem::kPostIt))) << "an installed tool makes its item selectable";
+  app::create_file_bar();
+  EXPECT_TRUE(ui::is_prompt_enabled(menu(1), app::bar_id(MenuItem::kPostIt))) << "an installed tool makes its item selectable";
   std::int32_t position = 0;
-  ui::BARINSTALL(bar());
+  ui::install_bar(bar());
   screen.keys({keys::kEsc});
   EXPECT_EQ(choose(keys::alt('F'), position), BarChoice{}) << "Esc in the menu";
   screen.keys({keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
   EXPECT_EQ(choose(keys::alt('F'), position), ran(MenuItem::kPostIt));
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(ui::BARISINSTA()) << "the bar's keys come back after the tool";
+  EXPECT_TRUE(ui::is_bar_installed()) << "the bar's keys come back after the tool";
   app::set_side_tool(MenuItem::kPostIt, nullptr);
 }
 
 TEST_F(Menu, QuickKeysChooseTheirItems) {
-  app::CREE_MENU();
-  ui::BARINSTALL(bar());
+  app::create_file_bar();
+  ui::install_bar(bar());
   std::int32_t position = 0;
   EXPECT_EQ(choose(keys::ctrl('Q'), position).action, guide::Action::kLeave) << "Quitter leaves the guide";
-  EXPECT_EQ(app::MENUCHOICE(), MenuItem::kQuit);
+  EXPECT_EQ(app::last_bar_choice(), MenuItem::kQuit);
   if (!app::has_side_tool(MenuItem::kPrint)) {
     EXPECT_EQ(choose(keys::alt('P'), position), BarChoice{}) << "a greyed item chooses nothing";
   }
 }
 
 TEST_F(Menu, EscapeChoosesNothingWhateverWasHighlighted) {
-  app::CREE_MENU();
-  ui::BARINSTALL(bar());
+  app::create_file_bar();
+  ui::install_bar(bar());
   std::int32_t position = 0;
-  ui::BARMENUCHO(bar(), app::bar_id(MenuItem::kQuit));
+  ui::bar_choice(bar(), app::bar_id(MenuItem::kQuit));
   screen.keys({keys::kDown, keys::kDown, keys::kEsc});
   EXPECT_EQ(choose(keys::f(10), position), BarChoice{});
   EXPECT_EQ(position, 0);
@@ -239,29 +239,29 @@ TEST_F(Menu, AGuideMenuItemMovesTheCheckMarkAndThePosition) {
   auto g = two_menus();
   g.build();
   open(g);
-  app::CHECK_MENU(MenuChoice{1, 1}, true);
-  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
+  app::move_check_mark(MenuChoice{1, 1}, true);
+  EXPECT_TRUE(ui::is_prompt_checked(menu(2), 101));
   std::int32_t position = 0;
   screen.keys({keys::kDown, keys::kDown, keys::kEnter});  // Copie, item 3 of menu 2
   EXPECT_EQ(choose(keys::alt('C'), position).action, guide::Action::kShow);
-  EXPECT_EQ(app::guide_prompt(ui::BARMENUCHO(bar())), (MenuChoice{2, 3}));
-  EXPECT_EQ(app::MENUCHOICE(), MenuItem::kNone);
-  EXPECT_EQ(position, guide::LIT_PTR(2, 4));
+  EXPECT_EQ(app::guide_prompt(ui::bar_choice(bar())), (MenuChoice{2, 3}));
+  EXPECT_EQ(app::last_bar_choice(), MenuItem::kNone);
+  EXPECT_EQ(position, guide::menu_prompt_target(2, 4));
   EXPECT_GT(position, guide::kHeaderSize);
-  EXPECT_FALSE(ui::PROMPTISCH(menu(2), 101));
-  EXPECT_TRUE(ui::PROMPTISCH(menu(3), 203));
+  EXPECT_FALSE(ui::is_prompt_checked(menu(2), 101));
+  EXPECT_TRUE(ui::is_prompt_checked(menu(3), 203));
   EXPECT_EQ(app::menu_state().marked, (MenuChoice{2, 3}));
 }
 
 TEST_F(Menu, BugIsSelectableOnlyForADefectiveTitle) {
   auto sound = two_menus("Aide");
   open(sound);
-  EXPECT_FALSE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kBug)));
-  EXPECT_TRUE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kHeader)));
-  guide::CLOSE_FILE();
+  EXPECT_FALSE(ui::is_prompt_enabled(menu(4), app::bar_id(MenuItem::kBug)));
+  EXPECT_TRUE(ui::is_prompt_enabled(menu(4), app::bar_id(MenuItem::kHeader)));
+  guide::close_guide_file();
   auto defective = two_menus(std::string(40, 'A'));
   open(defective);
-  EXPECT_TRUE(ui::PROMPTISEN(menu(4), app::bar_id(MenuItem::kBug)));
+  EXPECT_TRUE(ui::is_prompt_enabled(menu(4), app::bar_id(MenuItem::kBug)));
 }
 
 TEST_F(Menu, AGuideWithoutMenusStillGetsInfosNG) {
@@ -312,13 +312,13 @@ TEST_F(Menu, HeaderBoxRunsWithoutTheBarKeys) {
       EXPECT_FALSE(keys_installed[i]) << "F10 must not reopen the bar inside the box";
     }
   }
-  EXPECT_TRUE(ui::BARISINSTA());
+  EXPECT_TRUE(ui::is_bar_installed());
   EXPECT_FALSE(shows("Version 2")) << "the box is gone";
 }
 
 TEST_F(Menu, AboutBoxNamesTheProgram) {
-  app::CREE_MENU();
-  ui::BARINSTALL(bar());
+  app::create_file_bar();
+  ui::install_bar(bar());
   std::int32_t position = 0;
   record(6);
   screen.keys({keys::kUp, keys::kUp, keys::kEnter, keys::kEnter});  // wraps to Quitter, then A propos
@@ -333,28 +333,28 @@ TEST_F(Menu, CheckMarkMovesAndChecksMemory) {
   app::main_state().free_memory = [] { return std::int64_t{1000}; };
   record(3);
   screen.keys({keys::kEnter});
-  app::CHECK_MENU(MenuChoice{1, 1}, true);
+  app::move_check_mark(MenuChoice{1, 1}, true);
   EXPECT_TRUE(seen(" Problème mémoire ! ")) << "short memory is reported on every move";
   EXPECT_EQ(screen.pending(), 0u);
   app::main_state().free_memory = [] { return std::int64_t{1} << 30; };
 
-  app::CHECK_MENU(MenuChoice{2, 2}, true);
-  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101)) << "first: nothing is removed";
-  EXPECT_TRUE(ui::PROMPTISCH(menu(3), 202));
-  app::CHECK_MENU(MenuChoice{0, 0}, false);  // a record without parent menu
-  EXPECT_FALSE(ui::PROMPTISCH(menu(3), 202));
-  app::CHECK_MENU(MenuChoice{8, 1}, false);  // a menu the guide does not have
+  app::move_check_mark(MenuChoice{2, 2}, true);
+  EXPECT_TRUE(ui::is_prompt_checked(menu(2), 101)) << "first: nothing is removed";
+  EXPECT_TRUE(ui::is_prompt_checked(menu(3), 202));
+  app::move_check_mark(MenuChoice{0, 0}, false);  // a record without parent menu
+  EXPECT_FALSE(ui::is_prompt_checked(menu(3), 202));
+  app::move_check_mark(MenuChoice{8, 1}, false);  // a menu the guide does not have
   EXPECT_EQ(app::menu_state().marked, (MenuChoice{8, 1}));
-  app::CHECK_MENU(MenuChoice{1, 1}, false);
-  EXPECT_TRUE(ui::PROMPTISCH(menu(2), 101));
+  app::move_check_mark(MenuChoice{1, 1}, false);
+  EXPECT_TRUE(ui::is_prompt_checked(menu(2), 101));
 }
 
 TEST_F(Menu, RebuildingTheBarForgetsTheGuidesKeys) {
   auto g = two_menus();
   open(g);
   EXPECT_TRUE(con::hot_key(keys::alt('N'))) << "Fonctions";
-  guide::CLOSE_FILE();
-  app::CREE_MENU();
+  guide::close_guide_file();
+  app::create_file_bar();
   EXPECT_FALSE(con::hot_key(keys::alt('N'))) << "the closed guide's menu key stays registered";
   EXPECT_FALSE(con::hot_key(keys::f(10))) << "CREE_MENU does not install";
 }

@@ -33,7 +33,7 @@ TEST_F(RealGuides, EveryGuideOpensAndShowsItsFirstScreen) {
     if (french::upper(ext) != ".NG") continue;
     fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
     std::string error, title;
-    if (guide::IS_NG(entry.path().string(), error, title)) titles.push_back(title);
+    if (guide::is_guide_file(entry.path().string(), error, title)) titles.push_back(title);
   }
   if (titles.empty()) GTEST_SKIP() << "no usable guide in " << shared;
   // The finder lists them by title.

@@ -92,7 +92,7 @@ TEST_F(Program, PickingAGuideShowsItsFirstList) {
   guide("ALPHA.NG", a);
   bool checked = false;
   record(3, [&] {
-    if (shows("<<< Alpha >>>")) checked = ui::PROMPTISCH(menu(2), app::bar_id(app::MenuChoice{1, 1}));
+    if (shows("<<< Alpha >>>")) checked = ui::is_prompt_checked(menu(2), app::bar_id(app::MenuChoice{1, 1}));
   });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -170,7 +170,7 @@ TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
   std::vector<bool> open_enabled;
-  record(8, [&] { open_enabled.push_back(ui::PROMPTISEN(menu(1), app::bar_id(app::MenuItem::kOpen))); });
+  record(8, [&] { open_enabled.push_back(ui::is_prompt_enabled(menu(1), app::bar_id(app::MenuItem::kOpen))); });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::kDown, keys::alt('O'), keys::kEsc, keys::f(10), keys::kEsc,
                                   keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -198,7 +198,7 @@ TEST_F(Program, AGuideMenuItemPickedInsideTheFinderShowsItsList) {
   guide("DEUX.NG", g);
   bool second_checked = false;
   record(10, [&] {
-    if (shows("Dernier article")) second_checked = ui::PROMPTISCH(menu(2), 102) && !ui::PROMPTISCH(menu(2), 101);
+    if (shows("Dernier article")) second_checked = ui::is_prompt_checked(menu(2), 102) && !ui::is_prompt_checked(menu(2), 101);
   });
   // Alt-O opens the finder; there Alt-L opens "Listes" and "Deux" is chosen.
   queue(screen, keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::alt('L'), keys::kDown, keys::kEnter,
@@ -218,7 +218,7 @@ TEST_F(Program, OuvrirAndAnotherGuide) {
   guide("BETA.NG", b);
   bool beta_checked = false;
   record(8, [&] {
-    if (shows("<<< Beta >>>")) beta_checked = ui::PROMPTISCH(menu(2), app::bar_id(app::MenuChoice{1, 1}));
+    if (shows("<<< Beta >>>")) beta_checked = ui::is_prompt_checked(menu(2), app::bar_id(app::MenuChoice{1, 1}));
   });
   queue(screen, keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
@@ -238,7 +238,7 @@ TEST_F(Program, QuitterFromTheBarEndsWithExitCodeZero) {
   queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kUp, keys::kEnter}}));
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(screen.pending(), 0u);
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
   for (int r = 0; r < 25; ++r) EXPECT_EQ(line(r), "") << "row " << r;
   EXPECT_EQ(colour::get(), colour::format(colour::parse_list("", colour::current())))
       << "the colour of before the run";
@@ -303,7 +303,7 @@ TEST_F(Program, TheCalendarRunsWithoutTheBarKeys) {
   auto a = small_guide("Alpha");
   guide("ALPHA.NG", a);
   std::vector<bool> keys_on;
-  record(10, [&] { keys_on.push_back(ui::BARISINSTA()); });
+  record(10, [&] { keys_on.push_back(ui::is_bar_installed()); });
   // F10, Down twice: Calendrier; Escape ends it.
   queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kEnter, keys::kEsc,
                                   keys::ctrl('Q')}}));

@@ -259,7 +259,7 @@ TEST_F(SearchScreens, EscapeDuringTheGaugeKeepsWhatWasFound) {
   EXPECT_EQ(list.rows[7].substr(0, 10), std::string(10, ' '));
   const Shot& finder = next(" Ouvrir... ");
   EXPECT_NE(finder.rows[5].find("Alpha"), std::string::npos);
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
 }
 
 TEST_F(SearchScreens, AnEntryFoundOffersNoMenuItCannotOpen) {

@@ -26,7 +26,7 @@ TEST(SkipArray, MovesWithinTheArray) {
   };
   for (const auto& c : cases) {
     int index = c.index;
-    EXPECT_EQ(SKIPARRAY(c.step, index, c.count), c.want_moved)
+    EXPECT_EQ(skip_array_index(c.step, index, c.count), c.want_moved)
         << "step " << c.step << " from " << c.index << " of " << c.count;
     EXPECT_EQ(index, c.want_index) << "step " << c.step << " from " << c.index << " of " << c.count;
   }
@@ -61,7 +61,7 @@ TEST(Chercher, FindsTheNextItemByItsFirstLetter) {
   };
   for (const auto& c : cases) {
     int index = c.from;
-    EXPECT_EQ(CHERCHER(c.letter, index, items), c.want_found) << c.name;
+    EXPECT_EQ(find_by_first_letter(c.letter, index, items), c.want_found) << c.name;
     EXPECT_EQ(index, c.want_index) << c.name;
   }
 }
@@ -69,10 +69,10 @@ TEST(Chercher, FindsTheNextItemByItsFirstLetter) {
 TEST(Chercher, SingleItemIsNeverFound) {
   const std::vector<std::string> one = {"Alpha"};
   int index = 1;
-  EXPECT_FALSE(CHERCHER('A', index, one));
+  EXPECT_FALSE(find_by_first_letter('A', index, one));
   EXPECT_EQ(index, 1);
   const std::vector<std::string> none;
-  EXPECT_FALSE(CHERCHER('A', index, none));
+  EXPECT_FALSE(find_by_first_letter('A', index, none));
 }
 
 TEST(Chercher, ReadsRecordsThroughTheirTextAccessor) {
@@ -82,11 +82,11 @@ TEST(Chercher, ReadsRecordsThroughTheirTextAccessor) {
   const std::vector<Record> records = {{"", "Alpha"}, {"!", "Beta"}, {"", "Bravo"}};
   int index = 1;
   const auto title = [&records](int i) { return std::string_view(records[static_cast<std::size_t>(i - 1)].title); };
-  ASSERT_TRUE(CHERCHER('B', index, 3, title));
+  ASSERT_TRUE(find_by_first_letter('B', index, 3, title));
   EXPECT_EQ(index, 2);
-  ASSERT_TRUE(CHERCHER('B', index, 3, title));
+  ASSERT_TRUE(find_by_first_letter('B', index, 3, title));
   EXPECT_EQ(index, 3);
-  ASSERT_TRUE(CHERCHER('B', index, 3, title));
+  ASSERT_TRUE(find_by_first_letter('B', index, 3, title));
   EXPECT_EQ(index, 2);
 }
 

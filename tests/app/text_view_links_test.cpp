@@ -24,7 +24,7 @@ class LinkRowTest : public test::ConsoleTest {
 TEST_F(LinkRowTest, LaysOutPaddedLinksAndHighlightsTheFirst) {
   auto list = links({"Un", "Deux", "\x18"});
   std::vector<int> columns;
-  MAKE_SEE(list, columns);
+  draw_link_row(list, columns);
   EXPECT_EQ(screen.row(2, 0, 20), "Voir: Un  Deux  ↑   ");
   EXPECT_EQ(screen.attr_run(2, 0, 4), "W+/B");
   EXPECT_EQ(screen.attr_run(2, 5, 8), "N/BG");
@@ -48,7 +48,7 @@ TEST_F(LinkRowTest, DropsTheLinksThatDoNotFitBeforeColumn79) {
   for (const auto& c : cases) {
     auto list = links(c.labels);
     std::vector<int> columns;
-    MAKE_SEE(list, columns);
+    draw_link_row(list, columns);
     EXPECT_EQ(list.labels.size(), c.want_kept) << c.name;
     EXPECT_EQ(list.targets.size(), c.want_kept) << c.name;
     EXPECT_EQ(columns.size(), c.want_kept) << c.name;
@@ -60,7 +60,7 @@ TEST_F(LinkRowTest, DropsTheLinksThatDoNotFitBeforeColumn79) {
 TEST_F(LinkRowTest, MovesTheHighlightAndWraps) {
   auto list = links({"A", "B", "C"});
   std::vector<int> columns;
-  MAKE_SEE(list, columns);
+  draw_link_row(list, columns);
   int current = 1;
   struct Step {
     int key;
@@ -68,7 +68,7 @@ TEST_F(LinkRowTest, MovesTheHighlightAndWraps) {
   };
   const Step steps[] = {{keys::kRight, 2}, {keys::kRight, 3}, {keys::kRight, 1}, {keys::kLeft, 3}, {keys::kLeft, 2}};
   for (const auto& s : steps) {
-    GERE_SEE(list, columns, current, s.key);
+    move_link_highlight(list, columns, current, s.key);
     EXPECT_EQ(current, s.want);
     for (int i = 1; i <= 3; ++i)
       EXPECT_EQ(screen.attr_run(2, columns[i - 1], columns[i - 1] + 2), i == s.want ? "N/BG" : "GR+/B")
@@ -79,16 +79,16 @@ TEST_F(LinkRowTest, MovesTheHighlightAndWraps) {
 TEST_F(LinkRowTest, SingleOrNoLinkDoesNotMove) {
   auto one = links({"Seul"});
   std::vector<int> columns;
-  MAKE_SEE(one, columns);
+  draw_link_row(one, columns);
   int current = 1;
-  GERE_SEE(one, columns, current, keys::kLeft);
-  GERE_SEE(one, columns, current, keys::kRight);
+  move_link_highlight(one, columns, current, keys::kLeft);
+  move_link_highlight(one, columns, current, keys::kRight);
   EXPECT_EQ(current, 1);
   EXPECT_EQ(screen.attr_run(2, 5, 10), "N/BG");
   guide::SeeAlsoList none;
-  MAKE_SEE(none, columns);
+  draw_link_row(none, columns);
   EXPECT_TRUE(columns.empty());
-  GERE_SEE(none, columns, current, keys::kRight);
+  move_link_highlight(none, columns, current, keys::kRight);
   EXPECT_EQ(current, 1);
 }
 

@@ -58,7 +58,7 @@ TEST_F(TextViewTest, OpeningScreen) {
   std::vector<std::string> rows;
   screen.at_wait([&] { rows = screen.dump(); });
   screen.key(keys::kEsc);
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kBack);
   EXPECT_EQ(platform::trim_right(rows[2]), "") << "no links: no \"Voir:\"";
   EXPECT_EQ(rows[kRow0].substr(0, 8), " Ligne 1");
   EXPECT_EQ(rows[22].substr(0, 9), " Ligne 19");
@@ -80,7 +80,7 @@ TEST_F(TextViewTest, UpAndDownScrollByExactlyOneLine) {
   watch_top(tops, 9);
   screen.keys({keys::kUp, keys::kDown, keys::kDown, keys::kPgDn, keys::kDown, keys::kEnd, keys::kDown, keys::kUp,
                keys::kEsc});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kBack);
   ASSERT_EQ(tops.size(), 9u);
   EXPECT_EQ(tops[0], "Ligne 1");
   EXPECT_EQ(tops[1], "Ligne 1") << "Up at the first line does nothing";
@@ -100,7 +100,7 @@ TEST_F(TextViewTest, ShortTextDoesNotScroll) {
   std::vector<std::string> tops;
   watch_top(tops, 4);
   screen.keys({keys::kDown, keys::kDown, keys::kUp, keys::kEsc});
-  EXPECT_EQ(BROWSE_TXT(lines, nullptr, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kBack);
   EXPECT_EQ(tops, std::vector<std::string>(4, "Ligne 1"));
 }
 
@@ -111,7 +111,7 @@ TEST_F(TextViewTest, SingleLinkIsFollowedWithEnter) {
   std::string row2;
   screen.at_wait([&] { row2 = screen.row(2); });
   screen.keys({keys::kLeft, keys::kRight, keys::kRight, keys::kEnter});
-  EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::Action::kLink);
+  EXPECT_EQ(browse_text(lines, &list, position), guide::Action::kLink);
   EXPECT_EQ(position.position, 4000);
   EXPECT_EQ(row2.substr(0, 12), "Voir: Suite ");
   EXPECT_EQ(screen.attr_run(2, 5, 11), "N/BG");
@@ -129,7 +129,7 @@ TEST_F(TextViewTest, LinksThatDoNotFitCannotBeReached) {
   screen.at_wait([&] { row2 = platform::trim_right(screen.row(2)); });
   // Right three times wraps back to the first link.
   screen.keys({keys::kRight, keys::kRight, keys::kRight, keys::kLeft, keys::kEnter});
-  EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::Action::kLink);
+  EXPECT_EQ(browse_text(lines, &list, position), guide::Action::kLink);
   EXPECT_EQ(position.position, 5002);
   EXPECT_EQ(row2.size(), 5u + 3 * 24 - 1);
   EXPECT_EQ(row2.find('D'), std::string::npos);
@@ -140,7 +140,7 @@ TEST_F(TextViewTest, LinkWithoutTargetAndEscapeWithoutParentAreIgnored) {
   const auto list = links({{guide::kNone, "Nulle part"}, {6000, "\x19"}});
   auto position = at();
   screen.keys({keys::kEnter, keys::kEsc, keys::kRight, keys::kEnter});
-  EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::Action::kLink);
+  EXPECT_EQ(browse_text(lines, &list, position), guide::Action::kLink);
   EXPECT_EQ(position.position, 6000);
   EXPECT_EQ(screen.pending(), 0u);
 }
@@ -150,7 +150,7 @@ TEST_F(TextViewTest, NoLinksIgnoresLeftRightAndEnter) {
   const guide::SeeAlsoList none;
   auto position = at(300);
   screen.keys({keys::kLeft, keys::kRight, keys::kEnter, keys::kEsc});
-  EXPECT_EQ(BROWSE_TXT(lines, &none, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(lines, &none, position), guide::Action::kBack);
   EXPECT_EQ(platform::trim_right(screen.row(2)), "");
 }
 
@@ -159,7 +159,7 @@ TEST_F(TextViewTest, LinksThatAllFailToFitLeaveNothingToFollow) {
   const auto list = links({{7000, std::string(78, 'x')}});
   auto position = at(300);
   screen.keys({keys::kRight, keys::kEnter, keys::kEsc});
-  EXPECT_EQ(BROWSE_TXT(lines, &list, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(lines, &list, position), guide::Action::kBack);
   EXPECT_EQ(platform::trim_right(screen.row(2)), "Voir:");
 }
 
@@ -169,7 +169,7 @@ TEST_F(TextViewTest, EmptyTextAndF1) {
   const std::vector<std::string> no_lines;
   auto position = at(300);
   screen.keys({keys::kDown, keys::kEnd, keys::kF1, keys::kEsc});
-  EXPECT_EQ(BROWSE_TXT(no_lines, nullptr, position), guide::Action::kBack);
+  EXPECT_EQ(browse_text(no_lines, nullptr, position), guide::Action::kBack);
   EXPECT_EQ(context, "BROWSE_TXT");
   EXPECT_EQ(platform::trim_right(screen.row(kRow0, 1, 78)), "");
 }

@@ -18,7 +18,7 @@ class TitleLine : public AppTest {
     g.title(title);
     g.short_entry();
     std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(guide("AIDE.NG", g), error)) << error;
+    ASSERT_TRUE(guide::open_guide(guide("AIDE.NG", g), error)) << error;
   }
 };
 
@@ -33,19 +33,19 @@ TEST_F(TitleLine, IsCentredInGreenAndGivesTheColourBack) {
     open_titled(c.title);
     const std::string line = "<<< " + std::string(c.title) + " >>>";
     const std::string before = colour::get();
-    app::SAY_TITRE();
+    app::show_title_line();
     EXPECT_EQ(screen.row(1, c.column - 1, static_cast<int>(line.size()) + 2), " " + line + " ");
     EXPECT_EQ(screen.attr_run(1, c.column, c.column + static_cast<int>(line.size()) - 1), "G+/B");
     EXPECT_EQ(colour::get(), before) << "the colour in force comes back";
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
 TEST_F(TitleLine, AShorterTitleLeavesNoTailOfTheLongerOne) {
   open_titled(std::string(40, 'L'));
-  app::SAY_TITRE();
+  app::show_title_line();
   guide::guide_header()->title = "Court";
-  app::SAY_TITRE();
+  app::show_title_line();
   EXPECT_EQ(screen.row(1), std::string(33, ' ') + "<<< Court >>>" + std::string(34, ' '));
   EXPECT_EQ(screen.attr_run(1, 0, 79), "G+/B");
 }

@@ -39,9 +39,9 @@ class TitleRepair : public AppTest {
     list.push_back({"", "Autre", "", dir.file("AUTRE.NG")});
     list.push_back({std::string(guide::kMark), kLongTitle, "", path});
     app::finder_state().current = 2;
-    app::CREE_MENU();
+    app::create_file_bar();
     std::string error;
-    EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+    EXPECT_TRUE(guide::open_guide(path, error)) << error;
   }
 
   int infos() const { return app::menu_state().menus.back(); }
@@ -65,13 +65,13 @@ class TitleRepair : public AppTest {
   // The first `n` bytes of the file open as the guide, read through its handle.
   std::string open_file_bytes(long n) const {
     std::string bytes(static_cast<std::size_t>(n), '\0');
-    const file::Handle h = guide::TAKE_HANDL();
+    const file::Handle h = guide::guide_handle();
     file::seek(h, 0, file::Whence::kStart);
     bytes.resize(static_cast<std::size_t>(std::max(0L, file::read_through(h, bytes.data(), n))));
     return bytes;
   }
   std::string title_field() const { return read_bytes(path).substr(8, 40); }
-  bool repair() { return app::INFO_BUG(app::menu_state().menus); }
+  bool repair() { return app::repair_title(app::menu_state().menus); }
 
   std::string path;
   std::string before;
@@ -85,7 +85,7 @@ TEST_F(TitleRepair, NonWritesNothing) {
   ASSERT_TRUE(question);
   EXPECT_TRUE(seen("ne se termine pas par un caractère 'NULL'."));
   EXPECT_EQ(read_bytes(path), before);
-  EXPECT_TRUE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug)));
+  EXPECT_TRUE(ui::is_prompt_enabled(infos(), app::bar_id(app::MenuItem::kBug)));
 }
 
 TEST_F(TitleRepair, TheBoxAndItsLegend) {
@@ -120,10 +120,10 @@ TEST_F(TitleRepair, ANewTitleIsWrittenTrimmedAndShown) {
   EXPECT_EQ(read_bytes(path).substr(48), before.substr(48));
   EXPECT_TRUE(seen("Correction du titre terminée avec succés !"));
   EXPECT_EQ(guide::guide_header()->title, "Aide");
-  EXPECT_FALSE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug))) << "Bug is greyed after the repair";
+  EXPECT_FALSE(ui::is_prompt_enabled(infos(), app::bar_id(app::MenuItem::kBug))) << "Bug is greyed after the repair";
   EXPECT_NE(screen.row(1).find("<<< Aide >>>"), std::string::npos);
-  EXPECT_EQ(app::GET_LIST_N()[1].title, "Aide") << "the finder's entry";
-  EXPECT_EQ(app::GET_LIST_N()[0].title, "Autre");
+  EXPECT_EQ(app::finder_guide_list()[1].title, "Aide") << "the finder's entry";
+  EXPECT_EQ(app::finder_guide_list()[0].title, "Autre");
 }
 
 TEST_F(TitleRepair, TheFieldHoldsThirtyNineCharacters) {
@@ -160,7 +160,7 @@ TEST_F(TitleRepair, AFailedWriteIsReportedAndChangesNothing) {
   for (const std::string& row : *box) why = why || row.find("Accès refusé au fichier") != std::string::npos;
   EXPECT_TRUE(why) << "and why";
   EXPECT_EQ(guide::guide_header()->title, kLongTitle);
-  EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
+  EXPECT_EQ(app::finder_guide_list()[1].title, kLongTitle);
   EXPECT_EQ(screen.pending(), 0u);
 }
 
@@ -207,7 +207,7 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
     SCOPED_TRACE(c.what);
     write_bytes(path, before);
     std::string error;
-    ASSERT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+    ASSERT_TRUE(guide::open_guide(path, error)) << error;
     snapshots.clear();
     c.change();
     record(20);
@@ -217,8 +217,8 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
     EXPECT_TRUE(refusal_says(c.why));
     c.unchanged();
     EXPECT_EQ(guide::guide_header()->title, kLongTitle);
-    EXPECT_EQ(app::GET_LIST_N()[1].title, kLongTitle);
-    EXPECT_TRUE(ui::PROMPTISEN(infos(), app::bar_id(app::MenuItem::kBug)));
+    EXPECT_EQ(app::finder_guide_list()[1].title, kLongTitle);
+    EXPECT_TRUE(ui::is_prompt_enabled(infos(), app::bar_id(app::MenuItem::kBug)));
     EXPECT_EQ(screen.pending(), 0u);
   }
 }
@@ -227,7 +227,7 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
 // repair gives the reason that refused the opening for writing, not the
 // read-only handle's own refusal.
 TEST_F(TitleRepair, AGuideOnAReadOnlyMediumSaysTheMediumIsProtected) {
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   file::MemoryBackend mem;
   file::UseBackend use(mem);
   const std::string held = "/protege/LONG.NG";
@@ -235,13 +235,13 @@ TEST_F(TitleRepair, AGuideOnAReadOnlyMediumSaysTheMediumIsProtected) {
   mem.add_file(held, before);
   mem.fail_at(1, file::dos::kWriteProtected, held);
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(held, error)) << error;
+  ASSERT_TRUE(guide::open_guide(held, error)) << error;
   record(20);
   queue_new_title();
   EXPECT_FALSE(repair());
   EXPECT_TRUE(refusal_says({"Tentative d'écriture sur lecteur protégé"}));
   EXPECT_EQ(mem.bytes(held), before);
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
 }
 
 }  // namespace

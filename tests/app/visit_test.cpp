@@ -33,14 +33,14 @@ class Visit : public AppTest {
   // queued keys; Ctrl-Q ends it unless the test queued its own end.
   bool visit(GuideBuilder& builder, std::string& message) {
     std::string path = guide("guide.ng", builder);
-    app::CREE_MENU();
+    app::create_file_bar();
     std::string error;
-    EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+    EXPECT_TRUE(guide::open_guide(path, error)) << error;
     int bar = app::menu_state().bar;
-    ui::BARDISPLAY(bar);
-    ui::BARINSTALL(bar);
-    app::CHECK_MENU(app::MenuChoice{1, 1}, true);
-    return app::GERE_NG(app::menu_state().menus, message);
+    ui::display_bar(bar);
+    ui::install_bar(bar);
+    app::move_check_mark(app::MenuChoice{1, 1}, true);
+    return app::visit_guide(app::menu_state().menus, message);
   }
 
   // The visible counter of the entry list ("  5/8 Entrées"), trimmed.
@@ -149,7 +149,7 @@ TEST_F(Visit, ALinkIntoAnotherMenusListMovesTheCheckMark) {
   g.prompt(m2, "Liste deux", second_list);
   bool marked_after_link = false;
   record(3, [&] {
-    if (shows("Le texte d'arrivee")) marked_after_link = ui::PROMPTISCH(menu(3), 201) && !ui::PROMPTISCH(menu(2), 101);
+    if (shows("Le texte d'arrivee")) marked_after_link = ui::is_prompt_checked(menu(3), 201) && !ui::is_prompt_checked(menu(2), 101);
   });
   screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});
   std::string message;
@@ -179,13 +179,13 @@ TEST_F(Visit, ClosingLeavesFichierAloneAndABlankScreen) {
   std::string message;
   EXPECT_TRUE(visit(g, message));
   con::say(10, 0, "reste");
-  app::CLOSE_NG();
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  app::close_guide();
+  EXPECT_FALSE(guide::is_guide_open());
   ASSERT_EQ(app::menu_state().menus.size(), 1u);
   EXPECT_FALSE(app::menu_state().marked);
   EXPECT_EQ(line(0), " Fichier");
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(line(r), "") << "row " << r;
-  EXPECT_TRUE(ui::BARISINSTA());
+  EXPECT_TRUE(ui::is_bar_installed());
   EXPECT_FALSE(con::hot_key(keys::alt('R'))) << "the closed guide's menu key is gone";
   EXPECT_TRUE(con::hot_key(keys::alt('O')));
 }

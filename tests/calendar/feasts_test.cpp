@@ -16,7 +16,7 @@ class Feasts : public test::CalendarTest {};
 
 TEST_F(Feasts, EasterMatchesTheAnonymousGregorianAlgorithmInEveryYearCovered) {
   for (int year = calendar::kFirstYear; year <= calendar::kLastYear; ++year) {
-    calendar::CALC_MOBIL(year);
+    calendar::compute_movable_feasts(year);
     const auto& feasts = calendar::state().movable;
     ASSERT_EQ(feasts.size(), 5u) << year;
     const auto easter = test::anonymous_easter(year);
@@ -41,20 +41,20 @@ TEST_F(Feasts, EasterOfTheWellKnownYears) {
       {2024, {31, 3}},
   };
   for (const Case& c : cases) {
-    calendar::CALC_MOBIL(c.year);
+    calendar::compute_movable_feasts(c.year);
     EXPECT_EQ(calendar::state().movable.at(calendar::kEasterSunday), c.easter) << c.year;
   }
 }
 
 TEST_F(Feasts, TheWholeListOf2024InItsOrder) {
-  calendar::CALC_MOBIL(2024);
+  calendar::compute_movable_feasts(2024);
   const std::vector<DayMonth> expected = {{31, 3}, {1, 4}, {19, 5}, {20, 5}, {9, 5}};
   EXPECT_EQ(calendar::state().movable, expected);
 }
 
 TEST_F(Feasts, YearsOutsideTheTablesAreRefused) {
-  EXPECT_THROW(calendar::CALC_MOBIL(1582), std::out_of_range);
-  EXPECT_THROW(calendar::CALC_MOBIL(3000), std::out_of_range);
+  EXPECT_THROW(calendar::compute_movable_feasts(1582), std::out_of_range);
+  EXPECT_THROW(calendar::compute_movable_feasts(3000), std::out_of_range);
   EXPECT_TRUE(calendar::state().movable.empty());
 }
 
@@ -65,7 +65,7 @@ TEST_F(Feasts, LeapYearsAndMonthLengths) {
   };
   const Case cases[] = {{2000, true}, {1900, false}, {2100, false}, {2024, true}, {2023, false}, {1600, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(calendar::DATEISBIS(c.year), c.leap) << c.year;
+    EXPECT_EQ(calendar::is_leap_year(c.year), c.leap) << c.year;
     EXPECT_EQ(calendar::month_length(2, c.year), c.leap ? 29 : 28) << c.year;
   }
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -74,9 +74,9 @@ TEST_F(Feasts, LeapYearsAndMonthLengths) {
 
 TEST_F(Feasts, DatesTakenApartAndBuiltAgain) {
   const platform::Date d = platform::Date::from_ymd(2024, 3, 31);
-  EXPECT_EQ(calendar::DATEASTAB(d), (calendar::DateTab{31, 3, 2024}));
-  EXPECT_EQ(calendar::TABASDATE({31, 3, 2024}), d);
-  EXPECT_EQ(calendar::TABASDATE({1, 1, 1583}).dow(), 7);  // a Saturday
+  EXPECT_EQ(calendar::split_date(d), (calendar::DateTab{31, 3, 2024}));
+  EXPECT_EQ(calendar::join_date({31, 3, 2024}), d);
+  EXPECT_EQ(calendar::join_date({1, 1, 1583}).dow(), 7);  // a Saturday
 }
 
 TEST_F(Feasts, FixedHolidayOfAWeek) {
@@ -96,7 +96,7 @@ TEST_F(Feasts, FixedHolidayOfAWeek) {
       {1, 31, 11, 1},   // the first in list order
   };
   for (const Case& c : cases)
-    EXPECT_EQ(calendar::DATEISFREE(c.first, c.last, c.month), c.found)
+    EXPECT_EQ(calendar::find_fixed_holiday(c.first, c.last, c.month), c.found)
         << c.first << ".." << c.last << " of month " << c.month;
 }
 
@@ -121,9 +121,9 @@ TEST_F(Feasts, MovableFeastOfAWeekAndTheMondayFlag) {
       {1818, 22, 28, 3, 22, true},   // the earliest Easter: 22 March
   };
   for (const Case& c : cases) {
-    calendar::CALC_MOBIL(c.year);
+    calendar::compute_movable_feasts(c.year);
     calendar::state().monday = !c.monday;  // the look-up must set it either way
-    EXPECT_EQ(calendar::DATEISMOB(c.first, c.last, c.month), c.found)
+    EXPECT_EQ(calendar::find_movable_feast(c.first, c.last, c.month), c.found)
         << c.year << ": " << c.first << ".." << c.last << " of month " << c.month;
     EXPECT_EQ(calendar::state().monday, c.monday) << c.year << ": " << c.first << " of month " << c.month;
   }
@@ -131,7 +131,7 @@ TEST_F(Feasts, MovableFeastOfAWeekAndTheMondayFlag) {
 
 TEST_F(Feasts, NoFeastIsFoundWhileTheListIsEmpty) {
   calendar::state().monday = true;
-  EXPECT_EQ(calendar::DATEISMOB(1, 31, 4), 0);
+  EXPECT_EQ(calendar::find_movable_feast(1, 31, 4), 0);
   EXPECT_FALSE(calendar::state().monday);
 }
 

@@ -22,8 +22,8 @@ using test::month_shown;
 class Month : public test::CalendarTest {
  protected:
   void show(int month, int year) {
-    calendar::CALC_MOBIL(year);
-    calendar::AFFICHEDAT({1, month, year});
+    calendar::compute_movable_feasts(year);
+    calendar::draw_month({1, month, year});
   }
   // The text of week row `week` (1-6), columns left + 1 ... left + 22.
   std::string week_row(int week) const { return screen.row(kFirstWeekRow + 2 * (week - 1), kLeft + 1, kWeekWidth); }
@@ -176,11 +176,11 @@ TEST_F(Month, ALongerMonthLeavesNoDaysBehindAShorterOne) {
 TEST_F(Month, SayfreePaintsTheMondayOnlyWhenFlagged) {
   const std::string row = " 21 22 23 24 25 26 27 ";
   calendar::state().monday = false;
-  calendar::SAYFREE(21, row, 12);
+  calendar::paint_holiday(21, row, 12);
   EXPECT_EQ(screen.attr(12, kLeft + 5), "W/N");  // untouched
   EXPECT_EQ(screen.attr(12, kLeft + 3), "R+/BG");
   calendar::state().monday = true;
-  calendar::SAYFREE(21, row, 14);
+  calendar::paint_holiday(21, row, 14);
   EXPECT_EQ(screen.row(14, kLeft + 5, 2), "22");
   EXPECT_EQ(screen.attr_run(14, kLeft + 5, kLeft + 6), "R+/BG");
   EXPECT_FALSE(calendar::state().monday);

@@ -68,7 +68,7 @@ TEST_F(Window, LayoutOfTheBox) {
     EXPECT_EQ(screen.attr_run(12, 27, 28), "GR+/BG");
     EXPECT_EQ(con::cursor_shape(), con::CursorShape::kNone);
   });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, StatusLine) {
@@ -81,7 +81,7 @@ TEST_F(Window, StatusLine) {
     EXPECT_EQ(screen.attr_run(24, at - 1, at + 6), "GR+/BG");  // " Mois : "
     EXPECT_EQ(screen.attr(24, at + 7), "W+/BG");               // the arrow
   });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, LeftAndRightMoveByMonthWithinTheSameYear) {
@@ -91,14 +91,14 @@ TEST_F(Window, LeftAndRightMoveByMonthWithinTheSameYear) {
   at_wait(2, [&] { EXPECT_TRUE(test::month_shown(screen, 1, 2024)); });  // December goes to January of 2024
   at_wait(3, [&] { EXPECT_TRUE(test::month_shown(screen, 12, 2024, 10)); });
   at_wait(4, [&] { EXPECT_TRUE(test::month_shown(screen, 11, 2024)); });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, LeftFromJanuaryGoesToDecemberOfTheSameYear) {
   today_is(2, 1, 2019);
   screen.keys({keys::kLeft, keys::kEsc});
   at_wait(2, [&] { EXPECT_TRUE(test::month_shown(screen, 12, 2019)); });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, UpAndDownMoveByYearAndRecomputeTheFeasts) {
@@ -111,7 +111,7 @@ TEST_F(Window, UpAndDownMoveByYearAndRecomputeTheFeasts) {
     EXPECT_EQ(calendar::state().movable.at(calendar::kEasterSunday), (calendar::DayMonth{17, 4}));
   });
   at_wait(4, [&] { EXPECT_TRUE(test::month_shown(screen, 4, 2023)); });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, UpIn2999ShowsTheNoteAboutTheFutureAndKeepsTheYear) {
@@ -132,7 +132,7 @@ TEST_F(Window, UpIn2999ShowsTheNoteAboutTheFutureAndKeepsTheYear) {
     EXPECT_FALSE(screen_holds("Un peu de futur"));
     EXPECT_TRUE(test::month_shown(screen, 12, 2999));
   });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, DownIn1583ShowsTheNoteAboutHistoryAndKeepsTheYear) {
@@ -160,14 +160,14 @@ TEST_F(Window, DownIn1583ShowsTheNoteAboutHistoryAndKeepsTheYear) {
     EXPECT_FALSE(screen_holds("Un peu d'histoire"));
     EXPECT_TRUE(test::month_shown(screen, 1, 1583));
   });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 TEST_F(Window, OtherKeysAreIgnored) {
   today_is(2, 5, 2024);
   screen.keys({keys::kEnter, 'x', keys::kPgDn, keys::kHome, keys::f(2), keys::kEsc});
   at_wait(6, [&] { EXPECT_TRUE(test::month_shown(screen, 5, 2024, 2)); });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
   EXPECT_EQ(screen.pending(), 0u);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Window, HotKeysRunWithTheCalendarsContextAndTheBoxIsDrawnAgain) {
     EXPECT_EQ(screen.attr_run(4, 34, 35), "N+/N");
     EXPECT_TRUE(test::month_shown(screen, 6, 2024));  // still the month moved to
   });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
   EXPECT_EQ(calls, (std::vector<std::string>{"CALENDRIER|"}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(Window, EscapeGivesBackTheScreenTheColourAndTheCursor) {
     for (int c = 0; c < con::kCols; ++c) attrs_before.push_back(screen.attr(r, c));
 
   screen.keys({keys::kRight, keys::kUp, keys::kDown, keys::kEsc});
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 
   EXPECT_EQ(screen.dump(), before);
   std::vector<std::string> attrs_after;
@@ -222,7 +222,7 @@ TEST_F(Window, TheScreenIsGivenBackWhenAnErrorLeavesTheCalendar) {
   today_is(31, 3, 2024);
   con::say(10, 10, "under the box");
   screen.keys({keys::kRight});  // then the script runs dry
-  EXPECT_THROW(calendar::CALENDRIER(), con::ScriptExhausted);
+  EXPECT_THROW(calendar::run_calendar(), con::ScriptExhausted);
   EXPECT_EQ(screen.row(10, 10, 13), "under the box");
   EXPECT_TRUE(calendar::state().movable.empty());
 }
@@ -239,7 +239,7 @@ TEST_F(Window, DateFormatWhileOpenAndAfterwards) {
     std::string while_open;
     screen.at_wait([&] { while_open = platform::date_settings().format; });
     screen.keys({keys::kEsc});
-    calendar::CALENDRIER();
+    calendar::run_calendar();
     EXPECT_EQ(while_open, "dd/mm/yyyy");
     EXPECT_EQ(platform::date_settings().format, c.after);
   }
@@ -249,7 +249,7 @@ TEST_F(Window, AClockOutsideTheCoveredYearsOpensOnTheNearestOne) {
   today_is(14, 7, 3012);
   screen.keys({keys::kEsc});
   at_wait(1, [&] { EXPECT_TRUE(test::month_shown(screen, 7, 2999)); });
-  calendar::CALENDRIER();
+  calendar::run_calendar();
 }
 
 }  // namespace

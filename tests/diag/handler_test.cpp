@@ -111,14 +111,14 @@ TEST_F(Handler, ADivisionByZeroGivesZeroWithoutADialog) {
   e.generic_code = platform::generic::kZeroDivision;
   e.can_substitute = true;
   con::say(10, 10, "sous le dialogue");
-  const Answer a = diag::DEF_ERROR(e);
+  const Answer a = diag::handle_error(e);
   EXPECT_EQ(a.kind, Answer::Kind::kSubstitute);
   EXPECT_EQ(a.value.number(), 0);
   EXPECT_EQ(screen.waits(), 0);
   EXPECT_TRUE(screen.tones().empty());
 
   // Through the platform: the failed division yields 0.
-  diag::ERRORSYS();
+  diag::install_error_handler();
   const platform::Guarded g = platform::guarded(e, [](ErrorRecord&) { return false; });
   EXPECT_TRUE(g.substituted);
   EXPECT_EQ(g.value.number(), 0);
@@ -135,7 +135,7 @@ TEST_F(Handler, TheTitleFollowsTheSeverity) {
     e.severity = c.severity;
     keep_dialog();
     screen.keys({'a'});
-    EXPECT_EQ(diag::DEF_ERROR(e).kind, Answer::Kind::kDefault) << c.severity;
+    EXPECT_EQ(diag::handle_error(e).kind, Answer::Kind::kDefault) << c.severity;
     EXPECT_EQ(cells(dialog, 3, 35, u8len(c.title)), c.title) << c.severity;
   }
 }
@@ -150,7 +150,7 @@ TEST_F(Handler, TheMessageOfAMissingFileWithItsDescription) {
     colour_of_title = screen.attr_run(3, 35, 44);
   });
   screen.keys({'s'});
-  EXPECT_THROW(diag::DEF_ERROR(e), platform::Break);
+  EXPECT_THROW(diag::handle_error(e), platform::Break);
   const std::vector<std::string> expected = {
       "+ Description de l'erreur DOS",
       "   -> Fichier introuvable",
@@ -180,7 +180,7 @@ TEST_F(Handler, WithoutFileTheOperationIsNamedAndWithoutCodesTheirLinesAreLeftOu
   e.can_default = true;
   keep_dialog();
   screen.keys({'a'});
-  diag::DEF_ERROR(e);
+  diag::handle_error(e);
   EXPECT_EQ(message_rows(5, 10), (std::vector<std::string>{"", "+ Opération fautive", "   -> ECRIT_TITR", "", "",
                                                            "     <<< CHOISISSEZ UNE ACTION... >>>"}));
 }
@@ -189,7 +189,7 @@ TEST_F(Handler, ButtonsTheirCaptionsAndTheTone) {
   ErrorRecord error = open_error();
   keep_dialog();
   screen.keys({'s'});
-  EXPECT_THROW(diag::DEF_ERROR(error), platform::Break);
+  EXPECT_THROW(diag::handle_error(error), platform::Break);
   EXPECT_EQ(cells(dialog, 5, 50, 23), "│      Réessayer      │");
   EXPECT_EQ(cells(dialog, 8, 50, 23), "│  Action par défaut  │");
   EXPECT_EQ(cells(dialog, 11, 50, 23), "│ Stopper l'opération │");
@@ -240,7 +240,7 @@ TEST_F(Handler, DisabledChoicesAreSunkAndTheirLettersIgnored) {
     const int waits_before = screen.waits();
     int answer = 0;
     try {
-      const Answer a = diag::DEF_ERROR(e);
+      const Answer a = diag::handle_error(e);
       answer = a.kind == Answer::Kind::kRetry ? 1 : 2;
     } catch (const platform::Break& b) {
       answer = 3;
@@ -270,7 +270,7 @@ TEST_F(Handler, TheChosenButtonIsShownPressedAndEverythingIsGivenBack) {
   screen.at_wait([] {});
   screen.at_wait([&] { stop_after_choice = screen.attr(11, 51); });
   screen.key(0);  // taken by the half-second wait
-  EXPECT_THROW(diag::DEF_ERROR(error), platform::Break);
+  EXPECT_THROW(diag::handle_error(error), platform::Break);
   EXPECT_EQ(stop_after_choice, "R+/R");
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(colour::get().substr(0, 3), "W/B");
@@ -294,7 +294,7 @@ TEST_F(Handler, TheDialogIsShownInTheMiddleOfAHeldRedraw) {
     screen.key(c.key);
     ErrorRecord error = open_error();
     try {
-      diag::DEF_ERROR(error);
+      diag::handle_error(error);
     } catch (const platform::Break&) {
     }
     EXPECT_GT(presents_at_wait, presents_before) << c.key << ": the user sees the dialog";
@@ -306,12 +306,12 @@ TEST_F(Handler, TheDialogIsShownInTheMiddleOfAHeldRedraw) {
 TEST_F(Handler, WithoutAKeyboardNothingWaitsForAnAnswer) {
   con::set_backend(nullptr);
   ErrorRecord soft = open_error();
-  const Answer a = diag::DEF_ERROR(soft);
+  const Answer a = diag::handle_error(soft);
   ErrorRecord hard = open_error();
   hard.can_default = false;
   bool broke = false;
   try {
-    diag::DEF_ERROR(hard);
+    diag::handle_error(hard);
   } catch (const platform::Break&) {
     broke = true;
   }
@@ -326,7 +326,7 @@ TEST_F(Handler, TheCancelKeyIsOffWhileTheDialogIsOpen) {
   con::settings().break_key = true;
   keep_dialog();
   screen.keys({'r'});
-  diag::DEF_ERROR(error);
+  diag::handle_error(error);
   EXPECT_FALSE(cancel_during);
   EXPECT_TRUE(con::settings().break_key);
 }
@@ -343,7 +343,7 @@ TEST_F(Handler, ABreakThroughTheOpenDialogGivesBackTheCancelKeyColourAndCursor) 
   const std::string colour_before = colour::get();
   screen.at_wait([] { platform::raise_break(); });
   screen.keys({'r'});
-  const platform::Recovered run = platform::recover([&] { diag::DEF_ERROR(error); });
+  const platform::Recovered run = platform::recover([&] { diag::handle_error(error); });
   EXPECT_TRUE(run.broke);
   EXPECT_TRUE(con::settings().break_key);
   EXPECT_EQ(colour::get(), colour_before);
@@ -353,7 +353,7 @@ TEST_F(Handler, ABreakThroughTheOpenDialogGivesBackTheCancelKeyColourAndCursor) 
 }
 
 TEST_F(Handler, RetryAsksTheOperationAgainUntilItSucceeds) {
-  diag::ERRORSYS();
+  diag::install_error_handler();
   screen.keys({'r', 0, 'r'});  // each choice is followed by its half-second wait
   int calls = 0;
   const platform::Guarded g = platform::guarded(open_error(), [&](ErrorRecord& e) {
@@ -373,7 +373,7 @@ TEST_F(Handler, RetryOpensATableOnceAnotherProcessLetsGo) {
   std::unique_ptr<table::Table> held;  // in the other process only
   OtherProcess other([&] { return (held = table::Table::open(path, {.exclusive = true})) != nullptr; });
   ASSERT_TRUE(other.taken());
-  diag::ERRORSYS();
+  diag::install_error_handler();
   constexpr int kRefusals = 6;
   // Each dialog reads its letter, then waits half a second; the other
   // process lets go while the last dialog waits for its letter.
@@ -387,7 +387,7 @@ TEST_F(Handler, RetryOpensATableOnceAnotherProcessLetsGo) {
 }
 
 TEST_F(Handler, StopReachesTheInnermostRecoveryPoint) {
-  diag::ERRORSYS();
+  diag::install_error_handler();
   screen.keys({'s'});
   bool after_error = false;
   platform::Recovered outer, inner;
@@ -405,7 +405,7 @@ TEST_F(Handler, StopReachesTheInnermostRecoveryPoint) {
 }
 
 TEST_F(Handler, AnExceptionGetsTheDialogAtItsRecoveryPoint) {
-  diag::ERRORSYS();
+  diag::install_error_handler();
   keep_dialog();
   screen.keys({'r', 'a', 's'});  // retry and default are not offered
   const platform::Recovered r = platform::recover([] {
@@ -428,7 +428,7 @@ TEST_F(Handler, QuitWritesTheReportShowsWhereAndEndsTheProgram) {
   screen.keys({keys::kEnter});
   int code = 0;
   try {
-    diag::DEF_ERROR(error);
+    diag::handle_error(error);
     ADD_FAILURE() << "the program goes on";
   } catch (const platform::ProgramEnd& end) {
     code = end.code;
@@ -447,7 +447,7 @@ TEST_F(Handler, NearlyNoMemoryWritesTheReportWithoutTheDialog) {
   std::vector<std::string> first;
   screen.at_wait([&] { first = screen.dump(); });
   screen.keys({keys::kEnter});
-  EXPECT_THROW(diag::DEF_ERROR(error), platform::ProgramEnd);
+  EXPECT_THROW(diag::handle_error(error), platform::ProgramEnd);
   bool closing_box = false;
   for (const std::string& row : first) closing_box = closing_box || row.find(" Quitter ") != std::string::npos;
   EXPECT_TRUE(closing_box) << "the first wait is the closing box";
@@ -455,7 +455,7 @@ TEST_F(Handler, NearlyNoMemoryWritesTheReportWithoutTheDialog) {
 
   diag::handler_state().free_memory = [] { return std::int64_t{33 * 1024}; };
   screen.keys({'a'});
-  EXPECT_EQ(diag::DEF_ERROR(error).kind, Answer::Kind::kDefault);
+  EXPECT_EQ(diag::handle_error(error).kind, Answer::Kind::kDefault);
 }
 
 // What the reporting keeps between errors goes back with every other
@@ -503,7 +503,7 @@ TEST(FormatVar, EachKindInWords) {
       {Value(platform::Date::from_ymd(2024, 3, 9)), true, "Date (09/03/24)"},
   };
   platform::reset_dates();
-  for (const Case& c : cases) EXPECT_EQ(diag::FORMAT_VAR(c.value, c.plain), c.text);
+  for (const Case& c : cases) EXPECT_EQ(diag::describe_value(c.value, c.plain), c.text);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(Probes, OriginIsTheRunningProgram) {
-  const std::string origin = diag::ORIGIN();
+  const std::string origin = diag::program_path();
   ASSERT_FALSE(origin.empty());
   EXPECT_EQ(origin.front(), '/');
   EXPECT_EQ(fs::path(origin).filename(), "test_diag");
   EXPECT_TRUE(fs::equivalent(origin, "/proc/self/exe"));
   EXPECT_EQ(diag::find_program_places().program, fs::path(origin).parent_path().string() + "/");
-  EXPECT_EQ(diag::CURDRIVE(), "");
+  EXPECT_EQ(diag::current_drive(), "");
 }
 
 TEST(Probes, PrinterStatusTableFirstMatchingRuleWins) {
@@ -56,7 +56,7 @@ TEST(Probes, PrinterStatusTableFirstMatchingRuleWins) {
   };
   for (const Case& c : cases) {
     std::string text = "unchanged";
-    EXPECT_EQ(diag::LIT_PRT_C(c.status, text), c.ready) << std::hex << c.status;
+    EXPECT_EQ(diag::decode_printer_status(c.status, text), c.ready) << std::hex << c.status;
     EXPECT_EQ(text, c.text) << std::hex << c.status;
   }
 }
@@ -76,7 +76,7 @@ class IsPrinterTest : public ::testing::Test {
 TEST_F(IsPrinterTest, PortsOutsideOneToThreeAreErrorsWithoutAsking) {
   for (int port : {0, 4, -1, 99}) {
     std::string text;
-    EXPECT_FALSE(diag::IS_PRINTER(port, text)) << port;
+    EXPECT_FALSE(diag::is_printer_ready(port, text)) << port;
     EXPECT_EQ(text, "Erreur") << port;
   }
 }
@@ -84,15 +84,15 @@ TEST_F(IsPrinterTest, PortsOutsideOneToThreeAreErrorsWithoutAsking) {
 TEST_F(IsPrinterTest, RedirectedPortsAnswerFromTheirTarget) {
   std::string text;
   ::setenv("QUILLOR_LPT1", (dir_ + "/lpt1.prn").c_str(), 1);
-  EXPECT_TRUE(diag::IS_PRINTER(text)) << "port 1 by default, a file is ready";
+  EXPECT_TRUE(diag::is_printer_ready(text)) << "port 1 by default, a file is ready";
   EXPECT_EQ(text, "Prête"_cp);
 
   ::setenv("QUILLOR_LPT2", "/dev/lp9", 1);
-  EXPECT_FALSE(diag::IS_PRINTER(2, text));
+  EXPECT_FALSE(diag::is_printer_ready(2, text));
   EXPECT_EQ(text, "non connectée (port abscent)"_cp);
 
   ::setenv("QUILLOR_LPT2", dir_.c_str(), 1);  // a directory cannot print
-  EXPECT_FALSE(diag::IS_PRINTER(2, text));
+  EXPECT_FALSE(diag::is_printer_ready(2, text));
   EXPECT_EQ(text, "Erreur");
 }
 
@@ -138,11 +138,11 @@ TEST_F(KernelTree, MachineVendorAndFirmwareDate) {
   for (const Case& c : cases) {
     fs::remove_all(root.file("sys"));
     if (!c.vendor.empty()) put("sys/class/dmi/id/sys_vendor", c.vendor);
-    EXPECT_EQ(diag::MARQUE_PC(), c.brand) << c.vendor;
+    EXPECT_EQ(diag::machine_brand(), c.brand) << c.vendor;
   }
-  EXPECT_EQ(diag::DATE_BIOS(), "?");
+  EXPECT_EQ(diag::firmware_date(), "?");
   put("sys/class/dmi/id/bios_date", "03/14/2019\n");
-  EXPECT_EQ(diag::DATE_BIOS(), "03/14/2019");
+  EXPECT_EQ(diag::firmware_date(), "03/14/2019");
 }
 
 TEST_F(KernelTree, EquipmentCountsWhatTheKernelLists) {
@@ -153,34 +153,34 @@ TEST_F(KernelTree, EquipmentCountsWhatTheKernelLists) {
   folder("sys/block/fd0");
   folder("sys/block/vda");
   put("proc/cpuinfo", "processor\t: 0\nflags\t\t: fpu vme de pse tsc\n\nprocessor\t: 1\nflags\t\t: fpu vme\n");
-  diag::Equipment e = diag::BIOS_EQUIP();
+  diag::Equipment e = diag::machine_equipment();
   EXPECT_EQ(e.serial, 2);
   EXPECT_EQ(e.diskettes, 1);
   EXPECT_EQ(e.coprocessor, 1);
   EXPECT_EQ(e.hard_disks, 0) << "no mounts file";
 
   put("proc/cpuinfo", "processor\t: 0\nflags\t\t: vme fpu_exception de\n");
-  EXPECT_EQ(diag::BIOS_EQUIP().coprocessor, 0) << "a word that only begins with fpu";
+  EXPECT_EQ(diag::machine_equipment().coprocessor, 0) << "a word that only begins with fpu";
   put("proc/cpuinfo", "processor\t: 0\nFeatures\t: fp asimd evtstrm\n");
-  EXPECT_EQ(diag::BIOS_EQUIP().coprocessor, 1);
+  EXPECT_EQ(diag::machine_equipment().coprocessor, 1);
 }
 
 TEST_F(KernelTree, MouseAmongTheInputDevices) {
-  EXPECT_FALSE(diag::IS_MOUSE()) << "no file";
+  EXPECT_FALSE(diag::has_mouse()) << "no file";
   put("proc/bus/input/devices",
       "I: Bus=0011 Vendor=0001\nN: Name=\"AT Translated Set 2 keyboard\"\nH: Handlers=sysrq kbd event0 leds\n\n");
-  EXPECT_FALSE(diag::IS_MOUSE());
+  EXPECT_FALSE(diag::has_mouse());
   put("proc/bus/input/devices",
       "H: Handlers=sysrq kbd event0 leds\n\nN: Name=\"ImExPS/2 Generic Explorer Mouse\"\nH: Handlers=event2 mouse0\n");
-  EXPECT_TRUE(diag::IS_MOUSE());
+  EXPECT_TRUE(diag::has_mouse());
 }
 
 TEST_F(KernelTree, MemoryFigures) {
-  EXPECT_EQ(diag::MEM_EXT(), -1);
+  EXPECT_EQ(diag::extended_memory(), -1);
   put("proc/meminfo",
       "MemTotal:       16303092 kB\nMemFree:          812344 kB\nMemAvailable:    9876543 kB\n"
       "SwapTotal:       2097148 kB\nSwapFree:        2000000 kB\n");
-  EXPECT_EQ(diag::MEM_EXT(), 16303092);
+  EXPECT_EQ(diag::extended_memory(), 16303092);
   const diag::MemoryFigures m = diag::memory_figures();
   EXPECT_EQ(m.available_kb, 9876543);
   EXPECT_EQ(m.swap_free_kb, 2000000);
@@ -209,37 +209,37 @@ TEST_F(KernelTree, DisksAreTheLocalFileSystemsEachDeviceOnce) {
   EXPECT_EQ(disks[0].device, "/dev/fake1");
   EXPECT_EQ(disks[0].mount_point, r + "/mnt one");
   EXPECT_EQ(disks[1].mount_point, r + "/two");
-  EXPECT_EQ(diag::BIOS_EQUIP().hard_disks, 3);
+  EXPECT_EQ(diag::machine_equipment().hard_disks, 3);
 
-  const diag::DriveSpace space = diag::INFO_DRIVE(3);
+  const diag::DriveSpace space = diag::drive_space(3);
   EXPECT_GT(space.total, 0);
   EXPECT_GE(space.total, space.free);
   for (int invalid : {1, 2, 5, 9}) {
-    const diag::DriveSpace none = diag::INFO_DRIVE(invalid);
+    const diag::DriveSpace none = diag::drive_space(invalid);
     EXPECT_EQ(none.total, 0) << invalid;
     EXPECT_EQ(none.free, 0) << invalid;
   }
-  EXPECT_GT(diag::INFO_DRIVE(0).total, 0) << "the current directory's file system";
+  EXPECT_GT(diag::drive_space(0).total, 0) << "the current directory's file system";
 
-  const std::vector<std::string> lines = diag::DRIVES(3);
+  const std::vector<std::string> lines = diag::disk_report_lines(3);
   ASSERT_EQ(lines.size(), 8u) << "the mount point that is gone gives no lines";
   EXPECT_EQ(lines[0], std::string("     + Unité de Disque          : "_cp) + r + "/mnt one");
   EXPECT_EQ(lines[1], "          -> Label du volume    : MY DISKV1");
   EXPECT_EQ(lines[2].substr(0, 34), "          -> Espace total       : ");
   EXPECT_EQ(lines[2].substr(lines[2].size() - 7), " octets");
   EXPECT_EQ(lines[5], "          -> Label du volume    : Aucun");
-  EXPECT_EQ(diag::DRIVES(1).size(), 4u) << "only drives 3 to count + 2";
+  EXPECT_EQ(diag::disk_report_lines(1).size(), 4u) << "only drives 3 to count + 2";
 }
 
 TEST_F(KernelTree, WhatHasNoEquivalentGivesItsFailureAnswer) {
-  EXPECT_EQ(diag::DOS_VER(), "");
-  EXPECT_EQ(diag::CURDRIVE(), "");
-  EXPECT_EQ(diag::MEM_CONV(), 0);
-  EXPECT_EQ(diag::EMS(), -1);
-  EXPECT_EQ(diag::ETAT_EMS(), "Erreur d'exécution du test..."_cp);
-  const diag::VideoInfo video = diag::INFOS_VIDE();
+  EXPECT_EQ(diag::dos_version(), "");
+  EXPECT_EQ(diag::current_drive(), "");
+  EXPECT_EQ(diag::conventional_memory(), 0);
+  EXPECT_EQ(diag::expanded_memory_code(), -1);
+  EXPECT_EQ(diag::expanded_memory_text(), "Erreur d'exécution du test..."_cp);
+  const diag::VideoInfo video = diag::video_facts();
   EXPECT_EQ(video.adapter, "Non déterminée"_cp);
-  EXPECT_EQ(diag::INFO_LECTE(), std::vector<std::string>{std::string("Non déterminé"_cp)});
+  EXPECT_EQ(diag::diskette_drive_texts(), std::vector<std::string>{std::string("Non déterminé"_cp)});
 }
 
 TEST(KeyboardToggles, OffALinuxConsoleOnlyTheInsertModeIsKnown) {
@@ -249,7 +249,7 @@ TEST(KeyboardToggles, OffALinuxConsoleOnlyTheInsertModeIsKnown) {
   for (bool insert : {false, true}) {
     con::settings().insert = insert;
     std::array<bool, 4> flags{true, true, true, true};
-    diag::ETAT_K_C(flags);
+    diag::read_keyboard_toggles(flags);
     EXPECT_EQ(flags, (std::array<bool, 4>{insert, false, false, false}));
   }
   ::close(null_fd);
@@ -260,7 +260,7 @@ TEST(KeyboardToggles, OffALinuxConsoleOnlyTheInsertModeIsKnown) {
 TEST(Environment, EveryStringInTheProcessOrder) {
   ::setenv("QUILLOR_PROBE_A", "un", 1);
   ::setenv("QUILLOR_PROBE_B", "deux=trois", 1);
-  const std::vector<std::string> env = diag::GET_ENV();
+  const std::vector<std::string> env = diag::environment_strings();
   const auto a = std::find(env.begin(), env.end(), "QUILLOR_PROBE_A=un");
   const auto b = std::find(env.begin(), env.end(), "QUILLOR_PROBE_B=deux=trois");
   EXPECT_NE(a, env.end());
@@ -268,7 +268,7 @@ TEST(Environment, EveryStringInTheProcessOrder) {
   EXPECT_LT(a, b) << "set one after the other";
   ::unsetenv("QUILLOR_PROBE_A");
   ::unsetenv("QUILLOR_PROBE_B");
-  const std::vector<std::string> after = diag::GET_ENV();
+  const std::vector<std::string> after = diag::environment_strings();
   EXPECT_EQ(std::find(after.begin(), after.end(), "QUILLOR_PROBE_A=un"), after.end());
 }
 

@@ -287,7 +287,7 @@ TEST_F(Report, AnUnwoundChainIsTheOneOfTheRecord) {
 }
 
 TEST_F(Report, NoTableOpen) {
-  EXPECT_EQ(diag::LIT_BASES({}), (L({"", "  -> Pas de base ouverte ", ""})));
+  EXPECT_EQ(diag::databases_section_lines({}), (L({"", "  -> Pas de base ouverte ", ""})));
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
   EXPECT_EQ(after(lines, header(" Bases de données "_cp, 30), 4),
             (L({"", "  -> Pas de base ouverte ", "",
@@ -349,7 +349,7 @@ TEST_F(Report, TwoAreasWithTheirFieldsIndexesRelationsAndFlags) {
          kIndent + std::string("│ * HELP     │  Oui  │  Non  │    Non    │   Oui   │"_cp)}) +
       flags_bottom();
 
-  const std::vector<std::string> got = diag::LIT_BASES(areas);
+  const std::vector<std::string> got = diag::databases_section_lines(areas);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
 }
@@ -429,7 +429,7 @@ TEST_F(Report, TheProgramEnvironmentTheCursorTheHandlesAndTheToggles) {
   EXPECT_TRUE(has("  + Position du curseur         : Ligne 12 - Colonne 40"));
   EXPECT_TRUE(has("     -> libres                  : 901"));
   EXPECT_TRUE(has("     -> maximum                 : 1023"));
-  EXPECT_TRUE(has(std::string("  + Rép. et nom du programme    : "_cp) + diag::ORIGIN()));
+  EXPECT_TRUE(has(std::string("  + Rép. et nom du programme    : "_cp) + diag::program_path()));
   EXPECT_TRUE(has(std::string("  + Répertoire courant          : "_cp) + file::current_dir()));
   EXPECT_EQ(after(lines, "  + Etat des touches", 4),
             (L({"     -> Insertion               : Oui", "     -> Caps Lock               : Non",
@@ -535,7 +535,7 @@ TEST_F(Report, OutsideTextCannotForgeALineNorDriveATerminal) {
 TEST_F(Report, TheSettingsUnderTheirNamesAndTheScreen) {
   con::say(0, 0, "Ligne du haut");
   con::say(24, 70, "en bas");
-  const std::vector<std::string> settings = diag::SET_ENV();
+  const std::vector<std::string> settings = diag::settings_lines();
   ASSERT_EQ(settings.size(), 37u);
   EXPECT_EQ(settings[0], "  + _SET_EXACT                    : NIL");
   EXPECT_EQ(settings[3], "  + _SET_DATEFORMAT               : Car. (8) 'dd/mm/yy'");

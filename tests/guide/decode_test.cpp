@@ -11,7 +11,7 @@
 namespace quillor::test {
 namespace {
 
-using guide::LIT_STRING;
+using guide::read_text_lines;
 
 std::string xs(int n, char c = 'x') { return std::string(static_cast<std::size_t>(n), c); }
 std::string run(int n) { return GuideBuilder::run(n); }
@@ -24,7 +24,7 @@ TEST_F(Readers, BufferUnscramblesAndZeroesWhatTheFileDoesNotDeliver) {
   file::Handle h = file::open(p, file::Mode::kRead);
   ASSERT_NE(h, file::kNoHandle);
   unsigned char buffer[4] = {9, 9, 9, 9};
-  guide::LIT_BUFFER(h, buffer, 4);
+  guide::read_block(h, buffer, 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), bytes("AB\0\0"));
   file::close(h);
 }
@@ -33,16 +33,16 @@ TEST_F(Readers, WordsAndLongsAreLittleEndianAndSigned) {
   std::string p = write_bytes({0x2E, 0x08, 0xE5, 0xE5}, "words.bin");
   file::Handle h = file::open(p, file::Mode::kRead);
   ASSERT_NE(h, file::kNoHandle);
-  EXPECT_EQ(guide::LIT_WORD(h), 0x1234);
-  EXPECT_EQ(guide::LIT_WORD(h), -1);
-  EXPECT_EQ(guide::LIT_WORD(h), 0) << "past the end reads as 0";
+  EXPECT_EQ(guide::read_next_word(h), 0x1234);
+  EXPECT_EQ(guide::read_next_word(h), -1);
+  EXPECT_EQ(guide::read_next_word(h), 0) << "past the end reads as 0";
   file::close(h);
 
   file::Handle l = open_scrambled(bytes("\x78\x56\x34\x12\xFF\xFF\xFF\xFF\x00\x00\x00\x80\x10\x00"));
-  EXPECT_EQ(guide::LIT_LONG(l), 0x12345678);
-  EXPECT_EQ(guide::LIT_LONG(l), -1);
-  EXPECT_EQ(guide::LIT_LONG(l), INT32_MIN);
-  EXPECT_EQ(guide::LIT_LONG(l), 0x10) << "a long cut short keeps the bytes it has";
+  EXPECT_EQ(guide::read_next_long(l), 0x12345678);
+  EXPECT_EQ(guide::read_next_long(l), -1);
+  EXPECT_EQ(guide::read_next_long(l), INT32_MIN);
+  EXPECT_EQ(guide::read_next_long(l), 0x10) << "a long cut short keeps the bytes it has";
 }
 
 TEST_F(Readers, ItemPositionsSkipTheirGapsAndClearTheMarks) {
@@ -55,15 +55,15 @@ TEST_F(Readers, ItemPositionsSkipTheirGapsAndClearTheMarks) {
   file::Handle h = open_scrambled(plain);
   std::vector<guide::Position> targets(3, 7);
   std::vector<std::string> marks(3, std::string(guide::kMark));
-  guide::LIT_ENT_LG(h, targets, 3, &marks);
+  guide::read_item_positions(h, targets, 3, &marks);
   EXPECT_EQ(targets, (std::vector<guide::Position>{1000, -1, 0x010203}));
   EXPECT_EQ(marks, std::vector<std::string>(3, ""));
-  EXPECT_EQ(guide::LIT_WORD(h), 0x1234);
+  EXPECT_EQ(guide::read_next_word(h), 0x1234);
 
   // Without marks, into a list shorter than the count: the extra store is skipped.
   file::seek(h, 0, file::Whence::kStart);
   std::vector<guide::Position> two(2, 7);
-  guide::LIT_ENT_LG(h, two, 3, nullptr);
+  guide::read_item_positions(h, two, 3, nullptr);
   EXPECT_EQ(two, (std::vector<guide::Position>{1000, -1}));
   EXPECT_EQ(file::tell(h), 26);
 }
@@ -71,9 +71,9 @@ TEST_F(Readers, ItemPositionsSkipTheirGapsAndClearTheMarks) {
 TEST_F(Readers, SeeAlsoPositionsAreLongsInARow) {
   file::Handle h = open_scrambled(bytes("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x34\x12"));
   std::vector<guide::Position> targets(2);
-  guide::LIT_SEE_LG(h, targets, 2);
+  guide::read_link_targets(h, targets, 2);
   EXPECT_EQ(targets, (std::vector<guide::Position>{1, -1}));
-  EXPECT_EQ(guide::LIT_WORD(h), 0x1234);
+  EXPECT_EQ(guide::read_next_word(h), 0x1234);
 }
 
 struct NameCase {
@@ -98,7 +98,7 @@ TEST_F(Readers, PlainNamesAndTheCorrectiveSeek) {
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(c.plain);
     guide::MenuRecord pair{5, "old"};
-    EXPECT_EQ(guide::LIT_NOM(h, pair), c.ok) << c.what;
+    EXPECT_EQ(guide::read_prompt_name(h, pair), c.ok) << c.what;
     EXPECT_EQ(pair.text, c.stored) << c.what;
     EXPECT_EQ(pair.position, 5) << c.what;
     EXPECT_EQ(file::tell(h), c.position) << c.what;
@@ -108,23 +108,23 @@ TEST_F(Readers, PlainNamesAndTheCorrectiveSeek) {
 TEST_F(Readers, SeveralNamesShareOneWindow) {
   file::Handle h = open_scrambled(bytes("a\0bb\0") + xs(25, 'c') + kEnd + bytes("\x34\x12") + xs(40));
   std::vector<std::string> names(3);
-  EXPECT_TRUE(guide::LIT_SEE(h, names, 3));
+  EXPECT_TRUE(guide::read_link_names(h, names, 3));
   EXPECT_EQ(names, (std::vector<std::string>{"a", "bb", xs(25, 'c')}));
-  EXPECT_EQ(guide::LIT_WORD(h), 0x1234);
+  EXPECT_EQ(guide::read_next_word(h), 0x1234);
 
   // An overrun ends the call: earlier names are kept, later ones untouched.
   file::Handle o = open_scrambled(bytes("a\0") + xs(200, 'z') + kEnd + bytes("c\0"));
   std::vector<std::string> kept(3, "old");
-  EXPECT_FALSE(guide::LIT_SEE(o, kept, 3));
+  EXPECT_FALSE(guide::read_link_names(o, kept, 3));
   EXPECT_EQ(kept, (std::vector<std::string>{"a", "old", "old"}));
   EXPECT_EQ(file::tell(o), 2 + 180);
 
   // A list shorter than the count: the names beyond it are read, not stored.
   file::Handle s = open_scrambled(bytes("a\0b\0\x34\x12"));
   std::vector<std::string> one(1);
-  EXPECT_TRUE(guide::LIT_SEE(s, one, 2));
+  EXPECT_TRUE(guide::read_link_names(s, one, 2));
   EXPECT_EQ(one, std::vector<std::string>{"a"});
-  EXPECT_EQ(guide::LIT_WORD(s), 0x1234);
+  EXPECT_EQ(guide::read_next_word(s), 0x1234);
 }
 
 struct LineCase {
@@ -164,9 +164,9 @@ TEST_F(Readers, TextCodesDecodeAsTheFormatSays) {
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(c.plain + bytes("\x34\x12"));
     std::vector<std::string> lines(c.lines.size(), "old");
-    EXPECT_TRUE(LIT_STRING(h, static_cast<int>(c.lines.size()), lines, c.replace)) << c.what;
+    EXPECT_TRUE(read_text_lines(h, static_cast<int>(c.lines.size()), lines, c.replace)) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_EQ(guide::LIT_WORD(h), 0x1234) << c.what;
+    EXPECT_EQ(guide::read_next_word(h), 0x1234) << c.what;
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(Readers, LinesAreCutAt78Columns) {
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(c.plain + bytes("\x34\x12"));
     std::vector<std::string> lines(c.lines.size());
-    EXPECT_TRUE(LIT_STRING(h, static_cast<int>(c.lines.size()), lines, 0)) << c.what;
+    EXPECT_TRUE(read_text_lines(h, static_cast<int>(c.lines.size()), lines, 0)) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_EQ(guide::LIT_WORD(h), 0x1234) << c.what;
+    EXPECT_EQ(guide::read_next_word(h), 0x1234) << c.what;
   }
 }
 
@@ -207,9 +207,9 @@ TEST_F(Readers, ACodeCutByTheTerminatorEndsTheLine) {
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(c.plain + bytes("\x34\x12"));
     std::vector<std::string> lines(2);
-    EXPECT_TRUE(LIT_STRING(h, 2, lines, 0)) << c.what;
+    EXPECT_TRUE(read_text_lines(h, 2, lines, 0)) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_EQ(guide::LIT_WORD(h), 0x1234) << c.what;
+    EXPECT_EQ(guide::read_next_word(h), 0x1234) << c.what;
   }
 }
 
@@ -229,7 +229,7 @@ TEST_F(Readers, ALineWithout180BytesOfTerminatorFails) {
   for (const auto& c : cases) {
     file::Handle h = open_scrambled(bytes("premier\0") + c.plain + bytes("dernier\0"));
     std::vector<std::string> lines(3, "old");
-    EXPECT_FALSE(LIT_STRING(h, 3, lines, 0)) << c.what;
+    EXPECT_FALSE(read_text_lines(h, 3, lines, 0)) << c.what;
     EXPECT_EQ(lines, (std::vector<std::string>{"premier", "old", "old"})) << c.what;
     EXPECT_EQ(file::tell(h), 8 + 180) << c.what;
   }
@@ -244,7 +244,7 @@ TEST_F(Readers, LinesLeaveThePositionAfterTheLastTerminator) {
       file::Handle h = open_scrambled(p + xs(100, '?'));
       int count = p == one ? 1 : 2;
       std::vector<std::string> lines(static_cast<std::size_t>(count));
-      ASSERT_TRUE(LIT_STRING(h, count, lines, 0)) << last;
+      ASSERT_TRUE(read_text_lines(h, count, lines, 0)) << last;
       EXPECT_EQ(file::tell(h), static_cast<long>(p.size())) << last;
       EXPECT_EQ(lines.back(), xs(std::min(last, 78), 'c')) << last;
     }
@@ -271,24 +271,24 @@ TEST_F(Readers, ALineAcrossTheEndOfABlockReadsTheSame) {
     expected.push_back(shown);
     file::Handle h = open_scrambled(plain + line + bytes("\x34\x12"));
     std::vector<std::string> lines(expected.size());
-    ASSERT_TRUE(LIT_STRING(h, static_cast<int>(lines.size()), lines, 0)) << before;
+    ASSERT_TRUE(read_text_lines(h, static_cast<int>(lines.size()), lines, 0)) << before;
     EXPECT_EQ(lines.back(), shown) << before;
     EXPECT_EQ(lines, expected) << before;
-    EXPECT_EQ(guide::LIT_WORD(h), 0x1234) << before;
+    EXPECT_EQ(guide::read_next_word(h), 0x1234) << before;
   }
 }
 
 TEST_F(Readers, NoLinesReadNothingAndSucceed) {
   file::Handle h = open_scrambled(bytes("abc\0"));
   std::vector<std::string> none;
-  EXPECT_TRUE(LIT_STRING(h, 0, none, 0));
+  EXPECT_TRUE(read_text_lines(h, 0, none, 0));
   EXPECT_EQ(file::tell(h), 0);
 }
 
 TEST_F(Readers, LinesCutByTheEndOfTheFileEndThere) {
   file::Handle h = open_scrambled(bytes("ab\0cd"));
   std::vector<std::string> lines(3, "old");
-  EXPECT_TRUE(LIT_STRING(h, 3, lines, 0));
+  EXPECT_TRUE(read_text_lines(h, 3, lines, 0));
   EXPECT_EQ(lines, (std::vector<std::string>{"ab", "cd", ""}));
   EXPECT_EQ(file::tell(h), 5) << "the zeros past the end are not given back";
 }

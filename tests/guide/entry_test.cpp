@@ -73,7 +73,7 @@ TEST_F(Entries, AShortEntryFillsTheListAndTheParentFields) {
   EXPECT_EQ(list->targets, (std::vector<guide::Position>{1234, -1}));
   EXPECT_EQ(guide::see_also_list(), nullptr);
   EXPECT_EQ(guide::paging_state(), nullptr);
-  guide::VisitPosition v = guide::TAKE_LIEN();
+  guide::VisitPosition v = guide::visit_position_or_default();
   EXPECT_EQ(v.position, g.position(sub));
   EXPECT_EQ(v.previous, g.position(sub)) << "the record just read";
   EXPECT_EQ(v.parent, g.position(top));
@@ -82,7 +82,7 @@ TEST_F(Entries, AShortEntryFillsTheListAndTheParentFields) {
   EXPECT_EQ(v.line, 1) << "line 0 of its parent, plus one";
 
   ASSERT_TRUE(read_at(g.position(top), Action::kBack));
-  v = guide::TAKE_LIEN();
+  v = guide::visit_position_or_default();
   EXPECT_EQ(v.parent, -1);
   EXPECT_EQ(v.line, 1) << "no parent line reads as 1";
 }
@@ -96,7 +96,7 @@ TEST_F(Entries, APagedListOf251Items) {
   ASSERT_NE(guide::paging_state(), nullptr);
   EXPECT_EQ(guide::paging_state()->shown, 250);
   EXPECT_EQ(guide::paging_state()->total, 251);
-  EXPECT_EQ(guide::NBRE_ENTRY(), 251);
+  EXPECT_EQ(guide::entry_item_count(), 251);
 
   ASSERT_TRUE(read_at(at, Action::kNextPage));
   expect_items(251, 251, false);
@@ -156,7 +156,7 @@ TEST_F(Entries, ASmallListClearsThePagingState) {
   ASSERT_NE(guide::paging_state(), nullptr);
   ASSERT_TRUE(read_at(l.g.position(small), Action::kItem));
   EXPECT_EQ(guide::paging_state(), nullptr);
-  EXPECT_EQ(guide::NBRE_ENTRY(), 1);
+  EXPECT_EQ(guide::entry_item_count(), 1);
 }
 
 TEST_F(Entries, DamagedRecordsCannotBeRead) {
@@ -186,9 +186,9 @@ TEST_F(Entries, DamagedRecordsCannotBeRead) {
     EXPECT_EQ(read_at(g.position(e), Action::kShow, &type), limit) << c.what;
     EXPECT_EQ(type, c.type >= 0 ? c.type : c.long_entry ? 1 : 0) << c.what;
     if (!limit) {
-      EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp) << c.what;
+      EXPECT_EQ(guide::last_error_text(), "Données incorrectes"_cp) << c.what;
     }
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(Entries, ALongEntryReadsItsLinesAndSeeAlso) {
   ASSERT_NE(links, nullptr);
   EXPECT_EQ(links->labels, (std::vector<std::string>{"Voir B", std::string(78, 'n'), "\x19"}));
   EXPECT_EQ(links->targets, (std::vector<guide::Position>{g.position(b), 77, g.position(b)}));
-  guide::VisitPosition v = guide::TAKE_LIEN();
+  guide::VisitPosition v = guide::visit_position_or_default();
   EXPECT_EQ(v.parent, g.position(list));
   EXPECT_EQ(v.line, 1);
 }
@@ -232,9 +232,9 @@ TEST_F(Entries, TheFirstTextOfAVisitWithoutNeighboursHasNoLinks) {
   open(g);
   guide::begin_visit();
   int type = -1;
-  ASSERT_TRUE(guide::LIT_TXT_EN(type, Action::kShow));
+  ASSERT_TRUE(guide::read_visit_record(type, Action::kShow));
   EXPECT_EQ(guide::see_also_list(), nullptr);
-  EXPECT_EQ(guide::WHAT_PAGE(), 1);
+  EXPECT_EQ(guide::shown_entry_kind(), 1);
 }
 
 TEST_F(Entries, NavigationLinksFollowTheSeeAlsoLinks) {
@@ -290,7 +290,7 @@ TEST_F(Entries, ANextPositionOutsideTheFileGetsNoLink) {
     open(g);
     ASSERT_TRUE(read_at(g.position(a), Action::kShow)) << c.what;
     EXPECT_EQ(guide::see_also_list() != nullptr, c.link) << c.what;
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -329,7 +329,7 @@ TEST_F(Entries, TheSeeAlsoCountIsLookedForAroundTheEndOfTheLines) {
       EXPECT_EQ(links->labels, (std::vector<std::string>{"un", "deux", "trois"})) << c.what;
       EXPECT_EQ(links->targets[0], c.first) << c.what;
     }
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -351,8 +351,8 @@ TEST_F(Entries, AnOverrunningLineOrNameMakesTheTextUnreadable) {
     g.see_also(a, in_name ? std::string(180, 'n') : "n", Target::at(1000));
     open(g);
     EXPECT_FALSE(read_at(g.position(a), Action::kShow)) << in_name;
-    EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp);
-    guide::CLOSE_FILE();
+    EXPECT_EQ(guide::last_error_text(), "Données incorrectes"_cp);
+    guide::close_guide_file();
   }
 }
 
@@ -412,10 +412,10 @@ TEST_F(Entries, APositionWhoseTypeWordTheFileDoesNotHoldIsNoRecord) {
     if (c.ok) {
       EXPECT_EQ(guide::text_lines()->size(), 0u) << c.what << ": its missing bytes read as 0";
     } else {
-      EXPECT_EQ(guide::LIT_ERROR(), "Données incorrectes"_cp) << c.what;
+      EXPECT_EQ(guide::last_error_text(), "Données incorrectes"_cp) << c.what;
     }
     ASSERT_TRUE(read_at(g.position(first), Action::kLink)) << c.what << ": the guide reads on";
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -438,25 +438,25 @@ TEST_F(Entries, WhatPageAndTheMarks) {
   auto text = l.g.long_entry({"t"});
   open(l.g);
   ASSERT_TRUE(read_at(l.g.position(l.list), Action::kShow));
-  EXPECT_EQ(guide::WHAT_PAGE(), 0);
-  EXPECT_EQ(guide::NBRE_ENTRY(), 3);
-  EXPECT_EQ(guide::NBRE_MARK(), 0);
+  EXPECT_EQ(guide::shown_entry_kind(), 0);
+  EXPECT_EQ(guide::entry_item_count(), 3);
+  EXPECT_EQ(guide::marked_item_count(), 0);
   guide::Position target = 0;
-  EXPECT_FALSE(guide::TEST_MARK(2, target));
+  EXPECT_FALSE(guide::is_item_marked(2, target));
   guide::entry_list()->marks[1] = std::string(guide::kMark);
-  EXPECT_EQ(guide::WHAT_PAGE(), 3);
-  EXPECT_EQ(guide::NBRE_MARK(), 1);
-  EXPECT_TRUE(guide::TEST_MARK(2, target));
+  EXPECT_EQ(guide::shown_entry_kind(), 3);
+  EXPECT_EQ(guide::marked_item_count(), 1);
+  EXPECT_TRUE(guide::is_item_marked(2, target));
   EXPECT_EQ(target, item_target(2));
-  EXPECT_TRUE(guide::OK_MARK(2, target));
-  EXPECT_FALSE(guide::OK_MARK(3, target));
+  EXPECT_TRUE(guide::is_paged_item_marked(2, target));
+  EXPECT_FALSE(guide::is_paged_item_marked(3, target));
   EXPECT_EQ(target, guide::kNone);
-  EXPECT_FALSE(guide::TEST_MARK(0, target));
-  EXPECT_FALSE(guide::TEST_MARK(4, target));
+  EXPECT_FALSE(guide::is_item_marked(0, target));
+  EXPECT_FALSE(guide::is_item_marked(4, target));
 
   ASSERT_TRUE(read_at(l.g.position(text), Action::kItem));
-  EXPECT_EQ(guide::WHAT_PAGE(), 1);
-  EXPECT_EQ(guide::NBRE_MARK(), 0);
+  EXPECT_EQ(guide::shown_entry_kind(), 1);
+  EXPECT_EQ(guide::marked_item_count(), 0);
 }
 
 TEST_F(Entries, MarksOfAPagedListExistOnlyForThePageOnScreen) {
@@ -473,7 +473,7 @@ TEST_F(Entries, MarksOfAPagedListExistOnlyForThePageOnScreen) {
   auto check = [](const char* page, const std::vector<Case>& cases) {
     for (const auto& c : cases) {
       guide::Position target = 0;
-      EXPECT_EQ(guide::OK_MARK(c.item, target), c.marked) << page << " item " << c.item;
+      EXPECT_EQ(guide::is_paged_item_marked(c.item, target), c.marked) << page << " item " << c.item;
       EXPECT_EQ(target, c.marked ? item_target(c.item) : guide::kNone) << page << " item " << c.item;
     }
   };
@@ -486,14 +486,14 @@ TEST_F(Entries, MarksOfAPagedListExistOnlyForThePageOnScreen) {
   ASSERT_TRUE(read_at(at, Action::kNextPage));
   mark_all();
   check("last", {{300, false}, {500, false}, {501, true}, {510, true}, {600, true}});
-  EXPECT_EQ(guide::NBRE_MARK(), 100);
-  EXPECT_EQ(guide::NBRE_ENTRY(), 600);
+  EXPECT_EQ(guide::marked_item_count(), 100);
+  EXPECT_EQ(guide::entry_item_count(), 600);
 }
 
 TEST_F(Entries, PrecNxtCreatesTheListOnce) {
   std::optional<guide::SeeAlsoList> list;
-  guide::PREC_NXT(list, 5, "a");
-  guide::PREC_NXT(list, 7, "b");
+  guide::append_link(list, 5, "a");
+  guide::append_link(list, 7, "b");
   ASSERT_TRUE(list.has_value());
   EXPECT_EQ(list->targets, (std::vector<guide::Position>{5, 7}));
   EXPECT_EQ(list->labels, (std::vector<std::string>{"a", "b"}));

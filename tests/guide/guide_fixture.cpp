@@ -47,7 +47,7 @@ file::Handle GuideTest::open_scrambled(std::string_view plain) {
 
 void GuideTest::open(GuideBuilder& builder) {
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(write(builder), error)) << error;
+  ASSERT_TRUE(guide::open_guide(write(builder), error)) << error;
 }
 
 bool GuideTest::read_at(guide::Position position, guide::Action mode, int* type) {
@@ -55,7 +55,7 @@ bool GuideTest::read_at(guide::Position position, guide::Action mode, int* type)
   if (!visit) visit = &guide::begin_visit();
   visit->position = position;
   int t = -1;
-  bool ok = guide::LIT_TXT_EN(t, mode);
+  bool ok = guide::read_visit_record(t, mode);
   if (type) *type = t;
   return ok;
 }

@@ -56,7 +56,7 @@ TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   g.credits(credits);
   g.short_entry();
   open(g);
-  EXPECT_EQ(guide::INFO_ENTET(), (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
+  EXPECT_EQ(guide::header_info_lines(), (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
 }
 
 TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {
@@ -67,14 +67,14 @@ TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {
   std::string p = write(g);
   std::string before = file_bytes(p);
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
+  ASSERT_TRUE(guide::open_guide(p, error)) << error;
   ASSERT_EQ(guide::guide_header()->defect, "BUG");
-  file::Handle h = guide::TAKE_HANDL();
+  file::Handle h = guide::guide_handle();
   ASSERT_EQ(file::seek(h, 500, file::Whence::kStart), 500);
 
-  EXPECT_TRUE(guide::ECRIT_TITR("Aide"));
+  EXPECT_TRUE(guide::try_write_title("Aide"));
   EXPECT_EQ(file::tell(h), 500) << "the file position comes back";
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
 
   std::string after = file_bytes(p);
   ASSERT_EQ(after.size(), before.size());
@@ -90,9 +90,9 @@ TEST_F(HeaderInfo, ALongTitleKeepsItsFortyBytes) {
   g.short_entry();
   std::string p = write(g);
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
-  EXPECT_TRUE(guide::ECRIT_TITR(std::string(39, 'N')));
-  guide::CLOSE_FILE();
+  ASSERT_TRUE(guide::open_guide(p, error)) << error;
+  EXPECT_TRUE(guide::try_write_title(std::string(39, 'N')));
+  guide::close_guide_file();
   std::string after = file_bytes(p);
   EXPECT_EQ(after.substr(8, 39), std::string(39, 'N'));
   EXPECT_EQ(after[47], '\0');
@@ -107,20 +107,20 @@ TEST_F(HeaderInfo, AFailedWriteIsReported) {
   std::string before = file_bytes(p);
   // The guide opened, then its handle swapped for one that cannot write.
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
+  ASSERT_TRUE(guide::open_guide(p, error)) << error;
   auto& reg = guide::detail::registry();
   file::close(reg.handle);
   reg.handle = file::open(p, file::Mode::kRead);
   ASSERT_NE(reg.handle, file::kNoHandle);
   ASSERT_EQ(file::seek(reg.handle, 400, file::Whence::kStart), 400);
-  EXPECT_FALSE(guide::ECRIT_TITR("Aide"));
+  EXPECT_FALSE(guide::try_write_title("Aide"));
   EXPECT_EQ(file::last_error(), 5) << "the seek back keeps the code that stopped the write";
   EXPECT_EQ(file::tell(reg.handle), 400);
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   EXPECT_EQ(file_bytes(p), before);
 }
 
-TEST_F(HeaderInfo, NoGuideOpenWritesNothing) { EXPECT_FALSE(guide::ECRIT_TITR("Aide")); }
+TEST_F(HeaderInfo, NoGuideOpenWritesNothing) { EXPECT_FALSE(guide::try_write_title("Aide")); }
 
 }  // namespace
 }  // namespace quillor::test

@@ -71,15 +71,15 @@ TEST_F(ReadFaults, ProbingAndOpening) {
   put(g);
   fail_each_operation([](std::string& error) {
     std::string title;
-    bool ok = guide::IS_NG(kGuide, error, title) && title == "Guide en panne";
-    EXPECT_FALSE(guide::IS_OPEN_NG());
+    bool ok = guide::is_guide_file(kGuide, error, title) && title == "Guide en panne";
+    EXPECT_FALSE(guide::is_guide_open());
     return ok;
   }, true);
   fail_each_operation([](std::string& error) {
-    bool ok = guide::LIT_INIT_N(kGuide, error);
-    EXPECT_EQ(guide::IS_OPEN_NG(), ok) << "a refused guide is left closed";
-    ok = ok && guide::TAKE_MENU().size() == 30 && guide::guide_header()->title == "Guide en panne";
-    guide::CLOSE_FILE();
+    bool ok = guide::open_guide(kGuide, error);
+    EXPECT_EQ(guide::is_guide_open(), ok) << "a refused guide is left closed";
+    ok = ok && guide::guide_menus().size() == 30 && guide::guide_header()->title == "Guide en panne";
+    guide::close_guide_file();
     return ok;
   }, true);
 }
@@ -96,15 +96,15 @@ TEST_F(ReadFaults, RecordsOfEveryKind) {
   g.prompt(g.menu("Menu"), "Liste", list);
   put(g);
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(kGuide, error)) << error;
+  ASSERT_TRUE(guide::open_guide(kGuide, error)) << error;
 
   auto read = [&](guide::Position at, guide::Action mode) {
     return [at, mode](std::string& message) {
       guide::VisitPosition& visit = guide::begin_visit();
       visit.position = at;
       int type = -1;
-      bool ok = guide::LIT_TXT_EN(type, mode);
-      if (!ok) message = guide::LIT_ERROR();
+      bool ok = guide::read_visit_record(type, mode);
+      if (!ok) message = guide::last_error_text();
       return ok;
     };
   };

@@ -31,14 +31,14 @@ TEST_F(RealGuides, EveryReachableRecordReads) {
   for (const auto& p : paths) {
     SCOPED_TRACE(p);
     std::string error, title;
-    ASSERT_TRUE(guide::IS_NG(p, error, title)) << error;
-    ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
+    ASSERT_TRUE(guide::is_guide_file(p, error, title)) << error;
+    ASSERT_TRUE(guide::open_guide(p, error)) << error;
     EXPECT_EQ(guide::guide_header()->title, title);
     WalkReport r = walk_open_guide();
     EXPECT_GT(r.records, 0);
     EXPECT_EQ(r.failures, 0) << r.first_failure;
     EXPECT_EQ(r.wide_lines, 0) << r.first_wide;
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 

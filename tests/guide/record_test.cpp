@@ -29,7 +29,7 @@ class Records : public GuideTest {
         seen.type = -1;
         return seen;
       }
-      const guide::VisitPosition position = guide::TAKE_LIEN();
+      const guide::VisitPosition position = guide::visit_position_or_default();
       seen.head.parent_menu = position.parent_menu;
       seen.head.parent_prompt = position.parent_prompt;
       if (const Lines* lines = guide::text_lines()) {
@@ -89,7 +89,7 @@ TEST_F(Records, WholeRecordsAgreeWithTheBrowsers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     guide::Record whole;
-    ASSERT_TRUE(guide::read_record(g.position(c.entry), 0, whole)) << guide::LIT_ERROR();
+    ASSERT_TRUE(guide::read_record(g.position(c.entry), 0, whole)) << guide::last_error_text();
     guide::Record seen = visit(g.position(c.entry), c.links);
     EXPECT_EQ(whole.type, seen.type);
     EXPECT_EQ(whole.texts, seen.texts);

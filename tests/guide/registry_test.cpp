@@ -16,7 +16,7 @@ namespace quillor::test {
 namespace {
 
 using namespace quillor::literals;
-using guide::LIT_ERROR;
+using guide::last_error_text;
 
 // A guide of exactly `size` bytes with the given signature.
 std::vector<std::uint8_t> sized_guide(std::string_view signature, std::size_t size) {
@@ -49,18 +49,18 @@ TEST_F(Probe, ChecksSizeAndSignature) {
   for (const auto& c : cases) {
     std::string p = write_bytes(sized_guide(c.signature, c.size), "probe.ng");
     std::string error, title;
-    EXPECT_EQ(guide::IS_NG(p, error, title), c.ok) << c.what;
+    EXPECT_EQ(guide::is_guide_file(p, error, title), c.ok) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_EQ(title, c.ok ? "Aide" : "") << c.what;
-    EXPECT_FALSE(guide::IS_OPEN_NG()) << c.what;
+    EXPECT_FALSE(guide::is_guide_open()) << c.what;
   }
 }
 
 TEST_F(Probe, AFileThatCannotBeOpenedGivesTheFileError) {
   std::string error, title;
-  EXPECT_FALSE(guide::IS_NG(path("absent.ng"), error, title));
+  EXPECT_FALSE(guide::is_guide_file(path("absent.ng"), error, title));
   EXPECT_EQ(error, "Fichier non trouvé"_cp);
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
 }
 
 // A FIFO put where a guide was listed would hold the opening, or its first
@@ -69,12 +69,12 @@ TEST_F(Probe, AFifoIsNoGuideAndHoldsNothing) {
   std::string fifo = path("TUBE.NG");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string error, title;
-  EXPECT_FALSE(guide::IS_NG(fifo, error, title));
+  EXPECT_FALSE(guide::is_guide_file(fifo, error, title));
   EXPECT_EQ(error, "Fichier 'Norton Guide' incorrecte");
   error.clear();
-  EXPECT_FALSE(guide::LIT_INIT_N(fifo, error));
+  EXPECT_FALSE(guide::open_guide(fifo, error));
   EXPECT_EQ(error, "Fichier 'Norton Guide' incorrecte");
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  EXPECT_FALSE(guide::is_guide_open());
 }
 
 TEST_F(Probe, ReadsTheHeaderAloneAndTellsSizeAndDate) {
@@ -85,7 +85,7 @@ TEST_F(Probe, ReadsTheHeaderAloneAndTellsSizeAndDate) {
   std::string error, title;
   file::FileCheck check;
   const long before = file::os_read_bytes();
-  ASSERT_TRUE(guide::IS_NG(p, error, title, check)) << error;
+  ASSERT_TRUE(guide::is_guide_file(p, error, title, check)) << error;
   EXPECT_EQ(file::os_read_bytes() - before, guide::kHeaderSize);
   EXPECT_EQ(title, "Grand");
   EXPECT_EQ(check.size, static_cast<long>(std::filesystem::file_size(p)));
@@ -117,8 +117,8 @@ TEST_F(Header, TitleDropsItsZeroBytesAndBlanks) {
     ASSERT_NE(h, nullptr) << c.what;
     EXPECT_EQ(h->title, c.title) << c.what;
     EXPECT_EQ(h->defect, c.defect) << c.what;
-    EXPECT_EQ(guide::LIT_TITRE(), c.title) << c.what;
-    guide::CLOSE_FILE();
+    EXPECT_EQ(guide::read_title(), c.title) << c.what;
+    guide::close_guide_file();
   }
 }
 
@@ -130,17 +130,17 @@ TEST_F(Header, SizeCreditsAndThePositionAfterwards) {
   auto built = g.build();
   std::string p = write_bytes(built, "credits.ng");
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(p, error)) << error;
+  ASSERT_TRUE(guide::open_guide(p, error)) << error;
   const guide::GuideHeader* h = guide::guide_header();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->size, static_cast<long>(built.size()));
   EXPECT_EQ(h->credits, credits);
 
-  guide::LIT_ENTETE(p);
-  EXPECT_EQ(file::tell(guide::TAKE_HANDL()), 378);
+  guide::read_header(p);
+  EXPECT_EQ(file::tell(guide::guide_handle()), 378);
 
   // Without trailing blanks the 0 bytes stay in place.
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   GuideBuilder z;
   z.credit_lines({"Auteur"});
   z.long_entry({"x"});
@@ -158,7 +158,7 @@ TEST_F(Menus, MenusAndPromptsAreReadInFileOrder) {
   int b = g.menu("Second");
   for (int k = 1; k <= 9; ++k) g.prompt(b, 'B' + std::to_string(k), Target::at(1000 + k));
   open(g);
-  const guide::MenuList& menus = guide::TAKE_MENU();
+  const guide::MenuList& menus = guide::guide_menus();
   ASSERT_EQ(menus.size(), 2u);
   ASSERT_EQ(menus[0].size(), 4u);
   ASSERT_EQ(menus[1].size(), 10u);
@@ -169,9 +169,9 @@ TEST_F(Menus, MenusAndPromptsAreReadInFileOrder) {
   EXPECT_EQ(menus[1][0].position, g.menu_position(2));
   EXPECT_EQ(menus[1][3].text, "B3") << "prompt 3 of menu 2 is its element 4";
   EXPECT_EQ(menus[1][3].position, 1003);
-  EXPECT_EQ(guide::LIT_PTR(2, 4), 1003);
-  EXPECT_EQ(guide::LIT_PTR(2, 11), guide::kNone);
-  EXPECT_EQ(guide::LIT_PTR(3, 1), guide::kNone);
+  EXPECT_EQ(guide::menu_prompt_target(2, 4), 1003);
+  EXPECT_EQ(guide::menu_prompt_target(2, 11), guide::kNone);
+  EXPECT_EQ(guide::menu_prompt_target(3, 1), guide::kNone);
   EXPECT_TRUE(guide::has_menus());
   EXPECT_EQ(guide::visit_start(), g.position(text));
   EXPECT_EQ(guide::first_entry(), g.position(text));
@@ -183,8 +183,8 @@ TEST_F(Menus, LongPromptsAreCutTo78) {
   int m = g.menu(std::string(100, 'M'));
   g.prompt(m, std::string(100, 'p'), text);
   open(g);
-  EXPECT_EQ(guide::TAKE_MENU()[0][0].text, std::string(78, 'M'));
-  EXPECT_EQ(guide::TAKE_MENU()[0][1].text, std::string(78, 'p'));
+  EXPECT_EQ(guide::guide_menus()[0][0].text, std::string(78, 'M'));
+  EXPECT_EQ(guide::guide_menus()[0][1].text, std::string(78, 'p'));
 }
 
 TEST_F(Menus, AGuideWithoutMenusStartsAtItsFirstEntry) {
@@ -192,8 +192,8 @@ TEST_F(Menus, AGuideWithoutMenusStartsAtItsFirstEntry) {
   g.short_entry();
   open(g);
   EXPECT_FALSE(guide::has_menus());
-  EXPECT_TRUE(guide::TAKE_MENU().empty());
-  EXPECT_EQ(file::tell(guide::TAKE_HANDL()), 378);
+  EXPECT_TRUE(guide::guide_menus().empty());
+  EXPECT_EQ(file::tell(guide::guide_handle()), 378);
   EXPECT_EQ(guide::visit_start(), 378);
 }
 
@@ -220,15 +220,15 @@ TEST_F(Menus, OpeningDependsOnWhatFollowsTheMenus) {
     int m = g.menu("Menu");
     for (int k = 0; k < c.prompts; ++k) g.prompt(m, "p", first);
     std::string error;
-    EXPECT_EQ(guide::LIT_INIT_N(write(g), error), c.ok) << c.what;
-    EXPECT_EQ(guide::IS_OPEN_NG(), c.ok) << c.what;
+    EXPECT_EQ(guide::open_guide(write(g), error), c.ok) << c.what;
+    EXPECT_EQ(guide::is_guide_open(), c.ok) << c.what;
     if (c.ok) {
       EXPECT_EQ(guide::visit_start(), g.position(first)) << c.what;
     } else {
       EXPECT_EQ(error, "Données incorrectes"_cp) << c.what;
-      EXPECT_TRUE(guide::TAKE_MENU().empty()) << c.what;
+      EXPECT_TRUE(guide::guide_menus().empty()) << c.what;
     }
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -239,8 +239,8 @@ TEST_F(Menus, AFirstMenuWithoutPromptsStartsTheVisitAfterTheMenus) {
   int m = g.menu("Plein");
   g.prompt(m, "p", Target::at(9999));
   open(g);
-  ASSERT_EQ(guide::TAKE_MENU().size(), 2u);
-  EXPECT_EQ(guide::TAKE_MENU()[0].size(), 1u);
+  ASSERT_EQ(guide::guide_menus().size(), 2u);
+  EXPECT_EQ(guide::guide_menus()[0].size(), 1u);
   EXPECT_EQ(guide::visit_start(), g.position(list));
 }
 
@@ -262,9 +262,9 @@ TEST_F(Menus, DamagedMenuRecordsRefuseTheGuide) {
     g.prompt(m, c.prompt, list);
     if (c.count != 0) g.menu_count(m, c.count);
     std::string error;
-    EXPECT_FALSE(guide::LIT_INIT_N(write(g), error)) << c.what;
+    EXPECT_FALSE(guide::open_guide(write(g), error)) << c.what;
     EXPECT_EQ(error, "Données incorrectes"_cp) << c.what;
-    EXPECT_FALSE(guide::IS_OPEN_NG()) << c.what;
+    EXPECT_FALSE(guide::is_guide_open()) << c.what;
   }
 }
 
@@ -288,16 +288,16 @@ TEST_F(Opening, TheMenuHookGetsTheMenusAndTheHeaderOnce) {
   GuideBuilder bad;
   bad.type(bad.short_entry(), 9);
   std::string error;
-  EXPECT_FALSE(guide::LIT_INIT_N(write(bad, "bad.ng"), error));
+  EXPECT_FALSE(guide::open_guide(write(bad, "bad.ng"), error));
   EXPECT_EQ(calls, 1) << "no menus for a guide that failed to open";
 }
 
 TEST_F(Opening, AMissingFileLeavesNoGuideOpen) {
   std::string error;
-  EXPECT_FALSE(guide::LIT_INIT_N(path("absent.ng"), error));
+  EXPECT_FALSE(guide::open_guide(path("absent.ng"), error));
   EXPECT_EQ(error, "Fichier non trouvé"_cp);
-  EXPECT_FALSE(guide::IS_OPEN_NG());
-  EXPECT_EQ(guide::TAKE_HANDL(), file::kNoHandle);
+  EXPECT_FALSE(guide::is_guide_open());
+  EXPECT_EQ(guide::guide_handle(), file::kNoHandle);
 }
 
 TEST_F(Opening, AReadOnlyGuideIsStillBrowsed) {
@@ -308,7 +308,7 @@ TEST_F(Opening, AReadOnlyGuideIsStillBrowsed) {
   namespace fs = std::filesystem;
   fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::string error;
-  EXPECT_TRUE(guide::LIT_INIT_N(p, error)) << error;
+  EXPECT_TRUE(guide::open_guide(p, error)) << error;
   EXPECT_EQ(guide::guide_header()->title, "Lecture seule");
 }
 
@@ -331,8 +331,8 @@ TEST_F(Opening, AGuideCutInsideItsMenusReadsTheMissingBytesAsZero) {
   auto bytes = g.build();
   bytes.resize(static_cast<std::size_t>(g.menu_position(1)) + 26 + 8 + 24 + 5 + 3);  // cut after "Pre"
   std::string error;
-  ASSERT_TRUE(guide::LIT_INIT_N(write_bytes(bytes, "cut.ng"), error)) << error;
-  const auto& menu = guide::TAKE_MENU().at(0);
+  ASSERT_TRUE(guide::open_guide(write_bytes(bytes, "cut.ng"), error)) << error;
+  const auto& menu = guide::guide_menus().at(0);
   ASSERT_EQ(menu.size(), 3u);
   EXPECT_EQ(menu[0].text, "Menu");
   EXPECT_EQ(menu[1].text, "Pre");
@@ -347,16 +347,16 @@ TEST_F(Opening, CloseFileEmptiesTheRegistry) {
   open(g);
   ASSERT_TRUE(read_at(guide::visit_start(), guide::Action::kShow));
   ASSERT_NE(guide::entry_list(), nullptr);
-  guide::CLOSE_FILE();
-  EXPECT_FALSE(guide::IS_OPEN_NG());
-  EXPECT_EQ(guide::TAKE_HANDL(), file::kNoHandle);
-  EXPECT_TRUE(guide::TAKE_MENU().empty());
+  guide::close_guide_file();
+  EXPECT_FALSE(guide::is_guide_open());
+  EXPECT_EQ(guide::guide_handle(), file::kNoHandle);
+  EXPECT_TRUE(guide::guide_menus().empty());
   EXPECT_EQ(guide::guide_header(), nullptr);
   EXPECT_EQ(guide::entry_list(), nullptr);
   EXPECT_EQ(guide::visit_position(), nullptr);
   EXPECT_EQ(guide::first_entry(), guide::kNone);
-  guide::CLOSE_FILE();  // closing twice is harmless
-  EXPECT_FALSE(guide::IS_OPEN_NG());
+  guide::close_guide_file();  // closing twice is harmless
+  EXPECT_FALSE(guide::is_guide_open());
 }
 
 TEST(ErrorTexts, DosCodesGiveFrenchTexts) {
@@ -376,7 +376,7 @@ TEST(ErrorTexts, DosCodesGiveFrenchTexts) {
   };
   for (const auto& c : cases) {
     file::set_last_error(c.code);
-    EXPECT_EQ(LIT_ERROR(), c.text) << c.code;
+    EXPECT_EQ(last_error_text(), c.text) << c.code;
   }
   file::set_last_error(0);
 }

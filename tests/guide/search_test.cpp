@@ -190,11 +190,11 @@ TEST_F(Search, ReadingAsideLeavesTheOpenGuideAsItWas) {
   const std::string other_path = write(other, "autre.ng");
   open(shown_guide);
   ASSERT_TRUE(read_at(guide::visit_start(), guide::Action::kShow));
-  const file::Handle handle = guide::TAKE_HANDL();
+  const file::Handle handle = guide::guide_handle();
   {
     guide::Guide aside;
     std::string error, title;
-    EXPECT_TRUE(guide::IS_NG(path("guide.ng"), error, title)) << "the probe beside it";
+    EXPECT_TRUE(guide::is_guide_file(path("guide.ng"), error, title)) << "the probe beside it";
     ASSERT_TRUE(aside.open_to_read(other_path, error)) << error;
     EXPECT_EQ(aside.header()->title, "Autre");
     std::vector<guide::Hit> hits;
@@ -208,13 +208,13 @@ TEST_F(Search, ReadingAsideLeavesTheOpenGuideAsItWas) {
     ASSERT_NE(aside.text_lines(), nullptr);
     EXPECT_EQ(guide::entry_list()->texts[0], cp("Article affiché")) << "the record on screen stays";
   }
-  EXPECT_EQ(guide::TAKE_HANDL(), handle);
+  EXPECT_EQ(guide::guide_handle(), handle);
   ASSERT_NE(guide::entry_list(), nullptr);
   EXPECT_EQ(guide::entry_list()->texts[0], cp("Article affiché"));
-  EXPECT_EQ(guide::TAKE_MENU().front().front().text, cp("Affiché"));
+  EXPECT_EQ(guide::guide_menus().front().front().text, cp("Affiché"));
   std::string error, title;
-  EXPECT_TRUE(guide::IS_NG(other_path, error, title));
-  EXPECT_TRUE(guide::IS_OPEN_NG()) << "a probe while a guide is open leaves it open";
+  EXPECT_TRUE(guide::is_guide_file(other_path, error, title));
+  EXPECT_TRUE(guide::is_guide_open()) << "a probe while a guide is open leaves it open";
   EXPECT_NE(guide::entry_list(), nullptr);
 }
 

@@ -104,12 +104,12 @@ class FormHelp : public HelpTest {
 TEST_F(FormHelp, TheKeysOfAFieldEndWithItsElementOrItsLengthAndItsType) {
   std::vector<std::string> keys_seen;
   con::set_hot_key(keys::kF1, [&](const std::string& proc, int line, const std::string& var) {
-    keys_seen.push_back(help::MAKE_REF(proc, line, var));
+    keys_seen.push_back(help::build_context_key(proc, line, var));
   });
   form({keys::kF1, keys::kDown, keys::kF1, keys::kEsc});
   EXPECT_EQ(keys_seen, (std::vector<std::string>{"ECRAN-1\\ACHOIX-1-C", "ECRAN-1\\CNOM-30-C"}));
-  EXPECT_EQ(help::MAKE_REF(" ECRAN ", 12, ""), "ECRAN-12") << "outside a form";
-  EXPECT_EQ(help::MAKE_REF("ECRAN", 12, "cNom"), "ECRAN-12") << "no field is active";
+  EXPECT_EQ(help::build_context_key(" ECRAN ", 12, ""), "ECRAN-12") << "outside a form";
+  EXPECT_EQ(help::build_context_key("ECRAN", 12, "cNom"), "ECRAN-12") << "no field is active";
 }
 
 TEST_F(FormHelp, F1TwiceOnTheSameFieldFindsThePageCreatedTheFirstTime) {
@@ -211,7 +211,7 @@ class CleanUp : public HelpTest {
   }
   // Opens the table on its last page, as F1 on that page's screen does.
   void open_on_last_page() {
-    ASSERT_TRUE(help::OUVRE_AIDE());
+    ASSERT_TRUE(help::open_help_table());
     table::Table& t = help::help_table();
     t.set_order(0);
     t.go_bottom();
@@ -219,7 +219,7 @@ class CleanUp : public HelpTest {
   // Deletes it and cleans the table up, as "Supprimer" does.
   void delete_and_clean_up() {
     help::help_table().delete_record();
-    help::NETTOIE_AI();
+    help::pack_help_table();
     table::close_all();
   }
   std::vector<std::string> files() {
@@ -288,7 +288,7 @@ TEST_F(CleanUp, StoppedAtAnyStepItLosesNoPage) {
       EXPECT_TRUE(found == kept || found == sorted) << "packed, then sorted: nothing else";
       ++new_table;
     }
-    EXPECT_TRUE(help::OUVRE_AIDE()) << "the next F1 opens the table and its indexes";
+    EXPECT_TRUE(help::open_help_table()) << "the next F1 opens the table and its indexes";
     table::close_all();
     EXPECT_TRUE(errors.empty());
     errors.clear();
@@ -331,7 +331,7 @@ TEST_F(IndexCheck, SwappedIndexesAreRebuiltOnTheirOwnKeys) {
   bool asked = true;
   EXPECT_EQ(title_at_f1("A", asked), "ZZ ECRAN A");
   EXPECT_FALSE(asked) << "the page of the context was found";
-  ASSERT_TRUE(help::OUVRE_AIDE());
+  ASSERT_TRUE(help::open_help_table());
   EXPECT_EQ(help::help_table().index_expression(1), "FIELD->INDEX");
   EXPECT_EQ(help::help_table().index_expression(2), "FIELD->REF");
   table::close_all();

@@ -42,7 +42,7 @@ class HelpTest : public ConsoleTest {
   void set_perso(std::string_view ref, std::string_view perso);
 
   // F1 pressed on the screen `proc`, `line` (no field).
-  void f1(const std::string& proc = "ECRAN", int line = 1) { help::HELP(proc, line, ""); }
+  void f1(const std::string& proc = "ECRAN", int line = 1) { help::run_help(proc, line, ""); }
   // The records of the table, in record order (the table closed).
   std::vector<HelpRow> rows() const;
   std::vector<std::string> titles() const;  // INDEX of each record, UTF-8

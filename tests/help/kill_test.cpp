@@ -101,7 +101,7 @@ TEST_F(HelpKilled, TheNextF1NeverAsksToCreateATableThatWaitsToBePutInPlace) {
   kill_everywhere([this] { merge(); },
                   [this](long) {
                     screen.keys({'o'});  // "Oui", should the creation be asked
-                    EXPECT_TRUE(help::VERIF_AIDE());
+                    EXPECT_TRUE(help::ensure_help_files());
                     EXPECT_EQ(screen.pending(), 1u) << "the creation question was asked";
                     table::close_all();
                     new_run();
@@ -138,7 +138,7 @@ TEST_F(HelpKilled, AMergeStoppedAnywhereLeavesNoWorkFileAfterTheNextF1) {
 // the page whole or gone, never marked, and nothing else changed.
 TEST_F(HelpKilled, ADeletedPageIsGoneOrWholeAtTheNextF1) {
   auto delete_his_page = [this] {
-    if (!help::OUVRE_AIDE()) {  // stopped before the deletion
+    if (!help::open_help_table()) {  // stopped before the deletion
       table::close_all();
       return;
     }
@@ -147,12 +147,12 @@ TEST_F(HelpKilled, ADeletedPageIsGoneOrWholeAtTheNextF1) {
     for (std::uint32_t n = 1; n <= t.record_count(); ++n)
       if (t.go_to(n) && t.get("PERSO").text() == "Mes adresses.") break;
     screen.keys({'o'});
-    help::SUPPRIME_A();
+    help::delete_help_page();
     table::close_all();
   };
   int gone = 0, kept = 0;
   kill_everywhere(delete_his_page, [&](long) {
-    ASSERT_TRUE(help::VERIF_AIDE() && help::OUVRE_AIDE()) << "as the next F1 opens it";
+    ASSERT_TRUE(help::ensure_help_files() && help::open_help_table()) << "as the next F1 opens it";
     table::close_all();
     const std::vector<HelpRow> all = rows();
     for (const HelpRow& r : all) EXPECT_FALSE(r.deleted) << r.index;

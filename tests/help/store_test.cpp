@@ -166,7 +166,7 @@ TEST_F(HelpUpgrade, MergingTheNewPagesKeepsHisTextsAndPages) {
   EXPECT_EQ(again->updated + again->added, 0) << "a second merge changes nothing";
   // Both indexes were kept up to date: the engine finds the new pages.
   diag::set_program_places({dir(), "", ""});
-  ASSERT_TRUE(help::OUVRE_AIDE());
+  ASSERT_TRUE(help::open_help_table());
   table::Table& t = help::help_table();
   t.set_order(2);
   EXPECT_TRUE(t.seek(platform::Value(std::string("C-1")), false) && t.found());

@@ -111,7 +111,7 @@ TEST_F(HelpWindow, PgDnAndPgUpPageThroughALongText) {
 // keys again after.
 TEST_F(HelpWindow, TheBottomLineShowsTheWindowsOwnKeys) {
   write_pages({page("", kUsage, "Usage."), page("E-1", "UNE PAGE", "Texte.")});
-  ui::LAIDE("Texte F8/F9/[Space] Dé/Sélection(s)"_cp);
+  ui::show_key_legend("Texte F8/F9/[Space] Dé/Sélection(s)"_cp);
   std::vector<std::string> bottom;
   for (int i = 0; i < 3; ++i) at_wait(1, [&] { bottom.push_back(screen.row(24)); });
   screen.keys({'m', keys::kEsc, 'q'});

@@ -28,7 +28,7 @@ TEST_F(Editor, ANewNoteIsTypedOnItsCardAndStored) {
   screen.keys({keys::kEnter, keys::kEnter});
   screen.type("Acheter du pain");
   screen.keys({keys::kCtrlEnd, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"COURSES|20260314|Acheter du pain"});
   ASSERT_EQ(title_cells.size(), 1u);
   EXPECT_EQ(title_cells[0], "W+/G") << "the title is edited in place";
@@ -59,7 +59,7 @@ TEST_F(Editor, EachStepSaysWhatItAsksAndADateThatDoesNotExistSaysWhy) {
     status.push_back(screen.row(24));
     tones.push_back(screen.tones().size());
   });
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"COURSES|20270228|Pain"});
   ASSERT_GE(status.size(), 23u);
   EXPECT_NE(status[8].find("Taper votre titre"), std::string::npos) << status[8];
@@ -85,7 +85,7 @@ TEST_F(Editor, AnIncompleteDateSaysSo) {
                keys::kEsc, keys::kEsc});
   std::vector<std::string> status;
   record_all([&] { status.push_back(screen.row(24)); });
-  notes::POSTIT();
+  notes::run_notes();
   bool said = false;
   for (const auto& line : status) said = said || line.find("Date incomplète :  1/03/26") != std::string::npos;
   EXPECT_TRUE(said);
@@ -120,7 +120,7 @@ TEST_F(Editor, KeysTypedAheadOfANewNoteReachTheStepTheyWereTypedFor) {
     screen.keys({keys::kEnter});
     screen.type("et du lait");
     screen.keys({keys::kCtrlEnd, keys::kEsc});
-    notes::POSTIT();
+    notes::run_notes();
     EXPECT_EQ(stored_notes(), std::vector<std::string>{c.stored});
     EXPECT_EQ(screen.pending(), 0u);
   }
@@ -137,7 +137,7 @@ TEST_F(Editor, EscapeAfterChangesAsksAndNoKeepsTheEditorOpen) {
   screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   screen.type("X");
   screen.keys({keys::kEsc, 'N', keys::kCtrlEnd, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   const int number = first_seen("N° du Post-It ?");
   ASSERT_GE(number, 0);
   const std::string& field = snapshots[static_cast<std::size_t>(number)][20];
@@ -157,7 +157,7 @@ TEST_F(Editor, EscapeAfterChangesAndYesLeavesTheTextAsItWas) {
   screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   screen.type("X");
   screen.keys({keys::kEsc, 'O', keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260301|abc"});
   EXPECT_EQ(screen.pending(), 0u);
 }
@@ -171,7 +171,7 @@ TEST_F(Editor, EscapeInTheTitleStillLeadsToTheDateAndTheText) {
   screen.keys({keys::kEsc});
   screen.type("010126");
   screen.keys({keys::kEsc, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(stored_notes(), std::vector<std::string>{"LISTE|20260101|abc"});
   EXPECT_EQ(screen.pending(), 0u);
 }

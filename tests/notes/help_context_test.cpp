@@ -37,7 +37,7 @@ TEST_F(HelpContexts, EveryScreenAndFieldHasADeclaredKey) {
   screen.keys({'E', keys::kEnter, 'N', keys::kEnter, f1, 'N'});         // the delete prompt
   screen.keys({'E', 'E', keys::kEnter, keys::kEnter, f1, keys::kEsc});  // the export's name
   screen.keys({keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(screen.pending(), 0u);
   const std::vector<std::string> expected = {"POSTIT-1",
                                              "OUVRIR-1\\NNUMERO-2-N",

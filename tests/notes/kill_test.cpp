@@ -118,7 +118,7 @@ TEST_F(NotesKilled, ASortShortOfDiskLeavesNoWorkFileWhateverTheAnswer) {
     if (stop) platform::set_error_handler([](platform::ErrorRecord& e) -> platform::Answer { platform::raise_break(e); });
     platform::recover([] {
       Session session;
-      notes::SORTPOST();
+      notes::sort_notes_by_date();
     });
     platform::set_error_handler([this](platform::ErrorRecord& e) {
       errors.push_back(e);

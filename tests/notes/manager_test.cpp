@@ -29,7 +29,7 @@ class Manager : public NotesTest {
   void open_and_look(std::function<void()> look) {
     screen.at_wait(std::move(look));
     screen.keys({keys::kEsc});
-    notes::POSTIT();
+    notes::run_notes();
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(Manager, ItemsAreAvailableByTheNumberOfNotes) {
     write_numbered(c.notes);
     Session session;
     std::vector<bool> available;
-    notes::LCHOIX(available);
+    notes::fill_menu_availability(available);
     ASSERT_EQ(available.size(), 11u);
     for (int i = 1; i <= 11; ++i) {
       const bool expected = std::find(c.available.begin(), c.available.end(), i) != c.available.end();
@@ -136,7 +136,7 @@ TEST_F(Manager, TypingEGoesToEraseThenExportAndTheLegendFollows) {
   std::vector<Step> steps;
   record(4, [&] { steps.push_back({screen.attr_run(8, 6, 13), screen.attr_run(10, 6, 13), screen.row(24)}); });
   screen.keys({'E', 'e', 'E', keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   ASSERT_EQ(steps.size(), expected.size());
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("after " + std::to_string(i) + " E");
@@ -150,7 +150,7 @@ TEST_F(Manager, TheTableIsClosedAndTheAreaSelectedAgainOnEveryWayOut) {
   write_numbered(2);
   table::select_area(5);
   screen.keys({keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(table::current_area(), 5);
   EXPECT_TRUE(table::areas_in_use().empty());
   // A break from inside (the error dialog's "Quitter") ends the manager
@@ -158,7 +158,7 @@ TEST_F(Manager, TheTableIsClosedAndTheAreaSelectedAgainOnEveryWayOut) {
   table::select_area(3);
   con::set_hot_key(keys::f(2), [](const std::string&, int, const std::string&) { platform::raise_break(); });
   screen.keys({keys::f(2)});
-  const platform::Recovered r = platform::recover([] { notes::POSTIT(); });
+  const platform::Recovered r = platform::recover([] { notes::run_notes(); });
   EXPECT_TRUE(r.broke);
   EXPECT_EQ(table::current_area(), 3);
   EXPECT_TRUE(table::areas_in_use().empty());
@@ -179,7 +179,7 @@ TEST_F(Manager, AHalfPairOfFilesIsKeptAndSaidSo) {
     snapshots.clear();
     record(1);
     screen.keys({keys::kEnter});
-    notes::POSTIT();
+    notes::run_notes();
     ASSERT_EQ(snapshots.size(), 1u);
     EXPECT_TRUE(seen("Le fichier '" + c.missing + "' des Post-It est absent :"));
     EXPECT_TRUE(seen("le fichier '" + c.present + "' est conservé tel quel."));
@@ -196,7 +196,7 @@ TEST_F(Manager, ATableOfAnotherKindIsKeptAndSaidSo) {
   const std::string kept = read_bytes(file("POSTIT.DBF"));
   record(1);
   screen.keys({keys::kEnter});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(seen("Le fichier 'POSTIT.DBF' n'est pas un fichier de"));
   EXPECT_TRUE(seen("Post-It : il est conservé tel quel."));
   EXPECT_EQ(read_bytes(file("POSTIT.DBF")), kept);
@@ -213,7 +213,7 @@ TEST_F(Manager, MoreThanNinetyNineNotesAreAllKeptAndTheManagerSaysSo) {
   });
   // The notice, then the menu; Escape leaves.
   screen.keys({keys::kEnter, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(seen("Le fichier contient 120 Post-It :"));
   EXPECT_TRUE(seen("seuls les 99 premiers sont affichés ;"));
   EXPECT_TRUE(seen("les autres sont conservés tels quels."));

@@ -29,7 +29,7 @@ struct NoteSpec {
 platform::Date day(int d, int m, int y);
 
 // The operations outside the manager's loop: the table open and the
-// manager's state as POSTIT sets them (current and top on the last note).
+// manager's state as run_notes sets them (current and top on the last note).
 class Session {
  public:
   Session();

@@ -37,7 +37,7 @@ TEST_F(Operations, DeletingNoteFiveOfEightRenumbersTheFollowingOnes) {
   record(9, [&] { prompt.push_back(screen.row(19, 42, 22)); });
   erase_by_number(screen, "5");
   screen.keys({keys::kEsc, 'x', 'O', keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   ASSERT_EQ(prompt.size(), 9u);
   for (std::size_t wait : {5u, 6u, 7u}) EXPECT_EQ(prompt[wait], " A effacer ? (O/N)... ") << "wait " << wait;
   EXPECT_TRUE(seen("Appuyer sur O pour effacer le post-It sélectionné"));
@@ -51,7 +51,7 @@ TEST_F(Operations, DeletingTheLastNoteMakesTheNoteBeforeItCurrent) {
   // "o" deletes; then "Ouvrir": the number offered is the current note's.
   screen.keys({'o', 'O', keys::kEnter, keys::kEsc, keys::kEsc});
   record_all([&] { number_field.push_back(screen.row(20, 8, 6)); });
-  notes::POSTIT();
+  notes::run_notes();
   ASSERT_EQ(number_field.size(), 10u);
   EXPECT_EQ(number_field[3], "< 8  >") << "note 8 was current";
   EXPECT_EQ(number_field[8], "< 7  >") << "note 7 is current";
@@ -62,7 +62,7 @@ TEST_F(Operations, TheDeletePromptAnswersNoWithN) {
   write_numbered(3);
   erase_by_number(screen, "2");
   screen.keys({keys::kEsc, 'n', keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(titles(), (std::vector<std::string>{"NOTE 1", "NOTE 2", "NOTE 3"}));
   EXPECT_EQ(screen.pending(), 0u);
 }
@@ -77,7 +77,7 @@ TEST_F(Operations, DeletingByDateTakesTheDatedNotesBeforeIt) {
   screen.type("110326");
   screen.keys({'O', keys::kEsc});
   record_all();
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(seen("2 Post-It"));
   EXPECT_TRUE(seen("ont une date antérieure au 11/03/26"));
   EXPECT_TRUE(seen("Voulez-vous les effacer ?"));
@@ -93,7 +93,7 @@ TEST_F(Operations, DeletingByDateSpeaksOfOneNoteOrOfNone) {
   screen.type("010126");
   screen.keys({keys::kEnter, keys::kEsc});
   record_all();
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(seen("1 Post-It"));
   EXPECT_TRUE(seen("a une date antérieure au 02/03/26"));
   EXPECT_TRUE(seen("Voulez-vous l' effacer ?"));
@@ -115,7 +115,7 @@ TEST_F(Operations, PagingDownFromThreeGoesToNineThenTenThenOnlySounds) {
       {'N', keys::kEnter, keys::kHome, keys::kDown, keys::kDown, keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kEsc});
   // Paging does not change the current note: "Ouvrir" offers note 10.
   screen.keys({'O', keys::kEnter, keys::kEsc, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   ASSERT_GE(tops.size(), 13u);
   EXPECT_EQ(std::vector<int>(tops.begin() + 5, tops.begin() + 9), (std::vector<int>{3, 9, 10, 10}));
   EXPECT_EQ(tones[7], 0u) << "no tone before the third PgDn";
@@ -130,7 +130,7 @@ TEST_F(Operations, PagingSoundsAtNoteOneAndShowsItsKeys) {
   write_numbered(4);
   record(4);
   screen.keys({'N', keys::kEnter, keys::kHome, keys::kUp, keys::kPgUp, keys::kHome, keys::kEsc, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(screen.tones().size(), 3u);
   ASSERT_EQ(snapshots.size(), 4u);
   EXPECT_NE(snapshots[2][18].find("┌ Naviguer ─"), std::string::npos) << snapshots[2][18];
@@ -159,7 +159,7 @@ TEST_F(Operations, TheTextSearchIgnoresCaseAndAccents) {
     screen.keys({keys::kEnter, keys::kEnter});
     if (c.matches > 0) screen.keys({keys::kEsc});
     record_all([&] { tops.push_back(notes::state().manager.top); });
-    notes::RECH();
+    notes::search_notes();
     EXPECT_EQ(screen.pending(), 0u);
     if (c.matches == 0) {
       EXPECT_TRUE(seen("Concordance non trouvée"));
@@ -188,7 +188,7 @@ TEST_F(Operations, ANoteEditedDuringTheSearchWalkKeepsNoScrollBar) {
     if (!edited || notes::state().manager.top != 2 || !column_at_note_two.empty()) return;
     for (int row = 4; row <= 10; ++row) column_at_note_two.push_back(screen.row(row, 25, 1));
   });
-  notes::RECH();
+  notes::search_notes();
   EXPECT_EQ(column_at_note_two, std::vector<std::string>(7, " "));
 }
 
@@ -198,7 +198,7 @@ TEST_F(Operations, TheSearchByDateIsOfferedAboveSixNotesOnly) {
     Session session;
     screen.keys({keys::kEsc});
     record_all();
-    notes::RECH();
+    notes::search_notes();
     ASSERT_EQ(snapshots.size(), 1u);
     EXPECT_TRUE(seen("Saisir le texte :"));
     EXPECT_FALSE(seen("soit du texte, soit une date."));
@@ -212,7 +212,7 @@ TEST_F(Operations, TheSearchByDateIsOfferedAboveSixNotesOnly) {
   screen.type("110326");
   screen.keys({keys::kEnter, keys::kEsc});
   record_all([&] { tops.push_back(notes::state().manager.top); });
-  notes::RECH();
+  notes::search_notes();
   EXPECT_TRUE(seen(" Recherche "));
   EXPECT_TRUE(seen("soit du texte, soit une date."));
   ASSERT_GE(snapshots.size(), 2u);
@@ -228,7 +228,7 @@ TEST_F(Operations, SortingPutsTheEarliestNoteFirst) {
                {"B", day(15, 2, 2026), "b"},
                {"D", day(20, 3, 2026), "d"}});
   screen.keys({'T', keys::kEnter, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B", "C", "D"})) << "equal dates keep their order";
   for (const char* name : {"TEMPIT.DBF", "TEMPIT.DBT", "POSTIT.RPL"}) EXPECT_FALSE(file::exists(file(name))) << name;
 }

@@ -60,7 +60,7 @@ TEST_F(Output, NoteTwelveIsExportedByteForByte) {
   export_as("courses");
   screen.keys({keys::kEnter, keys::kEsc});
   record_all();
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(read_bytes(file("COURSES.TXT")), kNoteTwelve);
   EXPECT_FALSE(file::exists(file("COURSES.TXT.part")));
   EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
@@ -79,7 +79,7 @@ TEST_F(Output, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   screen.keys({'O', keys::kEnter, keys::kEsc});
   std::vector<std::string> contents;
   record_all([&] { contents.push_back(read_bytes(file("COURSES.TXT"))); });
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(seen("Le Fichier 'COURSES.TXT' existe."));
   EXPECT_TRUE(seen("Voulez-vous l'écraser ?"));
   ASSERT_EQ(contents.size(), 29u);
@@ -90,7 +90,7 @@ TEST_F(Output, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
 TEST_F(Output, ABlankNameIsRefused) {
   write_notes(twelve());
   screen.keys({'E', 'E', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEsc, keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_EQ(screen.pending(), 0u) << "Enter on a blank name stays in the field";
   EXPECT_TRUE(file::list(notes::notes_dir(), "*.TXT").empty());
 }
@@ -110,7 +110,7 @@ TEST_F(Output, AFailedWriteIsReportedAndLeavesNoFile) {
     screen.type("COURSES");
     screen.keys({keys::kEnter, 'O', keys::kEnter});
     record_all();
-    notes::EXPORT(12);
+    notes::export_note(12);
     mem.clear_faults();
     EXPECT_FALSE(mem.has_file("/notes/COURSES.TXT.part"));
     if (seen("Le Post-It n°12 a été exporté dans le fichier")) {
@@ -146,7 +146,7 @@ TEST_F(Output, AFailedExportSaysWhy) {
     if (as_nobody) {
       EXPECT_TRUE(user.emplace().ok());
     }
-    notes::EXPORT(12);
+    notes::export_note(12);
   };
 
   fs::create_directory(file("COURSES.TXT"));
@@ -188,7 +188,7 @@ TEST_F(Output, ALinkPlantedAsTheTemporaryExportIsNeverWrittenThrough) {
   screen.type("COURSES");
   screen.keys({keys::kEnter, 'O', keys::kEnter});
   record_all();
-  notes::EXPORT(12);
+  notes::export_note(12);
   EXPECT_TRUE(seen("Le Post-It n°12 a été exporté dans le fichier"));
   EXPECT_EQ(mem.bytes("/notes/COURSES.TXT"), kNoteTwelve);
   EXPECT_EQ(mem.bytes("/notes/victim"), "precious");
@@ -209,7 +209,7 @@ TEST_F(Printing, NoteEightIsPrintedWithItsNoticeOnItsCard) {
   Session session;
   screen.type("8");
   screen.keys({keys::kEnter});
-  notes::OUVRIR(notes::op::kPrint);
+  notes::open_note(notes::op::kPrint);
   // Note 8 is in slot 2 (offset 4): the notice lies on its bottom edge.
   EXPECT_EQ(screen.row(13, 34, 20), " Impression en cours");
   EXPECT_EQ(screen.attr_run(13, 34, 53), "G+/W");
@@ -245,7 +245,7 @@ TEST_F(Printing, APrinterThatIsNotReadyIsSaidSoWithWhereItsOutputGoes) {
     screen.type("8");
     screen.keys({keys::kEnter, keys::kEnter});
     record_all();
-    notes::OUVRIR(notes::op::kPrint);
+    notes::open_note(notes::op::kPrint);
     EXPECT_TRUE(seen("Vérifiez votre imprimante"));
     EXPECT_TRUE(seen("avant de relancer l'impression..."));
     EXPECT_TRUE(seen(" Problème ! "));

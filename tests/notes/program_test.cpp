@@ -42,7 +42,7 @@ TEST_F(PostItProgram, TheNotesOfTodayAreAnnouncedBeforeTheFinder) {
 
 TEST_F(PostItProgram, ItemFourteenRunsTheManagerWithoutTheBarKeys) {
   std::vector<bool> bar_keys;
-  record(40, [&] { bar_keys.push_back(ui::BARISINSTA()); });
+  record(40, [&] { bar_keys.push_back(ui::is_bar_installed()); });
   // The about box, the guide chosen in the finder; F10, Down three times:
   // "Post-It". "Nouveau": a title, the date kept, a text saved with
   // Ctrl+W; Escape leaves the manager, Ctrl-Q the program.

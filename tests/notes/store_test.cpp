@@ -42,7 +42,7 @@ TEST_F(Reminder, ThreeNotesTodayAndOneTomorrowMakeFourLines) {
   table::select_area(4);
   screen.keys({keys::kEnter});
   record_all();
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   const int first = row_of("3 Post-it ont la date d'aujourd'hui");
   const int second = row_of("1 Post-it a la date de demain");
   ASSERT_GE(first, 0);
@@ -57,7 +57,7 @@ TEST_F(Reminder, OneNoteTodayAlone) {
   write_notes({{"A", platform::Date::today(), ""}, {"B", platform::Date::today() - 3, ""}});
   screen.keys({keys::kEnter});
   record_all();
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   EXPECT_GE(row_of("1 Post-it a la date d'aujourd'hui"), 0);
   EXPECT_LT(row_of("date de demain"), 0);
 }
@@ -65,19 +65,19 @@ TEST_F(Reminder, OneNoteTodayAlone) {
 TEST_F(Reminder, NothingIsShownWithoutNotesOfTodayOrTomorrow) {
   write_notes({{"A", platform::Date::today() - 1, ""}});
   screen.keys({keys::kEnter});
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   EXPECT_EQ(screen.pending(), 1u) << "no box waited for a key";
 }
 
 TEST_F(Reminder, MissingFilesAreLeftMissing) {
   screen.keys({keys::kEnter});
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   EXPECT_EQ(screen.pending(), 1u);
   EXPECT_FALSE(file::exists(file("POSTIT.DBF")));
   EXPECT_FALSE(file::exists(file("POSTIT.DBT")));
   write_notes({{"A", platform::Date::today(), ""}});
   ASSERT_TRUE(file::erase(file("POSTIT.DBT")));
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   EXPECT_EQ(screen.pending(), 1u) << "half a pair is nothing to say";
   EXPECT_FALSE(file::exists(file("POSTIT.DBT")));
 }
@@ -96,12 +96,12 @@ TEST_F(Reminder, TheTableAnotherProgramNamedInLowerCaseIsTheNotesTable) {
   ASSERT_EQ(wrote.status, 0) << wrote.output;
   screen.keys({keys::kEnter});
   record_all();
-  notes::POSTITTODA();
+  notes::remind_notes_due();
   EXPECT_GE(row_of("1 Post-it a la date d'aujourd'hui"), 0);
   bool card = false;
   screen.at_wait([&] { card = screen.row(3, 31, 20).find("RAPPEL") != std::string::npos; });
   screen.keys({keys::kEsc});
-  notes::POSTIT();
+  notes::run_notes();
   EXPECT_TRUE(card) << "the manager shows the note";
   {
     Session session;
@@ -152,7 +152,7 @@ TEST_F(SortKilled, TheSortNeverWritesThroughALinkAndKeepsTheUsersLinks) {
   {
     Session session;
     ASSERT_TRUE(session.store.ok());
-    notes::SORTPOST();
+    notes::sort_notes_by_date();
     EXPECT_EQ(platform::trim_both(notes::title_of(1)), "A");
     EXPECT_EQ(platform::trim_both(notes::title_of(2)), "B");
   }
@@ -195,7 +195,7 @@ void SortKilled::sort_stopped_everywhere(bool lower_case) {
     if (lower_case) rename_to_lower_case(mem);
     Session session;
     const long start = mem.operations();
-    notes::SORTPOST();
+    notes::sort_notes_by_date();
     steps = mem.operations() - start;
     ASSERT_EQ(titles_now(), after);
   }
@@ -211,7 +211,7 @@ void SortKilled::sort_stopped_everywhere(bool lower_case) {
     {
       Session session;
       mem.kill_at(n);
-      notes::SORTPOST();
+      notes::sort_notes_by_date();
     }
     table::reset_tables();
     file::reset();

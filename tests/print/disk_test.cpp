@@ -45,7 +45,7 @@ TEST_F(Paced, TheSystemIsLookedAtOnTheClockNotBeforeEveryLine) {
   };
   print::set_hooks(hooks);
   const int waits = screen.waits();
-  for (ticks = 0; ticks < 1000; ++ticks) ASSERT_TRUE(print::TESTS()) << ticks;
+  for (ticks = 0; ticks < 1000; ++ticks) ASSERT_TRUE(print::check_between_steps()) << ticks;
   EXPECT_EQ(memory_looks, 10) << "at 0, 100, ... 900 ticks";
   EXPECT_EQ(screen.waits() - waits, 50) << "the keyboard at 0, 20, ... 980 ticks";
 }
@@ -87,7 +87,7 @@ TEST_F(Paced, EscapeMemoryAndDiskStillStopAtTheNextLook) {
         short_of_memory = c.says == nullptr;
         if (c.says) mem.set_free_space(100);
       }
-      if (!print::TESTS()) stopped = ticks;
+      if (!print::check_between_steps()) stopped = ticks;
     }
     EXPECT_EQ(stopped, c.stops_at);
     EXPECT_TRUE(a().abandoned);
@@ -126,7 +126,7 @@ class InMemory : public PrintTest {
     a().destination = print::Destination::kFile;
     a().name = std::string(name);
     a().name.resize(8, ' ');
-    ASSERT_TRUE(print::OK_SAISIE("        "));
+    ASSERT_TRUE(print::check_form_answers("        "));
   }
 
   file::MemoryBackend mem;
@@ -142,7 +142,7 @@ TEST_F(InMemory, AnExportGoesToTheDiskInBlocks) {
   name_export("BLOCS");
   answer(" Fin ", {keys::kEnter});
   const long before = mem.operations();
-  print::MAKE_PRINT();
+  print::run_print_job();
   const std::string out = mem.bytes("/mem/BLOCS.TXT");
   const std::string expected = printed(banner() + page);
   EXPECT_TRUE(out == expected) << out.size() << " bytes written, " << expected.size() << " expected";
@@ -167,12 +167,12 @@ TEST_F(InMemory, OnTheSystemClockEveryRunLooksAtItsFirstCheck) {
   print::set_hooks(hooks);
   name_export("DEUX");
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(memory_looks, 1) << "once, at the start of the run";
   short_of_memory = true;
   a().abandoned = false;
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(memory_looks, 2);
   EXPECT_TRUE(a().abandoned);
   EXPECT_TRUE(mem.bytes("/mem/DEUX.TXT") == printed(banner() + page) + printed(banner()));
@@ -205,7 +205,7 @@ TEST_F(InMemory, AFailedWriteIsPutToTheUserAndNeverPassesForSuccess) {
     c.fault(mem);
     forget_seen();
     answer(" Fin ", {keys::kEnter});
-    print::MAKE_PRINT();
+    print::run_print_job();
     mem.clear_faults();
     mem.set_free_space(1 << 30);
     ASSERT_EQ(asked.size(), 1u);
@@ -216,7 +216,7 @@ TEST_F(InMemory, AFailedWriteIsPutToTheUserAndNeverPassesForSuccess) {
     EXPECT_TRUE(saw("Exportation non achevée..."));
     EXPECT_FALSE(saw("succés"));
     EXPECT_TRUE(a().abandoned);
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(PrintTest, AnotherFileUnderTheNameIsAskedAboutBeforeItIsEmptied) {
   std::filesystem::rename(path("SUITE.TXT"), path("GARDE.TXT"));
   write_bytes(path("SUITE.TXT"), "autre texte");
   answer("Voulez-vous l'écraser ?", {'n'});
-  EXPECT_FALSE(print::OK_SAISIE(a().name)) << "the form again";
+  EXPECT_FALSE(print::check_form_answers(a().name)) << "the form again";
   EXPECT_TRUE(saw("Le fichier 'SUITE.TXT' existe déjà..."));
   EXPECT_EQ(bytes_of("SUITE.TXT"), "autre texte");
 }

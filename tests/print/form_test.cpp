@@ -70,7 +70,7 @@ TEST_F(Form, TheFirstOpeningShowsTheDefaultAnswers) {
     EXPECT_EQ(screen.row(kPage.row, 19, 34), "+ La page des entrées            :");
     EXPECT_EQ(cursor(), kToFile.row);
   }, {keys::kEsc});
-  print::IMPRIM_NG();
+  print::print_guide();
   EXPECT_TRUE(print::has_answers());
   EXPECT_EQ(screen.row(4, 33, 13), std::string(13, ' ')) << "the form gives the screen back";
 }
@@ -93,12 +93,12 @@ TEST_F(Form, ThePageRowsNameWhatIsOnScreen) {
     SCOPED_TRACE(c.kind);
     show(s.g.position(c.kind == 1 ? s.text : s.list));
     if (c.kind == 3) mark(2);
-    ASSERT_EQ(guide::WHAT_PAGE(), c.kind);
+    ASSERT_EQ(guide::shown_entry_kind(), c.kind);
     step([&] {
       EXPECT_EQ(screen.row(kPage.row, 19, 34), c.page);
       EXPECT_EQ(screen.row(kPageTargets.row, 23, 30), c.sub);
     }, {keys::kEsc});
-    EXPECT_FALSE(print::CHOIX_PRIN());
+    EXPECT_FALSE(print::run_print_form());
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(Form, WithoutAGuideItsRowsAreGreyLabelsAndTheListAloneMayBeChosen) {
   step([&] { EXPECT_EQ(cursor(), kList.row); }, {'n', keys::kEnter});
   answer("Aucune option d'impression n'a été sélectionnée...", {keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
   EXPECT_TRUE(saw(" Problème ! "));
   EXPECT_FALSE(a().guide_list);
 }
@@ -134,7 +134,7 @@ TEST_F(Form, TheNameTakesLettersOnlyMadeUpperCase) {
   }, {keys::kEnter});
   // Exporting skips the port.
   step([&] { EXPECT_EQ(cursor(), kList.row); }, {keys::kEnter});
-  EXPECT_TRUE(print::CHOIX_PRIN());
+  EXPECT_TRUE(print::run_print_form());
   EXPECT_EQ(a().name, "AB      ");
   EXPECT_EQ(print::export_path(), file::current_dir() + "/AB.TXT");
   EXPECT_TRUE(file::exists(path("AB.TXT")));
@@ -143,7 +143,7 @@ TEST_F(Form, TheNameTakesLettersOnlyMadeUpperCase) {
 TEST_F(Form, ABlankNameKeepsTheCursorInItsField) {
   step({}, {'o', keys::kEnter, keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kName.row); }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
 }
 
 TEST_F(Form, ThePortTakesOneToThreeOnly) {
@@ -152,7 +152,7 @@ TEST_F(Form, ThePortTakesOneToThreeOnly) {
     EXPECT_EQ(cursor(), kPort.row) << "4 is refused";
     EXPECT_EQ(at(kPort), "4");
   }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
 }
 
 TEST_F(Form, TheWholeGuideAndTheCurrentPageExcludeEachOther) {
@@ -169,7 +169,7 @@ TEST_F(Form, TheWholeGuideAndTheCurrentPageExcludeEachOther) {
   // "O" to the page: the whole guide is passed over going up.
   step([&] { EXPECT_EQ(cursor(), kPage.row); }, {keys::kUp});
   step([&] { EXPECT_EQ(cursor(), kPort.row); }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
 }
 
 TEST_F(Form, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
@@ -180,24 +180,24 @@ TEST_F(Form, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   };
   launch('n');
   step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
   EXPECT_TRUE(saw("Voulez-vous l'écraser ?"));
   EXPECT_EQ(bytes_of("AB.TXT"), "ancien");
   EXPECT_EQ(a().name, "        ") << "Escape puts the name back";
   EXPECT_EQ(print::export_path(), "");
 
   launch('o');
-  EXPECT_TRUE(print::CHOIX_PRIN());
+  EXPECT_TRUE(print::run_print_form());
   EXPECT_EQ(bytes_of("AB.TXT"), "");
   EXPECT_EQ(print::export_path(), file::current_dir() + "/AB.TXT");
 }
 
 TEST_F(Form, TheSameNameAsksNothingTheSecondTime) {
   step({}, {'o', keys::kEnter, 'a', 'b', keys::kEnter, keys::kEnter, keys::kEnter});
-  ASSERT_TRUE(print::CHOIX_PRIN());
+  ASSERT_TRUE(print::run_print_form());
   // AB.TXT exists now; an unchanged name is no new file, so no question.
   step([&] { EXPECT_EQ(at(kName, 8), "AB      "); }, {keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
-  EXPECT_TRUE(print::CHOIX_PRIN());
+  EXPECT_TRUE(print::run_print_form());
   EXPECT_FALSE(saw("existe déjà"));
 }
 
@@ -212,7 +212,7 @@ TEST_F(Form, TypedAnswersAreKeptAsYesOrNoAndShownAgain) {
   step([&] { EXPECT_EQ(cursor(), kName.row); }, {'a', 'b', keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kRawChars.row); }, {'n', keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kWhole.row); }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
   EXPECT_EQ(a().destination, print::Destination::kFile);
   EXPECT_FALSE(a().raw_chars);
   EXPECT_TRUE(a().whole_guide);
@@ -222,7 +222,7 @@ TEST_F(Form, TypedAnswersAreKeptAsYesOrNoAndShownAgain) {
     EXPECT_EQ(at(kRawChars), "N");
     EXPECT_EQ(at(kWhole), "O");
   }, {keys::kEsc});
-  EXPECT_FALSE(print::CHOIX_PRIN());
+  EXPECT_FALSE(print::run_print_form());
 }
 
 // A name that leads to a guide (the open one, or one of the list, here
@@ -244,7 +244,7 @@ TEST_F(Form, ANameThatLeadsToAGuideIsRefused) {
               keys::kEnter, keys::kEnter});
     answer("il ne peut pas recevoir l'export.", {keys::kEnter});
     step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
-    EXPECT_FALSE(print::CHOIX_PRIN());
+    EXPECT_FALSE(print::run_print_form());
     EXPECT_TRUE(saw(std::string(name) == "ab" ? "Le fichier 'AB.TXT' est un guide :" : "Le fichier 'CD.TXT' est un guide :"));
     EXPECT_FALSE(saw("existe déjà"));
     EXPECT_EQ(print::export_path(), "");

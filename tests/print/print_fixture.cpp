@@ -62,7 +62,7 @@ std::string PrintTest::open(GuideBuilder& builder, std::string_view name) {
   std::string file = dir.file(name);
   builder.write(file);
   std::string error;
-  EXPECT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+  EXPECT_TRUE(guide::open_guide(file, error)) << error;
   auto hooks = print::hooks();
   hooks.guide_name = [file] { return file; };
   print::set_hooks(hooks);
@@ -73,7 +73,7 @@ void PrintTest::open_in(file::MemoryBackend& files, GuideBuilder& builder, const
   auto bytes = builder.build();
   files.add_file(path, std::string(bytes.begin(), bytes.end()));
   std::string error;
-  EXPECT_TRUE(guide::LIT_INIT_N(path, error)) << error;
+  EXPECT_TRUE(guide::open_guide(path, error)) << error;
   auto hooks = print::hooks();
   hooks.guide_name = [path] { return path; };
   print::set_hooks(hooks);
@@ -83,7 +83,7 @@ void PrintTest::show(guide::Position position) {
   guide::VisitPosition& visit = guide::begin_visit();
   visit.position = position;
   int type = -1;
-  ASSERT_TRUE(guide::LIT_TXT_EN(type, guide::Action::kShow)) << "no record at " << position;
+  ASSERT_TRUE(guide::read_visit_record(type, guide::Action::kShow)) << "no record at " << position;
 }
 
 void PrintTest::mark(int item) {
@@ -110,9 +110,9 @@ std::string PrintTest::export_as(std::string_view name) {
   a().destination = print::Destination::kFile;
   a().name = std::string(name);
   a().name.resize(8, ' ');
-  EXPECT_TRUE(print::OK_SAISIE(previous));
+  EXPECT_TRUE(print::check_form_answers(previous));
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   return bytes_of(std::string(name) + ".TXT");
 }
 

@@ -85,7 +85,7 @@ TEST_F(Printing, APrinterRunIsTheExportInModeOneWithAFormFeed) {
   to_printer(2);
   a().raw_chars = true;  // printed text is always in mode 1
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(bytes_of("lpt2.prn"), exported + "\f");
   EXPECT_TRUE(saw("Impression terminée avec succés !"));
   EXPECT_FALSE(saw("MODE.TXT")) << "a printer run names no file";
@@ -97,7 +97,7 @@ TEST_F(Printing, AnAbandonedRunStillEjectsThePage) {
   answer(" Impression", {keys::kEsc});
   answer(" Abandon ? ", {'o'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(bytes_of("lpt1.prn"), printed(banner()) + "\f");
   EXPECT_TRUE(saw("l'Impression ?"));
   EXPECT_TRUE(saw("Impression non achevée..."));
@@ -110,7 +110,7 @@ TEST_F(Printing, APrinterNotReadyIsAskedAboutWithItsState) {
   // and the list to launching.
   step({}, {keys::kEnter, '2', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   answer("Voulez-vous réessayer ?", {'n'});
-  print::IMPRIM_NG();
+  print::print_guide();
   EXPECT_TRUE(saw("L'imprimante en LPT2 est sans papier..."));
   EXPECT_TRUE(saw(" Problème ! "));
   EXPECT_EQ(asked_ports, (std::vector<int>{2}));
@@ -123,7 +123,7 @@ TEST_F(Printing, YesToTheQuestionTestsThePrinterAgain) {
   step({}, {keys::kEnter, '2', keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter});
   answer("Voulez-vous réessayer ?", {'o'});
   answer(" Fin ", {keys::kEnter});
-  print::IMPRIM_NG();
+  print::print_guide();
   EXPECT_EQ(asked_ports, (std::vector<int>{2, 2}));
   std::string out = bytes_of("lpt2.prn");
   EXPECT_EQ(out.substr(out.size() - 1), "\f");
@@ -141,7 +141,7 @@ TEST_F(Printing, AFailingPortAnsweredNoEndsTheRunWithoutFormFeed) {
   });
   answer("Voulez-vous réessayer ?", {'n'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("L'imprimante en LPT1 est sans papier..."));
   EXPECT_TRUE(saw("Impression non achevée..."));
   EXPECT_TRUE(a().abandoned);
@@ -167,7 +167,7 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   print::set_hooks(hooks);
   answer("Voulez-vous réessayer ?", {'o'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("L'imprimante en LPT3 est en erreur :"));
   EXPECT_TRUE(saw("Fichier introuvable"));
   Lines expected = banner() + guide_title("IMPR.NG") +
@@ -181,11 +181,11 @@ TEST_F(Printing, TheSystemProbeAnswersWithoutAHook) {
   {
     Redirect lpt1(1, path("lpt1.prn"));
     a().port = '1';
-    EXPECT_TRUE(print::PRINTER_OK()) << "a file is always ready";
+    EXPECT_TRUE(print::wait_for_printer()) << "a file is always ready";
   }
   Redirect lpt1(1, "/dev/quillor-sans-imprimante");
   answer("Voulez-vous réessayer ?", {'n'});
-  EXPECT_FALSE(print::PRINTER_OK());
+  EXPECT_FALSE(print::wait_for_printer());
   EXPECT_TRUE(saw("L'imprimante en LPT1 est non connectée (port abscent)"));
 }
 
@@ -286,9 +286,9 @@ TEST_F(Printing, APrinterPipeReadByCatGetsThePrintoutWhole) {
   Redirect lpt1(1, path("lpt1.fifo"));
   to_printer(1);
   a().raw_chars = true;
-  ASSERT_TRUE(print::PRINTER_OK());
+  ASSERT_TRUE(print::wait_for_printer());
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("Impression terminée avec succés !"));
   EXPECT_FALSE(saw("non connectée")) << "the reader was still there";
   platform::reset_printer();  // as at the end of the program
@@ -316,7 +316,7 @@ TEST_F(Printing, AFullDeviceIsPutToTheUserUntilHeStops) {
   answer("Voulez-vous réessayer ?", {'o'});
   answer("Voulez-vous réessayer ?", {'n'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(script.times_saw("L'imprimante en LPT1 est en erreur :"), 2) << "asked again after the retry";
   EXPECT_TRUE(saw("Plus de papier dans l'Imprimante"));
   EXPECT_TRUE(saw("Impression non achevée..."));
@@ -348,7 +348,7 @@ TEST_F(LongPrinting, AFileOnAFullDiskIsPutToTheUser) {
   Redirect lpt1(1, path("petit/lpt1.prn"));
   answer("Voulez-vous réessayer ?", {'n'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("L'imprimante en LPT1 est en erreur :"));
   EXPECT_TRUE(saw("Erreur d'écriture"));
   EXPECT_TRUE(saw("Impression non achevée..."));
@@ -366,7 +366,7 @@ TEST_F(LongPrinting, APrinterPipeThatStopsReadingThenClosesIsPutToTheUser) {
   script.answer("ne répond pas", {'o'}, 0, [&pipe] { pipe.close(); });
   answer("Voulez-vous réessayer ?", {'n'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_EQ(script.times_saw("L'imprimante en LPT1 ne répond pas"), 2);
   EXPECT_TRUE(saw("Erreur d'écriture"));
   EXPECT_TRUE(saw("Impression non achevée..."));
@@ -383,7 +383,7 @@ TEST_F(LongPrinting, EscapeIsSeenWhileThePrinterTakesNoData) {
   answer(" Impression", {keys::kEsc}, 1);
   answer(" Abandon ? ", {'o'});
   answer(" Fin ", {keys::kEnter});
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("l'Impression ?"));
   EXPECT_TRUE(saw("Impression non achevée..."));
   EXPECT_FALSE(saw("ne répond pas"));

@@ -26,7 +26,7 @@ class RealGuides : public PrintTest {
   // export name of its own for it (letters only).
   std::string open_real(const std::string& file, const std::string& stem) {
     std::string error;
-    EXPECT_TRUE(guide::LIT_INIT_N(file, error)) << error;
+    EXPECT_TRUE(guide::open_guide(file, error)) << error;
     auto hooks = print::hooks();
     hooks.guide_name = [file] { return file; };
     print::set_hooks(hooks);
@@ -55,18 +55,18 @@ TEST_F(RealGuides, EveryGuideExportsWholeWithoutAReadingError) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const std::string name = open_real(file, "REEL");
-    ASSERT_TRUE(guide::IS_OPEN_NG());
+    ASSERT_TRUE(guide::is_guide_open());
     forget_seen();
     std::string out = export_as(name);
     EXPECT_TRUE(saw("Exportation terminée avec succés !")) << "no reading error";
     std::string title = guide::guide_header()->title;
     EXPECT_NE(out.find(title), std::string::npos) << "the header part";
-    for (const guide::Menu& menu : guide::TAKE_MENU()) {
+    for (const guide::Menu& menu : guide::guide_menus()) {
       for (std::size_t k = 1; k < menu.size(); ++k)
         EXPECT_NE(out.find("Menu \xC4> " + menu.front().text + " \xAF " + menu[k].text), std::string::npos)
             << menu[k].text;
     }
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -80,9 +80,9 @@ TEST_F(RealGuides, TheCommandLineExportIsTheWholeGuideExport) {
     a().whole_guide = a().raw_chars = true;
     a().header = a().menu = a().page = a().guide_list = false;
     const std::string name = open_real(file, "TOUT");
-    ASSERT_TRUE(guide::IS_OPEN_NG());
+    ASSERT_TRUE(guide::is_guide_open());
     const std::string interactive = export_as(name);
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
     EXPECT_NE(interactive.find("<<< Guide Norton: "), std::string::npos) << "a whole export to compare with";
 
     app::Request request;

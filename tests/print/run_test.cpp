@@ -72,8 +72,8 @@ TEST_F(Runs, AListOfMoreThanAThousandLinesIsAReadingError) {
   answer(" Erreur ! ", {keys::kEnter});
   a().destination = print::Destination::kFile;
   a().name = "ERREUR  ";
-  ASSERT_TRUE(print::OK_SAISIE("        "));
-  print::MAKE_PRINT();
+  ASSERT_TRUE(print::check_form_answers("        "));
+  print::run_print_job();
   EXPECT_TRUE(saw("Erreur de lecture du Norton Guide :"));
   EXPECT_TRUE(saw("Données incorrectes"));
   // What was written before the failure stays; no closing box follows.
@@ -103,13 +103,13 @@ TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
     std::string previous = a().name;
     a().name = name;
     a().name.resize(8, ' ');
-    ASSERT_TRUE(print::OK_SAISIE(previous));
-    print::MAKE_PRINT();
+    ASSERT_TRUE(print::check_form_answers(previous));
+    print::run_print_job();
     EXPECT_TRUE(saw("Données incorrectes"));
     Lines expected =
         banner() + guide_title(name + ".NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
     EXPECT_EQ(bytes_of(name + ".TXT"), printed(expected));
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -132,10 +132,10 @@ TEST_F(Runs, AReadFaultShowsItsOwnText) {
   a().whole_guide = true;
   a().destination = print::Destination::kFile;
   a().name = "PANNE   ";
-  ASSERT_TRUE(print::OK_SAISIE("        "));
+  ASSERT_TRUE(print::check_form_answers("        "));
   answer(" Erreur ! ", {keys::kEnter});
   mem.fail_at(1, 30, "/mem/PANNE.NG");
-  print::MAKE_PRINT();
+  print::run_print_job();
   EXPECT_TRUE(saw("Erreur de lecture du Norton Guide :"));
   EXPECT_TRUE(std::any_of(seen().begin(), seen().end(), [](const std::string& row) {
     return row.find("  Erreur de lecture  ") != std::string::npos;
@@ -160,9 +160,9 @@ TEST_F(Runs, ANegativeCountIsAReadingError) {
     print::EntryLines lines;
     std::optional<guide::SeeAlsoList> see_also;
     int type = -1;
-    EXPECT_FALSE(print::LIT_FOR_PR(g.position(entry), parent, lines, see_also, type));
+    EXPECT_FALSE(print::read_entry_for_print(g.position(entry), parent, lines, see_also, type));
     EXPECT_EQ(type, is_long ? guide::record::kLong : guide::record::kShort);
-    guide::CLOSE_FILE();
+    guide::close_guide_file();
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(Runs, ASeeAlsoCountTwoBytesEarlyIsFound) {
   print::EntryLines lines;
   std::optional<guide::SeeAlsoList> see_also;
   int type = -1;
-  ASSERT_TRUE(print::LIT_FOR_PR(g.position(text), parent, lines, see_also, type));
+  ASSERT_TRUE(print::read_entry_for_print(g.position(text), parent, lines, see_also, type));
   ASSERT_TRUE(see_also.has_value());
   EXPECT_EQ(see_also->labels, (Lines{"Vers A", "Vers B"}));
   EXPECT_EQ(see_also->targets, (std::vector<guide::Position>{g.position(a1), g.position(b1)}));
@@ -297,7 +297,7 @@ TEST_F(Runs, EscapeInTheMiddleOfATextAsksWhetherToStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.answer));
     forget_seen();
-    a().abandoned = false;  // as IMPRIM_NG starts every run
+    a().abandoned = false;  // as print_guide starts every run
     one_text(5);
     answer("...de la page du texte", {keys::kEsc}, 2);
     answer(" Abandon ? ", {c.answer});
@@ -346,7 +346,7 @@ TEST_F(Runs, TheProgressWindowShowsItsTitleTaskAndGauge) {
 TEST_F(Runs, TheProgressWindowSitsWhereTheLayoutPutsIt) {
   a().guide_list = true;
   a().destination = print::Destination::kFile;
-  print::GERE_JAUGE(print::gauge::kOpen, "Exportation");
+  print::manage_gauge(print::gauge::kOpen, "Exportation");
   EXPECT_EQ(screen.row(9, 7, 1), "┌");
   EXPECT_EQ(screen.row(14, 69, 1), "┘");
   EXPECT_EQ(screen.row(9, 31, 12), " Exportation");
@@ -354,9 +354,9 @@ TEST_F(Runs, TheProgressWindowSitsWhereTheLayoutPutsIt) {
   EXPECT_EQ(screen.row(9, 43, 4), "... ");
   EXPECT_EQ(screen.attr_run(9, 43, 46), "W+*/W");
   EXPECT_EQ(screen.attr_run(10, 70, 71), "N+/N") << "the shadow";
-  print::GERE_JAUGE(print::gauge::kStep, "...de la liste des guides Norton");
+  print::manage_gauge(print::gauge::kStep, "...de la liste des guides Norton");
   EXPECT_EQ(screen.row(10, 8, 60), std::string(14, ' ') + "...de la liste des guides Norton" + std::string(14, ' '));
-  print::GERE_JAUGE(print::gauge::kClose);
+  print::manage_gauge(print::gauge::kClose);
   EXPECT_EQ(screen.row(9, 7, 1), " ") << "the screen is given back";
 }
 
@@ -399,11 +399,11 @@ TEST_F(Runs, TheStepsExpectedFollowTheAnswers) {
     a().page_targets = c.targets;
     a().menu = c.menu;
     a().header = c.header;
-    EXPECT_EQ(print::MAX_JAUGE(), c.expected);
+    EXPECT_EQ(print::gauge_step_count(), c.expected);
   }
-  guide::CLOSE_FILE();
+  guide::close_guide_file();
   a().guide_list = true;
-  EXPECT_EQ(print::MAX_JAUGE(), 1) << "no guide: the list alone counts";
+  EXPECT_EQ(print::gauge_step_count(), 1) << "no guide: the list alone counts";
 }
 
 TEST_F(Runs, TheTypicalRunWritesTheMarkedEntriesAndTheirTexts) {
@@ -427,7 +427,7 @@ TEST_F(Runs, TheTypicalRunWritesTheMarkedEntriesAndTheirTexts) {
   step({}, {'o', keys::kEnter, 's', 'e', 'l', keys::kEnter, keys::kEnter, 'n', keys::kEnter, 'o', keys::kEnter, 'o',
             keys::kEnter, keys::kEnter, keys::kEnter, 'n', keys::kEnter});
   answer(" Fin ", {keys::kEnter});
-  print::IMPRIM_NG();
+  print::print_guide();
   std::string menu = "Menu \xC4> Commandes \xAF Fichiers";
   Lines expected = banner() + guide_title() + Lines{"", menu, ""};
   Lines names = {"COPY", "DIR", "DEL"};

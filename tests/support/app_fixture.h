@@ -1,5 +1,5 @@
 // Whole-program runs: a fresh temporary directory holding built guides,
-// the headless console with a key script, and MAIN run in that directory.
+// the headless console with a key script, and run_main_loop run in that directory.
 //
 //   class MainTest : public quillor::test::AppTest {};
 //   TEST_F(MainTest, Quits) {
@@ -49,11 +49,11 @@ class AppTest : public ConsoleTest {
     // The program's handler, as the entry point installs it; its report
     // goes to the program's own directory.
     diag::reset_report();
-    diag::ERRORSYS();
+    diag::install_error_handler();
     if (fresh_finder) app::reset_finder();
     diag::set_program_places({home.path() + "/", delivered_help, home.path() + "/"});
     if (!args.empty()) app::start_with(app::parse_command_line(args));
-    return app::MAIN();
+    return app::run_main_loop();
   }
 
   // Keeps the screen of each of the next `waits` key waits (UTF-8 rows);

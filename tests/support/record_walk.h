@@ -53,7 +53,7 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
     }
   };
   push(guide::visit_start());
-  for (const auto& menu : guide::TAKE_MENU())
+  for (const auto& menu : guide::guide_menus())
     for (std::size_t k = 1; k < menu.size(); ++k) push(menu[k].position);
 
   guide::VisitPosition& visit = guide::begin_visit();
@@ -65,9 +65,9 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
       visit.position = at;
       int type = -1;
       ++report.records;
-      if (!guide::LIT_TXT_EN(type, mode)) {
+      if (!guide::read_visit_record(type, mode)) {
         if (report.failures++ == 0)
-          report.first_failure = std::to_string(at) + " (type " + std::to_string(type) + "): " + guide::LIT_ERROR();
+          report.first_failure = std::to_string(at) + " (type " + std::to_string(type) + "): " + guide::last_error_text();
         break;
       }
       if (const auto* lines = guide::text_lines()) {

@@ -7,7 +7,7 @@
 
 using namespace quillor;
 using namespace quillor::literals;
-using ui::DIALOG;
+using ui::show_dialog;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(Dialog, BoxGeometryFollowsTheLineCountAndTheLongestLine) {
       outside_below = screen.attr(c.bottom + 1, c.left + 1);
     });
     screen.keys({keys::kEnter});
-    DIALOG(ui::STYLE_ALERT(), lines_of(c.count, c.longest), "", ui::kDialogOk);
+    show_dialog(ui::alert_style(), lines_of(c.count, c.longest), "", ui::kDialogOk);
     const auto width = static_cast<std::size_t>(c.right - c.left - 1);
     std::string top = "╔", bottom = "╚";
     for (std::size_t i = 0; i < width; ++i) top += "═", bottom += "═";
@@ -68,7 +68,7 @@ TEST_F(Dialog, LinesAreCentredWithTheOddBlankOnTheRightAndTheTitleOnTheFrame) {
     line_colour = screen.attr(9, 39);
   });
   screen.keys({keys::kEnter});
-  DIALOG(ui::STYLE_ALERT(), {"abc"_cp, "Problème"_cp}, " Problème ! "_cp, ui::kDialogOk);
+  show_dialog(ui::alert_style(), {"abc"_cp, "Problème"_cp}, " Problème ! "_cp, ui::kDialogOk);
   EXPECT_EQ(line1, "         abc          ");
   EXPECT_EQ(line2, "       Problème       ");
   EXPECT_EQ(title, "╔═════ Problème ! ═════╗");
@@ -86,7 +86,7 @@ TEST_F(Dialog, OkButtonAndItsShadow) {
     shadow_colour = screen.attr(12, 43);
   });
   screen.keys({keys::kEnter});
-  DIALOG(ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogOk);
+  show_dialog(ui::notice_style(), {"x"}, "", ui::kDialogOk);
   EXPECT_EQ(face, "   Ok  ▄ ");
   EXPECT_EQ(face_colour, "W+/B");
   EXPECT_EQ(below, " ▀▀▀▀▀▀ ");
@@ -118,7 +118,7 @@ TEST_F(Dialog, ChoiceButtonsAndTheSelectionShadow) {
       below_tab = screen.row(13, c.yes, c.no - c.yes + 8);
     });
     screen.keys({keys::kTab, keys::kEnter});
-    DIALOG(ui::STYLE_WARNING(), {std::string(static_cast<std::size_t>(c.longest), 'a')}, "", ui::kDialogYes);
+    show_dialog(ui::warning_style(), {std::string(static_cast<std::size_t>(c.longest), 'a')}, "", ui::kDialogYes);
     const std::string gap(static_cast<std::size_t>(c.no - c.yes - 8), ' ');
     EXPECT_EQ(row_first, "  Oui  ▄" + gap + "  Non   ");
     EXPECT_EQ(below_first, " ▀▀▀▀▀▀▀" + gap + "        ");
@@ -158,7 +158,7 @@ TEST_F(Dialog, AnswerKeys) {
     con::reset();
     const double before = screen.elapsed();
     for (int k : c.keys) screen.key(k);
-    auto answer = DIALOG(ui::STYLE_NOTICE(), {"Question ?"}, " Test ", c.mode);
+    auto answer = show_dialog(ui::notice_style(), {"Question ?"}, " Test ", c.mode);
     EXPECT_EQ(answer, c.answer);
     EXPECT_DOUBLE_EQ(screen.elapsed() - before, c.paused);
     EXPECT_EQ(screen.pending(), 0u);  // nothing closed the box early
@@ -174,7 +174,7 @@ TEST_F(Dialog, LeavesScreenColourAndCursorAsItFoundThem) {
   con::CursorShape during = con::CursorShape::kBlock;
   screen.at_wait([&] { during = con::cursor_shape(); });
   screen.keys({'o'});
-  DIALOG(ui::STYLE_ALERT(), {"", "ligne", ""}, " Titre ", ui::kDialogNo);
+  show_dialog(ui::alert_style(), {"", "ligne", ""}, " Titre ", ui::kDialogNo);
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(screen.attr(10, 30), "GR+/B");
   EXPECT_EQ(colour::get(), "GR+/B,W/R,N/N,N/N,N/W");
@@ -190,14 +190,14 @@ TEST_F(Dialog, F1RunsTheHelpHandlerWithTheDialogContextAndKeepsWaiting) {
     calls.push_back(proc + ":" + std::to_string(line) + ":" + var);
   });
   screen.keys({keys::kF1, keys::kEnter});
-  EXPECT_EQ(DIALOG(ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogYes), true);
+  EXPECT_EQ(show_dialog(ui::notice_style(), {"x"}, "", ui::kDialogYes), true);
   screen.keys({keys::kF1, keys::kEnter});
-  DIALOG(ui::ctx::kAbout, ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogOk);
+  show_dialog(ui::ctx::kAbout, ui::notice_style(), {"x"}, "", ui::kDialogOk);
   EXPECT_EQ(calls, (std::vector<std::string>{"DIALOG:1:", "A_PROPOS:1:"})) << "a box with a help page of its own";
 
   con::remove_hot_key(keys::kF1);
   screen.keys({keys::kF1, keys::kEnter});
-  EXPECT_FALSE(DIALOG(ui::STYLE_NOTICE(), {"x"}, "", ui::kDialogOk).has_value());
+  EXPECT_FALSE(show_dialog(ui::notice_style(), {"x"}, "", ui::kDialogOk).has_value());
 }
 
 TEST_F(Dialog, OverridesOfFrameColoursAndBeep) {
@@ -209,7 +209,7 @@ TEST_F(Dialog, OverridesOfFrameColoursAndBeep) {
     line_colour = screen.attr(10, 39);
   });
   screen.keys({keys::kEnter});
-  DIALOG(ui::STYLE_NOTICE(), {"ligne"}, " Titre ", ui::kDialogOk, ui::kFrameDouble, ", ,R/W", true);
+  show_dialog(ui::notice_style(), {"ligne"}, " Titre ", ui::kDialogOk, ui::kFrameDouble, ", ,R/W", true);
   EXPECT_EQ(corner, "╔");
   EXPECT_EQ(frame_colour, "GR+/W");  // empty and blank pieces keep the style's colours
   EXPECT_EQ(title_colour, "W+/W");
@@ -219,10 +219,10 @@ TEST_F(Dialog, OverridesOfFrameColoursAndBeep) {
   EXPECT_DOUBLE_EQ(screen.tones()[0].ticks, 12);
 
   screen.keys({keys::kEnter});
-  DIALOG(ui::STYLE_ALERT(), {"x"}, "", ui::kDialogOk, "", "", false);
+  show_dialog(ui::alert_style(), {"x"}, "", ui::kDialogOk, "", "", false);
   EXPECT_EQ(screen.tones().size(), 1u);
   screen.keys({keys::kEnter});
-  DIALOG(ui::STYLE_ALERT(), {"x"}, "", ui::kDialogOk);
+  show_dialog(ui::alert_style(), {"x"}, "", ui::kDialogOk);
   EXPECT_EQ(screen.tones().size(), 2u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(Dialog, WithoutStyleTheColoursArgumentGivesTheBox) {
     corner = screen.row(9, 28, 1);
   });
   screen.keys({keys::kEnter});
-  DIALOG(std::nullopt, {"x"}, "", ui::kDialogOk, ui::kFrameSingle, "W+/G");
+  show_dialog(std::nullopt, {"x"}, "", ui::kDialogOk, ui::kFrameSingle, "W+/G");
   EXPECT_EQ(inside_colour, "W+/G");
   EXPECT_EQ(corner, "┌");
 }
@@ -244,7 +244,7 @@ TEST_F(Dialog, SayErrorShowsTheReaderMessage) {
     for (int r = 7; r <= 12; ++r) rows.push_back(screen.row(r, 19, 39));
   });
   screen.keys({keys::kEsc, keys::kEnter});
-  ui::SAY_ERROR("Fichier introuvable"_cp);
+  ui::show_read_error("Fichier introuvable"_cp);
   // Four lines from row 8, the longest 35 characters: columns 19 to 57.
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(screen.tones().size(), 1u);

@@ -28,7 +28,7 @@ TEST_F(Gauge, RecordCorrectsItsBoxAndPlacesTheLabel) {
       {11, 18, 12, 73, 13, 73, 26, 54},  // (55 / 2 = 27.5 rounds to 28) - 2
   };
   for (const auto& c : cases) {
-    auto g = ui::GAUGENEW(c.top, c.left, c.bottom, c.right);
+    auto g = ui::create_gauge(c.top, c.left, c.bottom, c.right);
     EXPECT_EQ(g.bottom, c.want_bottom);
     EXPECT_EQ(g.right, c.want_right);
     EXPECT_EQ(g.label_offset, c.label);
@@ -42,8 +42,8 @@ TEST_F(Gauge, RecordCorrectsItsBoxAndPlacesTheLabel) {
 
 TEST_F(Gauge, EmptyGaugeShowsBracketsAndZeroPercent) {
   colour::set("GR+/B");
-  auto g = ui::GAUGENEW(11, 8, 13, 68, "G+/W", "N/W");
-  ui::GAUGEDISPL(g);
+  auto g = ui::create_gauge(11, 8, 13, 68, "G+/W", "N/W");
+  ui::draw_gauge(g);
   // Brackets at 34 and 41, "0" at 38 and "%" at 39.
   EXPECT_EQ(screen.row(11, 8, 61), "┌─────────────────────────[   0% ]──────────────────────────┐");
   EXPECT_EQ(screen.attr(11, 34), "G+/W");
@@ -54,8 +54,8 @@ TEST_F(Gauge, EmptyGaugeShowsBracketsAndZeroPercent) {
 }
 
 TEST_F(Gauge, BarGrowsNeverShrinksAndStopsAtTheFullWidth) {
-  auto g = ui::GAUGENEW(11, 8, 13, 68, "G+/W", "N/W");
-  ui::GAUGEDISPL(g);
+  auto g = ui::create_gauge(11, 8, 13, 68, "G+/W", "N/W");
+  ui::draw_gauge(g);
   struct Step {
     double fraction;
     const char* percent;
@@ -68,7 +68,7 @@ TEST_F(Gauge, BarGrowsNeverShrinksAndStopsAtTheFullWidth) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.fraction);
-    ui::GAUGEUPDAT(g, s.fraction);
+    ui::update_gauge(g, s.fraction);
     EXPECT_EQ(screen.row(11, 36, 4), s.percent);
     EXPECT_EQ(g.filled, s.cells);
     EXPECT_EQ(screen.row(12, 9, 59), bar_cells(s.cells) + std::string(static_cast<std::size_t>(59 - s.cells), ' '));
@@ -78,19 +78,19 @@ TEST_F(Gauge, BarGrowsNeverShrinksAndStopsAtTheFullWidth) {
 }
 
 TEST_F(Gauge, UpdateDrawsOnlyTheNewCells) {
-  auto g = ui::GAUGENEW(11, 8, 13, 68, "G+/W", "N/W", '#');
-  ui::GAUGEDISPL(g);
-  ui::GAUGEUPDAT(g, 0.1);  // 6 cells
+  auto g = ui::create_gauge(11, 8, 13, 68, "G+/W", "N/W", '#');
+  ui::draw_gauge(g);
+  ui::update_gauge(g, 0.1);  // 6 cells
   con::say(12, 9, "x");    // a drawn cell spoilt on purpose
-  ui::GAUGEUPDAT(g, 0.2);  // 12 cells: only 6 new ones are written
+  ui::update_gauge(g, 0.2);  // 12 cells: only 6 new ones are written
   EXPECT_EQ(screen.row(12, 9, 14), "x###########  ");
 }
 
 TEST_F(ScrollBar, ArrowsAndTrack) {
-  auto bar = ui::SCROLLBARN(2, 10, 10);
+  auto bar = ui::create_scroll_bar(2, 10, 10);
   EXPECT_EQ(bar.bottom_column, 10);
   EXPECT_EQ(bar.position, 1);
-  ui::SCROLLBARD(bar);
+  ui::draw_scroll_bar(bar);
   EXPECT_EQ(screen.row(2, 10, 1), "↑");
   EXPECT_EQ(screen.row(10, 10, 1), "↓");
   for (int r = 3; r <= 9; ++r) EXPECT_EQ(screen.row(r, 10, 1), "░");
@@ -110,9 +110,9 @@ TEST_F(ScrollBar, ThumbRowForAnItemOfATotal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.total));
     con::reset();
-    auto bar = ui::SCROLLBARN(2, 10, 10, "W/B");
-    ui::SCROLLBARD(bar);
-    ui::SCROLLBARU(bar, c.current, c.total, true);
+    auto bar = ui::create_scroll_bar(2, 10, 10, "W/B");
+    ui::draw_scroll_bar(bar);
+    ui::update_scroll_bar(bar, c.current, c.total, true);
     EXPECT_EQ(bar.position, c.row - 2);
     for (int r = 3; r <= 9; ++r) EXPECT_EQ(screen.row(r, 10, 1), r == c.row ? "█" : "░") << r;
     EXPECT_EQ(screen.attr(c.row, 10), "N/W");  // inverse video
@@ -120,15 +120,15 @@ TEST_F(ScrollBar, ThumbRowForAnItemOfATotal) {
 }
 
 TEST_F(ScrollBar, DrawsOnlyWhenTheThumbMovesUnlessForced) {
-  auto bar = ui::SCROLLBARN(2, 10, 10);
-  ui::SCROLLBARD(bar);
-  ui::SCROLLBARU(bar, 1, 100, true);
+  auto bar = ui::create_scroll_bar(2, 10, 10);
+  ui::draw_scroll_bar(bar);
+  ui::update_scroll_bar(bar, 1, 100, true);
   con::say(3, 10, "x");
-  ui::SCROLLBARU(bar, 2, 100);  // still row 3
+  ui::update_scroll_bar(bar, 2, 100);  // still row 3
   EXPECT_EQ(screen.row(3, 10, 1), "x");
-  ui::SCROLLBARU(bar, 2, 100, true);
+  ui::update_scroll_bar(bar, 2, 100, true);
   EXPECT_EQ(screen.row(3, 10, 1), "█");
-  ui::SCROLLBARU(bar, 50, 100);
+  ui::update_scroll_bar(bar, 50, 100);
   EXPECT_EQ(screen.row(3, 10, 1), "░");
   EXPECT_EQ(screen.row(5, 10, 1), "█");
 }

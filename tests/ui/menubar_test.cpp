@@ -21,29 +21,29 @@ class MenuBar : public test::UiTest {
 
   void build() {
     con::settings().wrap = true;
-    bar = ui::BARNEW();
-    file = ui::MENUNEW("~Fichier");
-    ui::PROMPTADD(file, 11, "~Ouvrir...        Alt-O", {}, "Rechercher et ouvrir un~Guide~Norton");
-    ui::PROMPTADDL(file);
-    ui::PROMPTADD(file, 12, "Im~primer...      Alt-P", {}, "Imprimer tout ou partie du~Guide~Norton");
-    ui::PROMPTADDL(file);
-    ui::PROMPTADD(file, 17, "~Quitter         Ctrl-Q", {}, "Quitter l'application");
-    ui::MENUADD(bar, file);
-    info = ui::MENUNEW("~Infos NG");
-    ui::PROMPTADD(info, 51, "~En-tête"_cp);
-    ui::PROMPTADD(info, 52, "~Bug");
-    ui::MENUADD(bar, info);
-    ui::PROMPTQUIC(bar, file, 11, keys::alt('O'));
-    ui::PROMPTQUIC(bar, file, 17, keys::ctrl('Q'));
-    ui::BARDISPLAY(bar);
-    ui::BARINSTALL(bar);
+    bar = ui::create_bar();
+    file = ui::create_menu("~Fichier");
+    ui::add_prompt(file, 11, "~Ouvrir...        Alt-O", {}, "Rechercher et ouvrir un~Guide~Norton");
+    ui::add_separator(file);
+    ui::add_prompt(file, 12, "Im~primer...      Alt-P", {}, "Imprimer tout ou partie du~Guide~Norton");
+    ui::add_separator(file);
+    ui::add_prompt(file, 17, "~Quitter         Ctrl-Q", {}, "Quitter l'application");
+    ui::add_menu(bar, file);
+    info = ui::create_menu("~Infos NG");
+    ui::add_prompt(info, 51, "~En-tête"_cp);
+    ui::add_prompt(info, 52, "~Bug");
+    ui::add_menu(bar, info);
+    ui::add_quick_key(bar, file, 11, keys::alt('O'));
+    ui::add_quick_key(bar, file, 17, keys::ctrl('Q'));
+    ui::display_bar(bar);
+    ui::install_bar(bar);
   }
 
-  // Keys for BARACTIVAT, with a look at the state before the last one.
+  // Keys for run_bar, with a look at the state before the last one.
   int run(int first, std::initializer_list<int> then, std::function<void()> look = {}) {
     if (look) at_wait_number(static_cast<int>(then.size()), std::move(look));
     screen.keys(then);
-    return ui::BARACTIVAT(bar, first);
+    return ui::run_bar(bar, first);
   }
 };
 
@@ -100,13 +100,13 @@ TEST_F(MenuBar, PromptWithoutHelpShowsTheDefaultLegend) {
 }
 
 TEST_F(MenuBar, ATitlePastColumn79StartsTheNextRowAndItsMenuOpensLower) {
-  bar = ui::BARNEW();
+  bar = ui::create_bar();
   for (char c = 'A'; c <= 'H'; ++c) {
-    int m = ui::MENUNEW('~' + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
-    ui::PROMPTADD(m, c, "~Un");
-    ui::MENUADD(bar, m);
+    int m = ui::create_menu('~' + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
+    ui::add_prompt(m, c, "~Un");
+    ui::add_menu(bar, m);
   }
-  ui::BARDISPLAY(bar);
+  ui::display_bar(bar);
   EXPECT_EQ(screen.row(0, 50, 30), " Ffffffff  Gggggggg " + std::string(10, ' '));  // 70 + 10 > 79
   EXPECT_EQ(screen.row(1, 0, 10), " Hhhhhhhh ");
   std::string corner;
@@ -115,16 +115,16 @@ TEST_F(MenuBar, ATitlePastColumn79StartsTheNextRowAndItsMenuOpensLower) {
 }
 
 TEST_F(MenuBar, AMenuPastTheRightEdgeMovesLeftSoItsShadowEndsOnColumn79) {
-  bar = ui::BARNEW();
-  int wide = ui::MENUNEW('~' + std::string(69, 'a'));  // columns 0-70
-  ui::PROMPTADD(wide, 1, "~x");
-  ui::MENUADD(bar, wide);
-  int last = ui::MENUNEW("~Zed");  // from column 71
-  ui::PROMPTADD(last, 2, "~Une commande longue");
-  ui::PROMPTADD(last, 3, "~Deux");
-  ui::PROMPTADD(last, 4, "~Trois");
-  ui::MENUADD(bar, last);
-  ui::BARDISPLAY(bar);
+  bar = ui::create_bar();
+  int wide = ui::create_menu('~' + std::string(69, 'a'));  // columns 0-70
+  ui::add_prompt(wide, 1, "~x");
+  ui::add_menu(bar, wide);
+  int last = ui::create_menu("~Zed");  // from column 71
+  ui::add_prompt(last, 2, "~Une commande longue");
+  ui::add_prompt(last, 3, "~Deux");
+  ui::add_prompt(last, 4, "~Trois");
+  ui::add_menu(bar, last);
+  ui::display_bar(bar);
   std::vector<std::string> rows;
   std::string shadow_right, shadow_below;
   run(keys::alt('Z'), {keys::kEsc}, [&] {
@@ -165,41 +165,41 @@ TEST_F(MenuBar, MovesWrapLandOnGreyedPromptsAndSkipSeparators) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.keys) + (c.wrap ? " wrap" : " no wrap"));
     con::reset();
-    bar = ui::BARNEW();
-    int m = ui::MENUNEW("~Menu");
-    ui::PROMPTADD(m, 1, "~Alpha");
-    ui::PROMPTADDL(m);
-    ui::PROMPTADD(m, 3, "~Bravo");
-    ui::PROMPTADD(m, 4, "~Charlie");
-    ui::PROMPTADDL(m);
-    ui::PROMPTGRAY(m, 4);
-    ui::MENUADD(bar, m);
+    bar = ui::create_bar();
+    int m = ui::create_menu("~Menu");
+    ui::add_prompt(m, 1, "~Alpha");
+    ui::add_separator(m);
+    ui::add_prompt(m, 3, "~Bravo");
+    ui::add_prompt(m, 4, "~Charlie");
+    ui::add_separator(m);
+    ui::grey_prompt(m, 4);
+    ui::add_menu(bar, m);
     con::settings().wrap = c.wrap;
     std::optional<int> current;
     std::string highlighted;
     at_wait_number(static_cast<int>(c.keys.size()) + 1, [&] {
-      current = mb::MENUCHOICE(m);
+      current = mb::current_prompt(m);
       highlighted = screen.attr(1 + c.current, 1);
     });
     for (int k : c.keys) screen.key(k);
     screen.key(keys::kEsc);
-    ui::BARACTIVAT(bar, kF10);
+    ui::run_bar(bar, kF10);
     EXPECT_EQ(current, c.current);
     EXPECT_EQ(highlighted, c.current == 5 ? "N/BG" : "N/W");  // a separator keeps the frame colour
   }
 }
 
 TEST_F(MenuBar, HotLettersChooseTheFirstPromptOrTitleThatHasThem) {
-  bar = ui::BARNEW();
-  int first = ui::MENUNEW("~Fichier");
-  ui::PROMPTADD(first, 11, "~Ouvrir");
-  ui::PROMPTADD(first, 12, "~Options");
-  ui::PROMPTADD(first, 13, "~écran"_cp);
-  ui::MENUADD(bar, first);
-  int second = ui::MENUNEW("~Format");
-  ui::PROMPTADD(second, 21, "~Ouvrir aussi");
-  ui::MENUADD(bar, second);
-  ui::BARDISPLAY(bar);
+  bar = ui::create_bar();
+  int first = ui::create_menu("~Fichier");
+  ui::add_prompt(first, 11, "~Ouvrir");
+  ui::add_prompt(first, 12, "~Options");
+  ui::add_prompt(first, 13, "~écran"_cp);
+  ui::add_menu(bar, first);
+  int second = ui::create_menu("~Format");
+  ui::add_prompt(second, 21, "~Ouvrir aussi");
+  ui::add_menu(bar, second);
+  ui::display_bar(bar);
   struct Case {
     int trigger;
     int letter;
@@ -214,23 +214,23 @@ TEST_F(MenuBar, HotLettersChooseTheFirstPromptOrTitleThatHasThem) {
   };
   for (const auto& c : cases) {
     screen.keys({c.letter});
-    EXPECT_EQ(ui::BARACTIVAT(bar, c.trigger), c.choice) << static_cast<char>(c.letter);
+    EXPECT_EQ(ui::run_bar(bar, c.trigger), c.choice) << static_cast<char>(c.letter);
   }
 }
 
 TEST_F(MenuBar, AGreyedPromptEndsTheInteractionWithChoiceZero) {
   build();
-  ui::PROMPTGRAY(file, 12);
-  EXPECT_FALSE(ui::PROMPTISEN(file, 12));
+  ui::grey_prompt(file, 12);
+  EXPECT_FALSE(ui::is_prompt_enabled(file, 12));
   EXPECT_EQ(run(kF10, {keys::kDown, keys::kEnter}), 0);
   EXPECT_EQ(run(kF10, {'q'}), 17);
   EXPECT_EQ(run(kF10, {'p'}), 0);
-  EXPECT_EQ(ui::BARMENUCHO(bar), 0);
+  EXPECT_EQ(ui::bar_choice(bar), 0);
   // Drawn greyed, without hot letter, while another prompt is current.
   std::string greyed;
   run(kF10, {keys::kEsc}, [&] { greyed = screen.attr_run(4, 1, 25); });
   EXPECT_EQ(greyed, "W/BG");
-  ui::PROMPTENAB(file, 12);
+  ui::enable_prompt(file, 12);
   EXPECT_EQ(run(kF10, {'p'}), 12);
 }
 
@@ -239,8 +239,8 @@ TEST_F(MenuBar, EscapeKeepsThePreviousChoice) {
   EXPECT_EQ(run(kF10, {keys::kEsc}), ui::kNoChoice);
   EXPECT_EQ(run(kF10, {keys::kEnter}), 11);
   EXPECT_EQ(run(kF10, {keys::kEsc}), 11);
-  EXPECT_EQ(ui::BARMENUCHO(bar), 11);
-  EXPECT_EQ(ui::BARMENUCHO(bar, 99), 99);
+  EXPECT_EQ(ui::bar_choice(bar), 11);
+  EXPECT_EQ(ui::bar_choice(bar, 99), 99);
   EXPECT_EQ(screen.pending(), 0u);
 }
 
@@ -254,14 +254,14 @@ TEST_F(MenuBar, F1RunsTheHelpWithTheWaitingOperationAndTheMenuStaysOpen) {
   });
   std::string after_help;
   run(kF10, {keys::kF1, keys::kDown, keys::kEnter}, [&] { after_help = screen.row(1, 0, 1); });
-  EXPECT_EQ(ui::BARMENUCHO(bar), 12);
+  EXPECT_EQ(ui::bar_choice(bar), 12);
   EXPECT_TRUE(open_during_help);
   EXPECT_EQ(after_help, "┌");
   // At bar level, before any title is open.
   screen.keys({keys::kF1, kF10, keys::kEsc});
-  ui::BARACTIVAT(bar);
+  ui::run_bar(bar);
   // A menu given a context of its own.
-  ui::MENUHELP(file, ui::ctx::kFileMenu);
+  ui::set_menu_help(file, ui::ctx::kFileMenu);
   run(kF10, {keys::kF1, keys::kEsc});
   EXPECT_EQ(calls, (std::vector<std::string>{"BARACTIVAT:1:", "BARACTIVAT:1:", "MENUACTIVA:1:"}))
       << "a menu without a context of its own gives the bar's";
@@ -270,44 +270,44 @@ TEST_F(MenuBar, F1RunsTheHelpWithTheWaitingOperationAndTheMenuStaysOpen) {
 TEST_F(MenuBar, QuickKeysRunFromTheRegistryAndLateOnesWaitForTheNextInstall) {
   build();
   screen.keys({keys::alt('O'), 'x'});
-  EXPECT_EQ(ui::PAUSEKEY(0, "TEST"), 'x');
-  EXPECT_EQ(ui::BARMENUCHO(bar), 11);
+  EXPECT_EQ(ui::wait_for_key(0, "TEST"), 'x');
+  EXPECT_EQ(ui::bar_choice(bar), 11);
 
-  ui::PROMPTQUIC(bar, info, 51, keys::ctrl('E'));
+  ui::add_quick_key(bar, info, 51, keys::ctrl('E'));
   EXPECT_FALSE(con::hot_key(keys::ctrl('E')));
   screen.keys({keys::ctrl('E')});
-  EXPECT_EQ(ui::PAUSEKEY(0, "TEST"), keys::ctrl('E'));
-  EXPECT_EQ(ui::BARMENUCHO(bar), 11);
+  EXPECT_EQ(ui::wait_for_key(0, "TEST"), keys::ctrl('E'));
+  EXPECT_EQ(ui::bar_choice(bar), 11);
 
-  ui::BARINSTALL(bar);
+  ui::install_bar(bar);
   screen.keys({keys::ctrl('E'), 'y'});
-  EXPECT_EQ(ui::PAUSEKEY(0, "TEST"), 'y');
-  EXPECT_EQ(ui::BARMENUCHO(bar), 51);
+  EXPECT_EQ(ui::wait_for_key(0, "TEST"), 'y');
+  EXPECT_EQ(ui::bar_choice(bar), 51);
 
   // An Alt letter opens its menu from any wait.
   screen.keys({keys::alt('I'), keys::kDown, keys::kEnter, 'z'});
-  EXPECT_EQ(ui::PAUSEKEY(0, "TEST"), 'z');
-  EXPECT_EQ(ui::BARMENUCHO(bar), 52);
+  EXPECT_EQ(ui::wait_for_key(0, "TEST"), 'z');
+  EXPECT_EQ(ui::bar_choice(bar), 52);
 }
 
 TEST_F(MenuBar, InstallationAndRemovalOfTheBarKeys) {
   build();
-  EXPECT_TRUE(ui::BARISINSTA());
+  EXPECT_TRUE(ui::is_bar_installed());
   for (int k : {kF10, keys::alt('F'), keys::alt('I'), keys::alt('O'), keys::ctrl('Q')})
     EXPECT_TRUE(con::hot_key(k)) << k;
-  ui::BARDEINSTA(bar);
-  EXPECT_FALSE(ui::BARISINSTA());
+  ui::uninstall_bar(bar);
+  EXPECT_FALSE(ui::is_bar_installed());
   for (int k : {kF10, keys::alt('F'), keys::alt('I'), keys::alt('O'), keys::ctrl('Q')})
     EXPECT_FALSE(con::hot_key(k)) << k;
-  ui::BARINSTALL(bar);
+  ui::install_bar(bar);
   // Rebuilding forgets the old bar's keys: a title of the old bar must not
   // go on stealing its Alt letter.
-  int m = ui::MENUNEW("~Guide");
-  ui::MENUADD(bar, m);
-  ui::BARINSTALL(bar);
+  int m = ui::create_menu("~Guide");
+  ui::add_menu(bar, m);
+  ui::install_bar(bar);
   EXPECT_TRUE(con::hot_key(keys::alt('G')));
-  EXPECT_EQ(ui::BARNEW(), 1);
-  EXPECT_FALSE(ui::BARISINSTA());
+  EXPECT_EQ(ui::create_bar(), 1);
+  EXPECT_FALSE(ui::is_bar_installed());
   EXPECT_FALSE(con::hot_key(keys::alt('G')));
   EXPECT_FALSE(con::hot_key(kF10));
 }
@@ -354,7 +354,7 @@ TEST_F(MenuBar, LeftAndRightMoveBetweenMenus) {
     std::optional<int> title;
     std::string corner;
     run(kF10, {c.key, keys::kEsc}, [&] {
-      title = mb::BARCHOICE(bar);
+      title = mb::current_title(bar);
       corner = screen.row(1, c.title == 2 ? 9 : 0, 1);
     });
     EXPECT_EQ(title, c.title);
@@ -367,60 +367,60 @@ TEST_F(MenuBar, LeftAndRightMoveBetweenMenus) {
 
 TEST_F(MenuBar, ANewBarStartsHandlesAgain) {
   build();
-  EXPECT_EQ(ui::BARNEW(), 1);
-  EXPECT_EQ(ui::MENUNEW("~Un"), 1);
-  EXPECT_EQ(ui::MENUNEW("~Deux"), 2);
-  EXPECT_EQ(ui::BARMENUCHO(1), ui::kNoChoice);
+  EXPECT_EQ(ui::create_bar(), 1);
+  EXPECT_EQ(ui::create_menu("~Un"), 1);
+  EXPECT_EQ(ui::create_menu("~Deux"), 2);
+  EXPECT_EQ(ui::bar_choice(1), ui::kNoChoice);
 }
 
 TEST_F(MenuBar, TitlesAndPromptsWithoutMarkerHaveNoHotLetter) {
-  bar = ui::BARNEW();
-  int m = ui::MENUNEW("Vue");
-  ui::PROMPTADD(m, 7, "Simple");
-  ui::MENUADD(bar, m);
-  ui::BARDISPLAY(bar);
-  ui::BARINSTALL(bar);
+  bar = ui::create_bar();
+  int m = ui::create_menu("Vue");
+  ui::add_prompt(m, 7, "Simple");
+  ui::add_menu(bar, m);
+  ui::display_bar(bar);
+  ui::install_bar(bar);
   EXPECT_EQ(screen.attr_run(0, 0, 4), "W+/BG");
   EXPECT_EQ(mb::bar_at(bar).outside.back().key, 0);
   EXPECT_EQ(mb::menu_at(m).keys.back().key, 0);
   EXPECT_FALSE(con::hot_key(0));
-  ui::PROMPTADD(m, 8, "~Autre");
+  ui::add_prompt(m, 8, "~Autre");
   std::string plain;
   run(kF10, {keys::kDown, keys::kEsc}, [&] { plain = screen.attr_run(2, 1, 9); });
   EXPECT_EQ(plain, "W+/BG");
 }
 
 TEST_F(MenuBar, TogglePromptsFlipTheirCheckMark) {
-  bar = ui::BARNEW();
-  int m = ui::MENUNEW("~Options");
+  bar = ui::create_bar();
+  int m = ui::create_menu("~Options");
   std::vector<bool> seen;
-  ui::PROMPTADDT(m, 5, "~Mot entier", [&](bool on) { seen.push_back(on); });
-  ui::PROMPTADD(m, 6, "~Casse");
-  ui::MENUADD(bar, m);
+  ui::add_toggle_prompt(m, 5, "~Mot entier", [&](bool on) { seen.push_back(on); });
+  ui::add_prompt(m, 6, "~Casse");
+  ui::add_menu(bar, m);
   EXPECT_EQ(run(kF10, {keys::kEnter}), ui::kNoChoice);  // an action, not a choice
-  EXPECT_TRUE(ui::PROMPTISCH(m, 5));
+  EXPECT_TRUE(ui::is_prompt_checked(m, 5));
   std::string mark;
   run(kF10, {keys::kDown, keys::kEsc}, [&] { mark = screen.row(2, 1, 3); });
   EXPECT_EQ(mark, "√ M");
   run(kF10, {'m'});
-  EXPECT_FALSE(ui::PROMPTISCH(m, 5));
+  EXPECT_FALSE(ui::is_prompt_checked(m, 5));
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-  ui::PROMPTCHEC(m, 6);
-  EXPECT_TRUE(ui::PROMPTISCH(m, 6));
-  ui::PROMPTUNCH(m, 6);
-  EXPECT_FALSE(ui::PROMPTISCH(m, 6));
-  EXPECT_FALSE(ui::PROMPTISCH(m, 99));
+  ui::check_prompt(m, 6);
+  EXPECT_TRUE(ui::is_prompt_checked(m, 6));
+  ui::uncheck_prompt(m, 6);
+  EXPECT_FALSE(ui::is_prompt_checked(m, 6));
+  EXPECT_FALSE(ui::is_prompt_checked(m, 99));
 }
 
 TEST_F(MenuBar, ASubmenuOpensBesideItsPrompt) {
-  bar = ui::BARNEW();
-  int m = ui::MENUNEW("~Outils");
-  ui::PROMPTADD(m, 1, "~Calendrier longue ligne");
-  int sub = ui::MENUNEW("~Export");
-  ui::PROMPTADD(sub, 31, "~Texte");
-  ui::PROMPTADD(sub, 32, "~Imprimante");
-  ui::PROMPTADDS(m, 30, sub);
-  ui::MENUADD(bar, m);
+  bar = ui::create_bar();
+  int m = ui::create_menu("~Outils");
+  ui::add_prompt(m, 1, "~Calendrier longue ligne");
+  int sub = ui::create_menu("~Export");
+  ui::add_prompt(sub, 31, "~Texte");
+  ui::add_prompt(sub, 32, "~Imprimante");
+  ui::add_submenu_prompt(m, 30, sub);
+  ui::add_menu(bar, m);
   std::string parent_row, child_top;
   int child_left = 0;
   run(kF10, {'e', keys::kDown, keys::kEnter}, [&] {
@@ -428,7 +428,7 @@ TEST_F(MenuBar, ASubmenuOpensBesideItsPrompt) {
     child_left = mb::menu_at(sub).left;
     child_top = screen.row(3, 28, 1);
   });
-  EXPECT_EQ(ui::BARMENUCHO(bar), 32);
+  EXPECT_EQ(ui::bar_choice(bar), 32);
   // Width 26, right column 27; the mark at the right edge.
   EXPECT_EQ(parent_row, "│  Export                 ►│");
   EXPECT_EQ(child_left, 28);
@@ -449,10 +449,10 @@ TEST_F(MenuBar, ColourListsForColourMonochromeAndTheCaller) {
   for (const auto& c : cases) {
     con::reset();
     con::settings().colour_display = c.colour_display;
-    bar = ui::BARNEW(c.list);
-    int m = ui::MENUNEW("~Fichier");
-    ui::MENUADD(bar, m);
-    ui::BARDISPLAY(bar);
+    bar = ui::create_bar(c.list);
+    int m = ui::create_menu("~Fichier");
+    ui::add_menu(bar, m);
+    ui::display_bar(bar);
     EXPECT_EQ(screen.attr(0, 2), c.text);
     EXPECT_EQ(screen.attr(0, 1), c.hot);
     EXPECT_EQ(screen.attr(0, 40), c.text);
@@ -467,27 +467,27 @@ TEST_F(MenuBar, BellAnswersUnknownKeysInsideMenusWhenTheSettingIsOn) {
   run(kF10, {'z', keys::alt('I'), keys::kEsc});  // Alt letters are unknown in a menu
   EXPECT_EQ(screen.tones().size(), 2u);
   // The outside table has no default entry: an unknown trigger ends at once.
-  EXPECT_EQ(ui::BARACTIVAT(bar, 'z'), ui::kNoChoice);
+  EXPECT_EQ(ui::run_bar(bar, 'z'), ui::kNoChoice);
   EXPECT_EQ(screen.tones().size(), 2u);
 }
 
 TEST_F(MenuBar, ActionsRunWithTheMenuOnScreenAndThePostExitHookRunsForPlainPrompts) {
-  bar = ui::BARNEW();
-  int m = ui::MENUNEW("~Outils");
+  bar = ui::create_bar();
+  int m = ui::create_menu("~Outils");
   std::vector<std::string> calls;
-  ui::PROMPTADD(m, 1, "~Action", [&](int menu, int id, const ui::ToggleCallback& extra) {
+  ui::add_prompt(m, 1, "~Action", [&](int menu, int id, const ui::ToggleCallback& extra) {
     calls.push_back("action " + std::to_string(menu) + " " + std::to_string(id) + (extra ? " extra" : ""));
     calls.push_back(screen.row(2, 1, 9));
   });
-  ui::PROMPTADD(m, 2, "~Simple");
-  ui::MENUADD(bar, m);
-  EXPECT_FALSE(ui::POSTEXITBL([&] { calls.push_back("hook"); }));
+  ui::add_prompt(m, 2, "~Simple");
+  ui::add_menu(bar, m);
+  EXPECT_FALSE(ui::set_post_exit_hook([&] { calls.push_back("hook"); }));
   EXPECT_EQ(run(kF10, {'a'}), ui::kNoChoice);
   EXPECT_EQ(run(kF10, {'s'}), 2);
   EXPECT_EQ(calls, (std::vector<std::string>{"action 1 1", "  Action ", "hook"}));
-  EXPECT_TRUE(ui::POSTEXITBL());
-  EXPECT_FALSE(ui::POSTEXITBL());
-  ui::PROMPTACTI(m, 2, [&](int, int id, const ui::ToggleCallback&) { calls.push_back("now " + std::to_string(id)); });
+  EXPECT_TRUE(ui::set_post_exit_hook());
+  EXPECT_FALSE(ui::set_post_exit_hook());
+  ui::set_prompt_action(m, 2, [&](int, int id, const ui::ToggleCallback&) { calls.push_back("now " + std::to_string(id)); });
   run(kF10, {'s'});
   EXPECT_EQ(calls.back(), "now 2");
 }
@@ -504,40 +504,40 @@ TEST_F(MenuBar, KeyDispatchTakesTheFirstEntryThenTheDefault) {
   mb::KeyTable table = {{'A', record("first"), {}},
                         {'A', record("second"), {}},
                         {'B', record("extras"), {7, 8, 9}}};
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'a', ui::ctx::kMenuBar));  // lower case is upper-cased
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'B', ui::ctx::kMenuBar));
-  EXPECT_FALSE(mb::DOKEYEVENT(table, 0x82, ui::ctx::kMenuBar));  // é is not changed, and there is no default
+  EXPECT_TRUE(mb::dispatch_key(table, 'a', ui::ctx::kMenuBar));  // lower case is upper-cased
+  EXPECT_TRUE(mb::dispatch_key(table, 'B', ui::ctx::kMenuBar));
+  EXPECT_FALSE(mb::dispatch_key(table, 0x82, ui::ctx::kMenuBar));  // é is not changed, and there is no default
   table.push_back({std::nullopt, record("default"), {}});
-  EXPECT_TRUE(mb::DOKEYEVENT(table, 'z', ui::ctx::kMenuBar));
+  EXPECT_TRUE(mb::dispatch_key(table, 'z', ui::ctx::kMenuBar));
   EXPECT_EQ(got, (std::vector<std::string>{"first 65", "extras 7 8 9", "default 90"}));
   std::string context;
   con::set_hot_key(keys::kF1,
                    [&](const std::string& proc, int line, const std::string&) { context = ui::context_key(proc, line); });
-  EXPECT_TRUE(mb::DOKEYEVENT({}, keys::kF1, ui::ctx::kFileMenu));
+  EXPECT_TRUE(mb::dispatch_key({}, keys::kF1, ui::ctx::kFileMenu));
   EXPECT_EQ(context, "MENUACTIVA-1");
 }
 
 TEST_F(MenuBar, AltLetterTableMatchesTheKeyboard) {
   for (const auto& [letter, code] : mb::kAltLetterTable) {
     EXPECT_EQ(code, keys::alt(letter)) << letter;
-    EXPECT_EQ(mb::LETTERASAL(letter | 0x20), code) << letter;
+    EXPECT_EQ(mb::alt_key_for_letter(letter | 0x20), code) << letter;
   }
-  EXPECT_EQ(mb::LETTERASAL(0x82), keys::alt('E'));  // é
-  EXPECT_EQ(mb::LETTERASAL('1'), 0);
-  EXPECT_EQ(mb::LETTERASAL(0), 0);
+  EXPECT_EQ(mb::alt_key_for_letter(0x82), keys::alt('E'));  // é
+  EXPECT_EQ(mb::alt_key_for_letter('1'), 0);
+  EXPECT_EQ(mb::alt_key_for_letter(0), 0);
 }
 
 TEST_F(MenuBar, PauseKeyTimesOutWithoutRunningHandlers) {
   build();
-  EXPECT_EQ(ui::PAUSEKEY(1.5), 0);
+  EXPECT_EQ(ui::wait_for_key(1.5), 0);
   EXPECT_DOUBLE_EQ(screen.elapsed(), 1.5);
-  EXPECT_EQ(ui::BARMENUCHO(bar), ui::kNoChoice);
+  EXPECT_EQ(ui::bar_choice(bar), ui::kNoChoice);
 }
 
 TEST_F(MenuBar, AMenuWithoutPromptsOpensAndCloses) {
-  bar = ui::BARNEW();
-  int m = ui::MENUNEW("~Vide");
-  ui::MENUADD(bar, m);
+  bar = ui::create_bar();
+  int m = ui::create_menu("~Vide");
+  ui::add_menu(bar, m);
   EXPECT_EQ(run(kF10, {keys::kDown, keys::kUp, keys::kEnter}), ui::kNoChoice);
 }
 

@@ -28,7 +28,7 @@ class ScrolledBrowserTest : public UiTest {
       return moved;
     };
     source.empty = [this] { return count_ == 0; };
-    ui::ScrolledBrowser view({kTop, 0, kBottom, 20}, source, ui::SCROLLBARN(kTop, kBarColumn, kBottom),
+    ui::ScrolledBrowser view({kTop, 0, kBottom, 20}, source, ui::create_scroll_bar(kTop, kBarColumn, kBottom),
                              {[this] { return index_; }, [this] { return count_; }});
     view.add_column({"", 20, [this] { return count_ == 0 ? std::string() : "item " + std::to_string(index_); }});
     view.prime_top(1);

@@ -34,7 +34,7 @@ TEST_F(Widgets, NewButtonParsesAndCutsItsCaption) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption + " width " + std::to_string(c.width));
     ui::ButtonSet set;
-    ui::NEWBUTTON(set, 1, c.caption, false, 3, 4, c.width);
+    ui::add_button(set, 1, c.caption, false, 3, 4, c.width);
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].caption, c.stored);
     EXPECT_EQ(set[0].hot_letter, c.hot_letter);
@@ -47,9 +47,9 @@ TEST_F(Widgets, NewButtonParsesAndCutsItsCaption) {
 
 TEST_F(Widgets, NewButtonColoursReplaceTheDefaultsOfTheirRank) {
   ui::ButtonSet set;
-  ui::NEWBUTTON(set, "A", "~A", true, 0, 0, 0, "W+/R , G+/R  ,R+/R,  W+/R  , N/R");
-  ui::NEWBUTTON(set, "B", "~B", 1 == 1, 0, 0, 0, " , GR/B");
-  ui::NEWBUTTON(set, "C", "~C", false, 0, 0);
+  ui::add_button(set, "A", "~A", true, 0, 0, 0, "W+/R , G+/R  ,R+/R,  W+/R  , N/R");
+  ui::add_button(set, "B", "~B", 1 == 1, 0, 0, 0, " , GR/B");
+  ui::add_button(set, "C", "~C", false, 0, 0);
   const ui::ButtonColours& a = set[0].colours;
   EXPECT_EQ((std::vector<std::string>{a.raised, a.hot, a.pressed, a.lit, a.dark}),
             (std::vector<std::string>{"W+/R", "G+/R", "R+/R", "W+/R", "N/R"}));
@@ -63,9 +63,9 @@ TEST_F(Widgets, NewButtonColoursReplaceTheDefaultsOfTheirRank) {
 
 TEST_F(Widgets, RaisedAndPressedButtonsSwapTheirEdgeColours) {
   ui::ButtonSet set;
-  ui::NEWBUTTON(set, 1, "      ~Réessayer      "_cp, false, 4, 50, 0, "W+/R, G+/R, R+/R, W+/R, N/R");
+  ui::add_button(set, 1, "      ~Réessayer      "_cp, false, 4, 50, 0, "W+/R, G+/R, R+/R, W+/R, N/R");
   ASSERT_EQ(set[0].geometry.width, 21);
-  ui::DISPBUTTON(set, {}, std::nullopt, true);
+  ui::draw_buttons(set, {}, std::nullopt, true);
   EXPECT_EQ(screen.row(4, 50, 23), "┌─────────────────────┐");
   EXPECT_EQ(screen.row(5, 50, 23), "│      Réessayer      │");
   EXPECT_EQ(screen.row(6, 50, 23), "└─────────────────────┘");
@@ -86,42 +86,42 @@ TEST_F(Widgets, RaisedAndPressedButtonsSwapTheirEdgeColours) {
       {5, 57, "G+/R", "R+/R"},  // hot letter: only on a raised button
   };
   for (const auto& l : looks) EXPECT_EQ(screen.attr(l.row, l.col), l.raised) << l.row << "," << l.col;
-  ui::DISPBUTTON(set, {1}, true);
+  ui::draw_buttons(set, {1}, true);
   for (const auto& l : looks) EXPECT_EQ(screen.attr(l.row, l.col), l.pressed) << l.row << "," << l.col;
   EXPECT_EQ(screen.row(5, 50, 23), "│      Réessayer      │");
 }
 
 TEST_F(Widgets, DispButtonTogglesFindsByExactIdAndKeepsTheColour) {
   ui::ButtonSet set;
-  ui::NEWBUTTON(set, "Q", "~Quitter", false, 2, 0);
-  ui::NEWBUTTON(set, 1, "~Un", false, 2, 20);
+  ui::add_button(set, "Q", "~Quitter", false, 2, 0);
+  ui::add_button(set, 1, "~Un", false, 2, 20);
   colour::set("GR+/B");
-  auto hit = ui::DISPBUTTON(set, {"Q"});
+  auto hit = ui::draw_buttons(set, {"Q"});
   EXPECT_EQ(hit, ui::ButtonId{"Q"});
   EXPECT_TRUE(set[0].pressed);
   EXPECT_EQ(screen.attr(3, 1), "B+/B");
-  ui::DISPBUTTON(set, {"Q"});
+  ui::draw_buttons(set, {"Q"});
   EXPECT_FALSE(set[0].pressed);
   EXPECT_EQ(screen.attr(3, 1), "R+/B");  // hot letter again
   EXPECT_EQ(colour::get().substr(0, 6), "GR+/B,");
 
   // "1" is not 1; an unknown last id gives nothing, the others still act.
-  EXPECT_FALSE(ui::DISPBUTTON(set, {"1"}).has_value());
+  EXPECT_FALSE(ui::draw_buttons(set, {"1"}).has_value());
   EXPECT_FALSE(set[1].pressed);
-  EXPECT_FALSE(ui::DISPBUTTON(set, {1, "Z"}).has_value());
+  EXPECT_FALSE(ui::draw_buttons(set, {1, "Z"}).has_value());
   EXPECT_TRUE(set[1].pressed);
-  EXPECT_EQ(ui::DISPBUTTON(set, {"Z", 1}, true), ui::ButtonId{1});
+  EXPECT_EQ(ui::draw_buttons(set, {"Z", 1}, true), ui::ButtonId{1});
   EXPECT_TRUE(set[1].pressed);  // a set state does not toggle
-  ui::DISPBUTTON(set, {1}, false);
+  ui::draw_buttons(set, {1}, false);
   EXPECT_FALSE(set[1].pressed);
-  EXPECT_FALSE(ui::DISPBUTTON(set, {}, std::nullopt, true).has_value());
+  EXPECT_FALSE(ui::draw_buttons(set, {}, std::nullopt, true).has_value());
 }
 
 TEST_F(Widgets, ShadowKeepsCharactersAndDarkensTwoColumnsAndOneRow) {
   colour::set("W+/B");
   for (int r = 0; r < 12; ++r) con::say(r, 0, std::string(30, static_cast<char>('a' + r)));
   // Window rows 2-6, columns 5-15.
-  ui::SHADOW(3, 7, 7, 17);
+  ui::draw_shadow(3, 7, 7, 17);
   for (int r = 0; r < 12; ++r) {
     for (int c = 0; c < 30; ++c) {
       bool right = r >= 3 && r <= 6 && (c == 16 || c == 17);
@@ -149,7 +149,7 @@ TEST_F(Widgets, LegendRunsAreHighlightedUpToTheNextBlank) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     con::reset();
-    ui::LAIDE(cp437::from_utf8(c.text));
+    ui::show_key_legend(cp437::from_utf8(c.text));
     EXPECT_EQ(platform::trim_right(screen.row(24)), c.shown);
     EXPECT_EQ(screen.attr_run(24, 0, c.first - 1), "W+/BG");
     EXPECT_EQ(screen.attr_run(24, c.first, c.last), "GR+/BG");
@@ -160,7 +160,7 @@ TEST_F(Widgets, LegendRunsAreHighlightedUpToTheNextBlank) {
 TEST_F(Widgets, LegendEdgeCases) {
   con::say(24, 0, std::string(80, 'x'), "N/R");
   colour::set("GR+/B");
-  ui::LAIDE("");
+  ui::show_key_legend("");
   EXPECT_EQ(screen.row(24), std::string(80, ' '));
   EXPECT_EQ(screen.attr_run(24, 0, 79), "W+/BG");
   EXPECT_EQ(colour::get().substr(0, 6), "GR+/B,");
@@ -168,7 +168,7 @@ TEST_F(Widgets, LegendEdgeCases) {
   // A marker with no blank after it lights the blank alone; own colours.
   std::string full(79, 'a');
   full += '~';
-  ui::LAIDE(full, "N/W,R/W");
+  ui::show_key_legend(full, "N/W,R/W");
   EXPECT_EQ(screen.row(24, 78, 2), "a ");
   EXPECT_EQ(screen.attr(24, 79), "R/W");
   EXPECT_EQ(screen.attr(24, 78), "N/W");
@@ -178,7 +178,7 @@ TEST_F(Widgets, WaitBoxHasAMinimumWidthAndGivesBackWhatItCovered) {
   con::say(11, 30, "sous la boite", "W/R");
   con::set_cursor_shape(con::CursorShape::kUnderline);
   const auto before = screen.dump();
-  ui::WAITMSG("abc", "GR+/W, N/W");
+  ui::open_wait_box("abc", "GR+/W, N/W");
   // L raised to 10: columns 33-46, twelve inside.
   EXPECT_EQ(screen.row(10, 33, 14), "┌ Patientez ─┐");
   EXPECT_EQ(screen.row(11, 33, 14), "│ abc        │");
@@ -189,17 +189,17 @@ TEST_F(Widgets, WaitBoxHasAMinimumWidthAndGivesBackWhatItCovered) {
   EXPECT_EQ(screen.attr_run(13, 35, 48), "N+/N");
   EXPECT_EQ(con::cursor_shape(), con::CursorShape::kNone);
   EXPECT_TRUE(ui::waitmsg_open());
-  ui::WAITMSG();
+  ui::close_wait_box();
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(screen.attr(11, 33), "W/R");
   EXPECT_EQ(con::cursor_shape(), con::CursorShape::kUnderline);
   EXPECT_FALSE(ui::waitmsg_open());
-  ui::WAITMSG();  // none open: nothing happens
+  ui::close_wait_box();  // none open: nothing happens
   EXPECT_EQ(screen.dump(), before);
 }
 
 TEST_F(Widgets, WaitBoxTailAfterTheMarkerBlinks) {
-  ui::WAITMSG("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
+  ui::open_wait_box("Lecture et analyse des 'NG' en cours~..."_cp, "GR+/W, N/W");
   // 39 characters shown: columns 19-61, the message from column 21.
   EXPECT_EQ(screen.row(11, 19, 43), "│ Lecture et analyse des 'NG' en cours... │");
   EXPECT_EQ(screen.attr_run(11, 21, 56), "N/W");
@@ -207,8 +207,8 @@ TEST_F(Widgets, WaitBoxTailAfterTheMarkerBlinks) {
   EXPECT_EQ(screen.attr(11, 60), "GR+/W");
 
   // Without a second colour, the message takes the box colour, the tail blinks in it.
-  ui::WAITMSG();
-  ui::WAITMSG("Suppression en cours~...", "W+/B");
+  ui::close_wait_box();
+  ui::open_wait_box("Suppression en cours~...", "W+/B");
   EXPECT_EQ(screen.attr(11, 30), "W+/B");
   EXPECT_EQ(screen.attr(11, 31 + 19), "W+*/B");
 }
@@ -216,9 +216,9 @@ TEST_F(Widgets, WaitBoxTailAfterTheMarkerBlinks) {
 TEST_F(Widgets, OpeningASecondWaitBoxGivesBackTheFirstOnesScreen) {
   con::say(11, 20, std::string(40, '#'), "W/R");
   const auto before = screen.dump();
-  ui::WAITMSG("Une longue attente, bien plus longue", "GR+/W");
-  ui::WAITMSG("abc", "GR+/W");
-  ui::WAITMSG();
+  ui::open_wait_box("Une longue attente, bien plus longue", "GR+/W");
+  ui::open_wait_box("abc", "GR+/W");
+  ui::close_wait_box();
   EXPECT_EQ(screen.dump(), before);
 }
 
