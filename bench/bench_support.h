@@ -9,7 +9,6 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -99,8 +98,8 @@ inline std::string shared_guide(const std::string& name) {
 
 // Text lines as guides hold them: codes, runs of blanks, a coded character.
 inline std::string sample_line(int i) {
-  std::string line = "^bMOV^b  " + std::to_string(i) + test::GuideBuilder::run(6) +
-                     "destination, source ^C41 ^A1Fregistre^A07";
+  std::string line =
+      "^bMOV^b  " + std::to_string(i) + test::GuideBuilder::run(6) + "destination, source ^C41 ^A1Fregistre^A07";
   line += std::string(static_cast<std::size_t>(i % 30), 'x');
   return line;
 }

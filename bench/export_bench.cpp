@@ -6,7 +6,6 @@
 //
 //   bench_export_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <string>

@@ -10,7 +10,6 @@
 // ReadAll: opening the guide and decoding every record reachable from its
 // menus, against reading the whole file.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/base/file.h"
 #include "platform/table/ntx.h"
-#include "bench_support.h"
 
 namespace {
 

@@ -65,7 +65,8 @@ std::size_t search_all(const std::vector<std::string>& files, const guide::Needl
   std::vector<app::Found> found;
   for (const std::string& file : files) {
     bool stopped = false;
-    app::search_guide_file(file, needle, found, [](double) { return true; }, stopped);
+    app::search_guide_file(
+        file, needle, found, [](double) { return true; }, stopped);
   }
   return found.size();
 }

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/base/file.h"
 #include "platform/base/value.h"
 #include "platform/table/table.h"
-#include "bench_support.h"
 
 namespace {
 

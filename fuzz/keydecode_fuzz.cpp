@@ -18,7 +18,7 @@ namespace {
 
 bool known_key(int k) {
   if (k >= 1 && k <= 255) return k != 0x7F && k != 10;  // DEL is Backspace, LF is Enter
-  if (k >= -9 && k <= -1) return true;  // F2 ... F10
+  if (k >= -9 && k <= -1) return true;                  // F2 ... F10
   if (k == keys::kShiftTab) return true;
   return keys::alt_letter(k) != 0;
 }

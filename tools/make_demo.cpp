@@ -36,8 +36,7 @@ std::vector<std::string> cp(std::initializer_list<std::string_view> lines) {
 // another across the menus.
 void garden(GuideBuilder& b, std::string_view title) {
   b.title(cp(title));
-  b.credit_lines(cp({"Guide de démonstration de Quillor", "",
-                     "Textes écrits pour ce programme", "Version 1.8"}));
+  b.credit_lines(cp({"Guide de démonstration de Quillor", "", "Textes écrits pour ce programme", "Version 1.8"}));
 
   EntryRef vegetables = b.short_entry();
   EntryRef seasons = b.short_entry();
@@ -143,11 +142,11 @@ void garden(GuideBuilder& b, std::string_view title) {
   b.prompt(m3, cp("Les outils"), tools);
 }
 
-const char* const kUnits[] = {"zéro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf",
-                              "dix", "onze", "douze", "treize", "quatorze", "quinze", "seize", "dix-sept",
-                              "dix-huit", "dix-neuf"};
-const char* const kTens[] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante", "soixante",
-                             "quatre-vingt", "quatre-vingt"};
+const char* const kUnits[] = {"zéro",     "un",     "deux",  "trois",    "quatre",   "cinq",    "six",
+                              "sept",     "huit",   "neuf",  "dix",      "onze",     "douze",   "treize",
+                              "quatorze", "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
+const char* const kTens[] = {"",          "",         "vingt",    "trente",       "quarante",
+                             "cinquante", "soixante", "soixante", "quatre-vingt", "quatre-vingt"};
 
 // French words for 1 ... 999.
 std::string words(int n) {
@@ -195,10 +194,10 @@ void notes(GuideBuilder& b) {
   b.title(cp("Carnet sans menus"));
   b.credit_lines(cp({"Guide de démonstration de Quillor"}));
   EntryRef list = b.short_entry();
-  EntryRef first = b.long_entry(cp({"^bPremière note^b", "", "Ce guide n'a pas de menus : la visite",
-                                    "commence à sa première entrée."}));
-  EntryRef second = b.long_entry(cp({"^bDeuxième note^b", "", "Les flèches ^C18 et ^C19 de la ligne",
-                                     "\"Voir:\" mènent aux notes voisines."}));
+  EntryRef first = b.long_entry(
+      cp({"^bPremière note^b", "", "Ce guide n'a pas de menus : la visite", "commence à sa première entrée."}));
+  EntryRef second = b.long_entry(
+      cp({"^bDeuxième note^b", "", "Les flèches ^C18 et ^C19 de la ligne", "\"Voir:\" mènent aux notes voisines."}));
   b.item(list, cp("Première note"), first);
   b.item(list, cp("Deuxième note"), second);
   b.see_also(second, cp("Première note"), first);

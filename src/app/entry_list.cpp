@@ -6,14 +6,14 @@
 #include "app/menu.h"
 #include "app/search.h"
 #include "app/table_screen.h"
-#include "platform/base/strings.h"
-#include "platform/console/guards.h"
-#include "platform/widgets/browse.h"
-#include "platform/console/colour.h"
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
+#include "platform/base/strings.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/browse.h"
 #include "ui/dialog.h"
 #include "ui/scrolled_browser.h"
 
@@ -59,11 +59,11 @@ class EntryTable {
     browser_.set_column_separator("");
     browser_.set_colours(kTableColours);
     browser_.add_column({"", 1, [this] { return mark_cell(); }, [] { return platform::CellColours{3, 3}; }});
-    browser_.add_column({"", 78, [this] { return has_item() ? list_.texts[index()] : std::string(); },
-                         [this] {
-                           return has_item() && list_.targets[index()] < 0 ? platform::CellColours{4, 5}
-                                                                           : platform::CellColours{1, 2};
-                         }});
+    browser_.add_column(
+        {"", 78, [this] { return has_item() ? list_.texts[index()] : std::string(); },
+         [this] {
+           return has_item() && list_.targets[index()] < 0 ? platform::CellColours{4, 5} : platform::CellColours{1, 2};
+         }});
     browser_.set_col_pos(2);
   }
 
@@ -112,7 +112,8 @@ class EntryTable {
 
 }  // namespace
 
-guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages) {
+guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position,
+                                const guide::PagingState* pages) {
   con::KeepColour keep(kWindowColour);
   EntryTable table(list);
   const int n = table.count();

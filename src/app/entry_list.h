@@ -13,7 +13,8 @@ namespace quillor::app {
 // (element 7) as the wanted item and cursor row; writes the position and
 // the cursor row back as the code requires. `pages` is null for a list of
 // at most 250 items.
-guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position, const guide::PagingState* pages);
+guide::Action browse_entry_list(guide::EntryList& list, guide::VisitPosition& position,
+                                const guide::PagingState* pages);
 
 // Sets the mark of every real item ("" or the mark byte); a trailing
 // "Suite des entrées..." item keeps its empty mark.

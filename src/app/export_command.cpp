@@ -41,10 +41,8 @@ class Output {
 
  private:
   void put(std::string_view text) {
-    if (utf8_)
-      buffer_ += cp437::to_utf8(text);
-    else
-      buffer_ += text;
+    if (utf8_) buffer_ += cp437::to_utf8(text);
+    else buffer_ += text;
     if (buffer_.size() >= kBlock && !flush()) platform::raise_break();
   }
 
@@ -146,8 +144,7 @@ std::string to_file(const std::string& guide_path, bool utf8, const std::string&
 // Where -o writes: the file a link leads to, so that the link stays.
 std::string to_path(const std::string& given, const std::string& guide_path, bool utf8) {
   file::PathLook look;
-  if (!file::look(given, look) || look.kind == file::PathKind::kNone)
-    return to_file(guide_path, utf8, given, given);
+  if (!file::look(given, look) || look.kind == file::PathKind::kNone) return to_file(guide_path, utf8, given, given);
   if (look.kind == file::PathKind::kDirectory) return quoted(given) + " est un dossier : -o demande un fichier.";
   if (look.kind == file::PathKind::kOther) return to_device(guide_path, utf8, given);
   const std::string path = file::resolved(given);

@@ -7,14 +7,14 @@
 #include "app/search.h"
 #include "app/table_screen.h"
 #include "guide/types.h"
-#include "platform/base/strings.h"
-#include "platform/console/guards.h"
-#include "platform/widgets/browse.h"
-#include "platform/console/colour.h"
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
+#include "platform/base/strings.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
+#include "platform/console/guards.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/browse.h"
 #include "platform/widgets/picklist.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
@@ -49,12 +49,18 @@ class GuideTable {
             {kHeadingRow, 1, kTableBottom, 78}, state_.current, [this] { return count(); }, kFirstDataRow)) {
     browser_.set_colours(kTableColours);
     browser_.set_heading_separator("\xC4");
-    add(std::string(), 1, [this] { return platform::pad_right(entry().mark, 1); },
-        [] { return platform::CellColours{3, 3}; });
-    add(platform::centre("Titre", 40), 40, [this] { return platform::pad_right(entry().title, 40); }, [this] {
-      return entry().mark == "!" ? platform::CellColours{3, 4} : platform::CellColours{1, 2};
-    });
-    add(platform::centre("Fichier NG", 30), 30, [this] { return entry().info; }, {}, "    ");
+    add(
+        std::string(), 1, [this] { return platform::pad_right(entry().mark, 1); },
+        [] {
+          return platform::CellColours{3, 3};
+        });
+    add(
+        platform::centre("Titre", 40), 40, [this] { return platform::pad_right(entry().title, 40); },
+        [this] {
+          return entry().mark == "!" ? platform::CellColours{3, 4} : platform::CellColours{1, 2};
+        });
+    add(
+        platform::centre("Fichier NG", 30), 30, [this] { return entry().info; }, {}, "    ");
     browser_.set_col_pos(2);
   }
 
@@ -126,9 +132,9 @@ void take_given(FinderState& state) {
 void no_guide_found() {
   finder_state().none_found = true;
   ui::show_dialog(ui::warning_style(),
-             {""_cp, "Aucun 'Norton Guide' trouvé..."_cp, ""_cp, "Aller dans le répertoire du '.NG' à lire"_cp,
-              "puis relancer le programme."_cp, ""_cp, "Fin de l'application !"_cp},
-             " Problème ! "_cp, ui::kDialogOk);
+                  {""_cp, "Aucun 'Norton Guide' trouvé..."_cp, ""_cp, "Aller dans le répertoire du '.NG' à lire"_cp,
+                   "puis relancer le programme."_cp, ""_cp, "Fin de l'application !"_cp},
+                  " Problème ! "_cp, ui::kDialogOk);
 }
 
 }  // namespace
@@ -206,8 +212,8 @@ bool browse_finder_table(bool startup, std::int32_t& position) {
 void show_path_and_count(int row, int column, int index) {
   const GuideList& list = finder_guide_list();
   if (index < 1 || index > static_cast<int>(list.size())) return;
-  con::say(row, column, path_count_line(list[static_cast<std::size_t>(index - 1)].path, index,
-                                        static_cast<int>(list.size())));
+  con::say(row, column,
+           path_count_line(list[static_cast<std::size_t>(index - 1)].path, index, static_cast<int>(list.size())));
 }
 
 void ask_sort_order() {

@@ -58,8 +58,8 @@ void add_folder_guides(const std::string& directory) {
       file::describe(path, found);
     }
     state.list->push_back(GuideListEntry{usable ? std::string() : std::string(1, '!'),
-                                         usable ? title : platform::centre(reason, kTitleWidth), format_file_columns(found),
-                                         std::move(path)});
+                                         usable ? title : platform::centre(reason, kTitleWidth),
+                                         format_file_columns(found), std::move(path)});
   }
 }
 

@@ -21,11 +21,11 @@
 #include "guide/registry.h"
 #include "help/help.h"
 #include "notes/postit.h"
+#include "platform/base/cp437.h"
+#include "platform/base/error.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
-#include "platform/base/error.h"
 #include "platform/console/guards.h"
 #include "platform/table/areas.h"
 #include "ui/dialog.h"
@@ -51,11 +51,12 @@ void too_few_handles(int free) {
   ::getrlimit(RLIMIT_NOFILE, &limits);
   const long long now = limits.rlim_cur == RLIM_INFINITY ? 0 : static_cast<long long>(limits.rlim_cur);
   const std::string needed = std::to_string(now + kMinHandles - free);
-  ui::show_dialog(ui::alert_style(),
-             {""_cp, "Le nombre maximum de fichiers"_cp, "pouvant être ouvert est insuffisant..."_cp, ""_cp,
-              "Relever la limite des fichiers ouverts :"_cp, "'ulimit -n " + needed + "' dans le shell qui le lance",
-              ""_cp, "Vous allez quitter le programme !"_cp},
-             " Problème ! "_cp, ui::kDialogOk);
+  ui::show_dialog(
+      ui::alert_style(),
+      {""_cp, "Le nombre maximum de fichiers"_cp, "pouvant être ouvert est insuffisant..."_cp, ""_cp,
+       "Relever la limite des fichiers ouverts :"_cp, "'ulimit -n " + needed + "' dans le shell qui le lance", ""_cp,
+       "Vous allez quitter le programme !"_cp},
+      " Problème ! "_cp, ui::kDialogOk);
 }
 
 // The console as the program wants it.
@@ -225,12 +226,13 @@ bool check_free_memory() {
   const auto& probe = main_state().free_memory;
   std::int64_t free = probe ? probe() : system_free_memory();
   if (free < 0 || free >= kMinMemory) return true;
-  ui::show_dialog(ui::alert_style(),
-             {""_cp, "La mémoire vive est proche de la saturation..."_cp, ""_cp,
-              "Si vous ouvrez d'autres modules ou si vous n'en"_cp,
-              "refermez pas, l'application peut 'planter' d'un"_cp, "moment à l'autre..."_cp, ""_cp,
-              "Conseil : Sortir de l'application et libérer le"_cp, "maximum de mémoire en fermant d'autres programmes"_cp},
-             " Problème mémoire ! "_cp, ui::kDialogOk);
+  ui::show_dialog(
+      ui::alert_style(),
+      {""_cp, "La mémoire vive est proche de la saturation..."_cp, ""_cp,
+       "Si vous ouvrez d'autres modules ou si vous n'en"_cp, "refermez pas, l'application peut 'planter' d'un"_cp,
+       "moment à l'autre..."_cp, ""_cp, "Conseil : Sortir de l'application et libérer le"_cp,
+       "maximum de mémoire en fermant d'autres programmes"_cp},
+      " Problème mémoire ! "_cp, ui::kDialogOk);
   return false;
 }
 

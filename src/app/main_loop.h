@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/base/error.h"
 #include "app/menu_codes.h"
+#include "platform/base/error.h"
 
 namespace quillor::app {
 
@@ -39,7 +39,7 @@ int run_main_loop();
 // What run_main_loop keeps for the run, and the probes tests replace.
 struct MainState {
   MenuItem last_choice = MenuItem::kNone;  // the bar's last fixed item chosen
-  bool go_on = false;      // a guide to work on
+  bool go_on = false;                      // a guide to work on
   // Bytes of memory the program can still obtain; absent: the system's figure.
   std::function<std::int64_t()> free_memory;
   // The stop that ended the program with nowhere to go back to (its

@@ -11,11 +11,11 @@
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
+#include "platform/base/cp437.h"
+#include "platform/base/french.h"
 #include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
-#include "platform/base/french.h"
 #include "platform/console/keys.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
@@ -64,11 +64,15 @@ int bar_id(MenuChoice choice) { return kGuidePrompts * choice.menu + choice.prom
 
 MenuItem fixed_item(int id) {
   switch (static_cast<MenuItem>(id)) {
-    case MenuItem::kOpen: case MenuItem::kPrint: case MenuItem::kCalendar: case MenuItem::kPostIt:
-    case MenuItem::kAbout: case MenuItem::kQuit: case MenuItem::kHeader: case MenuItem::kBug:
-      return static_cast<MenuItem>(id);
-    default:
-      return MenuItem::kNone;
+    case MenuItem::kOpen:
+    case MenuItem::kPrint:
+    case MenuItem::kCalendar:
+    case MenuItem::kPostIt:
+    case MenuItem::kAbout:
+    case MenuItem::kQuit:
+    case MenuItem::kHeader:
+    case MenuItem::kBug: return static_cast<MenuItem>(id);
+    default: return MenuItem::kNone;
   }
 }
 
@@ -96,10 +100,8 @@ void reset_menu() {
 }
 
 void set_side_tool(MenuItem item, SideTool tool) {
-  if (tool)
-    menu_state().tools[item] = std::move(tool);
-  else
-    menu_state().tools.erase(item);
+  if (tool) menu_state().tools[item] = std::move(tool);
+  else menu_state().tools.erase(item);
 }
 
 bool has_side_tool(MenuItem item) { return menu_state().tools.contains(item); }
@@ -109,9 +111,11 @@ void create_file_bar() {
   // create_bar takes the discarded bar's keys off, the closed guide's Alt letters among them.
   s.bar = ui::create_bar();
   int m = ui::create_menu("~Fichier"_cp);
-  ui::add_prompt(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {}, "Rechercher et ouvrir un~Guide~Norton"_cp);
+  ui::add_prompt(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {},
+                 "Rechercher et ouvrir un~Guide~Norton"_cp);
   ui::add_separator(m);
-  ui::add_prompt(m, bar_id(MenuItem::kPrint), "Im~primer...      Alt-P"_cp, {}, "Imprimer tout ou partie du~Guide~Norton"_cp);
+  ui::add_prompt(m, bar_id(MenuItem::kPrint), "Im~primer...      Alt-P"_cp, {},
+                 "Imprimer tout ou partie du~Guide~Norton"_cp);
   ui::add_separator(m);
   ui::add_prompt(m, bar_id(MenuItem::kCalendar), "~Calendrier"_cp, {}, "Affiche un~calendrier perpétuel"_cp);
   ui::add_prompt(m, bar_id(MenuItem::kPostIt), "Post-~It"_cp, {}, "Accéder au gestionnaire de~Post-It"_cp);
@@ -133,7 +137,8 @@ void add_guide_menus(const guide::MenuList& menus, const guide::GuideHeader& hea
   std::string taken_titles(kTakenTitleLetters);
   for (std::size_t m = 1; m <= menus.size(); ++m) {
     const guide::Menu& source = menus[m - 1];
-    int handle = ui::create_menu(mark_hot_letter(source.empty() ? std::string_view{} : source.front().text, taken_titles));
+    int handle =
+        ui::create_menu(mark_hot_letter(source.empty() ? std::string_view{} : source.front().text, taken_titles));
     s.menus.push_back(handle);
     ui::set_menu_help(handle, ui::ctx::kGuideMenu);
     std::string taken_items;
@@ -195,18 +200,16 @@ BarChoice handle_bar_choice(std::int32_t& position) {
       without_bar_keys([&] { tool(); });
       return stay;
     }
-    case MenuItem::kAbout:
-      without_bar_keys([] { show_about_box(); });
-      return stay;
-    case MenuItem::kQuit:
-      return leave;
+    case MenuItem::kAbout: without_bar_keys([] { show_about_box(); }); return stay;
+    case MenuItem::kQuit: return leave;
     case MenuItem::kHeader:
-      without_bar_keys([] { ui::show_dialog(ui::ctx::kHeaderBox, ui::notice_style(), ui::Lines(guide::header_info_lines()), " En-tête "_cp, ui::kDialogOk); });
+      without_bar_keys([] {
+        ui::show_dialog(ui::ctx::kHeaderBox, ui::notice_style(), ui::Lines(guide::header_info_lines()), " En-tête "_cp,
+                        ui::kDialogOk);
+      });
       return stay;
-    case MenuItem::kBug:
-      return without_bar_keys([&] { return repair_title(s.menus) ? stay : leave; });
-    case MenuItem::kNone:
-      break;
+    case MenuItem::kBug: return without_bar_keys([&] { return repair_title(s.menus) ? stay : leave; });
+    case MenuItem::kNone: break;
   }
   if (const std::optional<MenuChoice> prompt = guide_prompt(id)) {
     position = guide::menu_prompt_target(prompt->menu, prompt->prompt + 1);

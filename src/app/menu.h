@@ -23,9 +23,9 @@ namespace quillor::app {
 using SideTool = std::function<void()>;
 
 struct MenuState {
-  int bar = 0;                      // the bar handle (0 before create_file_bar)
-  std::vector<int> menus;           // menu handles in bar order: [0] "Fichier",
-                                    // then the guide's menus, then "Infos NG"
+  int bar = 0;                       // the bar handle (0 before create_file_bar)
+  std::vector<int> menus;            // menu handles in bar order: [0] "Fichier",
+                                     // then the guide's menus, then "Infos NG"
   std::optional<MenuChoice> marked;  // the guide prompt that carries the check mark
   // Printing is part of the program; the other tools are installed by run_main_loop.
   std::map<MenuItem, SideTool> tools{{MenuItem::kPrint, run_print}};

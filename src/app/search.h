@@ -37,9 +37,9 @@ struct Found {
 };
 
 struct SearchState {
-  std::string text;                // the text typed last (CP437), offered again
-  Scope scope = Scope::kNone;      // the button chosen last
-  bool in_results = false;         // the list of entries found is open
+  std::string text;            // the text typed last (CP437), offered again
+  Scope scope = Scope::kNone;  // the button chosen last
+  bool in_results = false;     // the list of entries found is open
 };
 SearchState& search_state();
 void reset_search();

@@ -38,9 +38,8 @@ struct ButtonPlace {
   int col;
 };
 const std::array<ButtonPlace, 3>& buttons() {
-  static const std::array<ButtonPlace, 3> places{{{Scope::kText, " ~Ce texte ", 18},
-                                                 {Scope::kGuide, " ~Guide ", 32},
-                                                 {Scope::kAll, " ~Tous les guides ", 43}}};
+  static const std::array<ButtonPlace, 3> places{
+      {{Scope::kText, " ~Ce texte ", 18}, {Scope::kGuide, " ~Guide ", 32}, {Scope::kAll, " ~Tous les guides ", 43}}};
   return places;
 }
 

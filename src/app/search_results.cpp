@@ -38,9 +38,7 @@ constexpr int kLineWidth = 33;
 constexpr int kRecordsPerLook = 64;
 constexpr std::size_t kNoticeWidth = 70;
 
-std::string_view status_line() {
-  return "~◄─┘ Voir l'entrée ~[Echap] Retour ~Déplacement ↑↓ PgDn PgUp Home End"_cp;
-}
+std::string_view status_line() { return "~◄─┘ Voir l'entrée ~[Echap] Retour ~Déplacement ↑↓ PgDn PgUp Home End"_cp; }
 
 // The guides a search goes through, with the titles the finder read.
 struct Target {
@@ -247,7 +245,10 @@ bool search_guide_file(const std::string& path, const guide::Needle& needle, std
   const std::string title = header ? header->title : std::string();
   const double size = header && header->size > 0 ? static_cast<double>(header->size) : 1.0;
   const guide::WalkCount count = aside.search(
-      needle, [&](guide::Hit hit) { found.push_back({path, title, std::move(hit)}); },
+      needle,
+      [&](guide::Hit hit) {
+        found.push_back({path, title, std::move(hit)});
+      },
       [&](long bytes) { return go_on(std::min(1.0, static_cast<double>(bytes) / size)); });
   stopped = count.stopped;
   return count.unreadable == 0;
@@ -276,12 +277,9 @@ void show_search_results(Scope scope) {
   const Outcome outcome = run_search(targets(scope), needle, keyboard);
   if (!outcome.damaged.empty()) damaged_notice(outcome.damaged);
   keyboard.give_back();
-  if (!outcome.found.empty())
-    browse_found(outcome.found, needle, outcome.stopped);
-  else if (outcome.stopped)
-    notice({"", "Recherche interrompue : aucune entrée trouvée"_cp});
-  else
-    say_not_found();
+  if (!outcome.found.empty()) browse_found(outcome.found, needle, outcome.stopped);
+  else if (outcome.stopped) notice({"", "Recherche interrompue : aucune entrée trouvée"_cp});
+  else say_not_found();
   con::restore(screen);
 }
 

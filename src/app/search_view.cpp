@@ -32,8 +32,8 @@ struct Place {
 
 // A long list is read a page at a time: the page holding the item found.
 bool read_page_of(guide::Guide& aside, int item, int& type) {
-  for (const guide::PagingState* pages = aside.paging_state(); pages && pages->shown < item && pages->shown < pages->total;
-       pages = aside.paging_state())
+  for (const guide::PagingState* pages = aside.paging_state();
+       pages && pages->shown < item && pages->shown < pages->total; pages = aside.paging_state())
     if (!aside.read_visited(type, guide::Action::kNextPage)) return false;
   return true;
 }
@@ -48,7 +48,8 @@ bool visit_from(guide::Guide& aside, const Found& found, const guide::Needle& ne
   for (;;) {
     int type = -1;
     if (!aside.read_visited(type, action)) return false;
-    if (type == guide::record::kShort && at.position == found.hit.position && !read_page_of(aside, found.hit.line, type))
+    if (type == guide::record::kShort && at.position == found.hit.position &&
+        !read_page_of(aside, found.hit.line, type))
       return false;
     if (then) {
       at.line = then->line;

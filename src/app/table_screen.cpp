@@ -34,15 +34,19 @@ std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std
 
 bool is_move_key(int key) {
   switch (key) {
-    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn: case keys::kHome: case keys::kEnd:
-      return true;
-    default:
-      return false;
+    case keys::kUp:
+    case keys::kDown:
+    case keys::kPgUp:
+    case keys::kPgDn:
+    case keys::kHome:
+    case keys::kEnd: return true;
+    default: return false;
   }
 }
 
 ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::function<int()>& count, int bar_top) {
-  return ui::ScrolledBrowser(area, array_source(index, count), ui::create_scroll_bar(bar_top, kScrollCol, kTableBottom, "N/W"),
+  return ui::ScrolledBrowser(area, array_source(index, count),
+                             ui::create_scroll_bar(bar_top, kScrollCol, kTableBottom, "N/W"),
                              {[&index] { return index; }, count});
 }
 
@@ -56,7 +60,8 @@ bool begins_with(std::string_view text, unsigned char letter) {
 
 }  // namespace
 
-bool find_by_first_letter(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of) {
+bool find_by_first_letter(unsigned char letter, int& index, int count,
+                          const std::function<std::string_view(int)>& text_of) {
   // Items after the current one, then from the top up to just before it.
   for (int step = 1; step < count; ++step) {
     const int i = (index - 1 + step) % count + 1;
@@ -71,7 +76,7 @@ bool find_by_first_letter(unsigned char letter, int& index, int count, const std
 
 bool find_by_first_letter(unsigned char letter, int& index, const std::vector<std::string>& items) {
   return find_by_first_letter(letter, index, static_cast<int>(items.size()),
-                  [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
+                              [&items](int i) { return std::string_view(items[static_cast<std::size_t>(i - 1)]); });
 }
 
 int found_row(int found, int cursor_row, int count, int rows) {

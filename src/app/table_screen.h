@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/menu_codes.h"
-
 #include "platform/widgets/browse.h"
 #include "ui/contexts.h"
 #include "ui/scrolled_browser.h"
@@ -53,7 +52,8 @@ ui::ScrolledBrowser table_browser(const con::Rect& area, int& index, const std::
 // On success `index` is set to it and the result is true.
 bool find_by_first_letter(unsigned char letter, int& index, const std::vector<std::string>& items);
 // The same over `count` records whose text `text_of(i)` gives (1-based).
-bool find_by_first_letter(unsigned char letter, int& index, int count, const std::function<std::string_view(int)>& text_of);
+bool find_by_first_letter(unsigned char letter, int& index, int count,
+                          const std::function<std::string_view(int)>& text_of);
 
 // The table row a first-letter search shows item `found` on, out of
 // `count` items in `rows` rows: the cursor row, pulled up to the item's

@@ -7,11 +7,11 @@
 
 #include "app/search.h"
 #include "app/table_screen.h"
-#include "platform/widgets/browse.h"
+#include "platform/base/cp437.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/browse.h"
 #include "ui/dialog.h"
 #include "ui/scrolled_browser.h"
 
@@ -108,8 +108,8 @@ class TextTable {
 // sight, a new one starts from the window's top line. True when a match
 // is shown: the search is then open. `wrapped` tells that it went round
 // to the top of the text, which the legend says until the next key.
-bool find_key(TextTable& table, const std::vector<std::string>& lines, std::optional<guide::Needle>& needle,
-              bool open, bool& wrapped) {
+bool find_key(TextTable& table, const std::vector<std::string>& lines, std::optional<guide::Needle>& needle, bool open,
+              bool& wrapped) {
   wrapped = false;
   std::optional<TextMatch> next;
   if (open && needle && table.match()) {
@@ -135,7 +135,7 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
 }  // namespace
 
 guide::Action browse_text(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
-                         guide::VisitPosition& position, const TextMatch* match) {
+                          guide::VisitPosition& position, const TextMatch* match) {
   colour::set(kTextColour);
   con::clear({2, 0, 2, 78});
   con::clear({kTableTop, 0, kTableBottom, 0});

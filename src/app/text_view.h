@@ -18,7 +18,7 @@ struct TextMatch;
 // text (or the guides); `match`, when given, is shown from the start with
 // the search of the text chosen last open on it.
 guide::Action browse_text(const std::vector<std::string>& lines, const guide::SeeAlsoList* links,
-                         guide::VisitPosition& position, const TextMatch* match = nullptr);
+                          guide::VisitPosition& position, const TextMatch* match = nullptr);
 
 // Draws the link row: pads every name with a blank on each side, drops the
 // links that do not fit before column 79 (from both arrays), fills

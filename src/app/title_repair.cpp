@@ -8,15 +8,15 @@
 #include "app/title_line.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
-#include "platform/base/strings.h"
-#include "platform/console/colour.h"
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
+#include "platform/console/colour.h"
+#include "platform/console/console.h"
 #include "platform/console/guards.h"
-#include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/fields.h"
 #include "ui/contexts.h"
 #include "ui/dialog.h"
 #include "ui/menubar.h"
@@ -29,17 +29,16 @@ namespace {
 
 constexpr int kHeight = 7;
 constexpr int kWidth = 60;
-constexpr int kTop = (con::kRows - kHeight) / 2;   // 9
-constexpr int kLeft = (con::kCols - kWidth) / 2;   // 10
+constexpr int kTop = (con::kRows - kHeight) / 2;  // 9
+constexpr int kLeft = (con::kCols - kWidth) / 2;  // 10
 
 bool wants_repair() {
-  auto answer = ui::show_dialog(ui::ctx::kTitleRepair, ui::notice_style(),
-                           {""_cp, "Si vous chargez ce Guide Norton dans 'NG.EXE'"_cp,
-                            "ce dernier ne pourra plus être retiré"_cp, "du mode résident en mémoire..."_cp, ""_cp,
-                            "Ceci est du au titre trop long du guide qui"_cp,
-                            "ne se termine pas par un caractère 'NULL'."_cp, ""_cp,
-                            "Voulez-vous corriger le titre du guide ?"_cp},
-                           " Bug "_cp, ui::kDialogYes);
+  auto answer = ui::show_dialog(
+      ui::ctx::kTitleRepair, ui::notice_style(),
+      {""_cp, "Si vous chargez ce Guide Norton dans 'NG.EXE'"_cp, "ce dernier ne pourra plus être retiré"_cp,
+       "du mode résident en mémoire..."_cp, ""_cp, "Ceci est du au titre trop long du guide qui"_cp,
+       "ne se termine pas par un caractère 'NULL'."_cp, ""_cp, "Voulez-vous corriger le titre du guide ?"_cp},
+      " Bug "_cp, ui::kDialogYes);
   return answer.value_or(false);
 }
 
@@ -55,7 +54,8 @@ void draw_box(const std::string& title) {
 // The new title is in the file: the header, the title line, "Bug" and the
 // finder's list follow it.
 void repaired(const std::string& title, const std::vector<int>& menus) {
-  ui::show_dialog(ui::notice_style(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp, ui::kDialogOk);
+  ui::show_dialog(ui::notice_style(), {""_cp, "Correction du titre terminée avec succés !"_cp}, " Bug "_cp,
+                  ui::kDialogOk);
   if (guide::GuideHeader* header = guide::guide_header()) header->title = title;
   if (!menus.empty()) ui::grey_prompt(menus.back(), bar_id(MenuItem::kBug));
   show_title_line();

@@ -6,10 +6,10 @@
 #include "app/title_line.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
+#include "platform/base/error.h"
 #include "platform/base/state.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
-#include "platform/base/error.h"
 #include "platform/console/guards.h"
 #include "ui/menubar.h"
 

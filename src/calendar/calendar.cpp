@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/cp437.h"
 #include "platform/base/state.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
 #include "platform/console/guards.h"
 #include "platform/console/keys.h"
 #include "ui/contexts.h"
@@ -34,20 +34,21 @@ void draw_window() {
 void note_future() {
   con::tone(300, 0);
   ui::show_dialog(ui::notice_style(),
-             {""_cp, "En l'année 2999, une nouvelle"_cp, "version de ce programme, comportera une mise"_cp,
-              "à jour du calendrier perpétuel..."_cp},
-             " Un peu de futur... "_cp, ui::kDialogOk);
+                  {""_cp, "En l'année 2999, une nouvelle"_cp, "version de ce programme, comportera une mise"_cp,
+                   "à jour du calendrier perpétuel..."_cp},
+                  " Un peu de futur... "_cp, ui::kDialogOk);
 }
 
 void note_history() {
   con::tone(300, 0);
-  ui::show_dialog(ui::notice_style(),
-             {""_cp, "En Octobre 1582, le pape Grégoire XIII,"_cp, "introduisit l'emploi du calendrier grégorien."_cp,
-              "Cette réforme avait pour but d'améliorer le"_cp, "calendrier julien qui était responsable d'une"_cp,
-              "erreur de 3 jours tous les 400 ans par rapport"_cp, "à l'année tropique des saisons."_cp,
-              "Notre calendrier grégorien ne commet, quant à"_cp,
-              "lui, qu'une erreur théorique de 3 jours tous les"_cp, "10 000 ans (en pratique 9 jours)."_cp},
-             " Un peu d'histoire... "_cp, ui::kDialogOk);
+  ui::show_dialog(
+      ui::notice_style(),
+      {""_cp, "En Octobre 1582, le pape Grégoire XIII,"_cp, "introduisit l'emploi du calendrier grégorien."_cp,
+       "Cette réforme avait pour but d'améliorer le"_cp, "calendrier julien qui était responsable d'une"_cp,
+       "erreur de 3 jours tous les 400 ans par rapport"_cp, "à l'année tropique des saisons."_cp,
+       "Notre calendrier grégorien ne commet, quant à"_cp, "lui, qu'une erreur théorique de 3 jours tous les"_cp,
+       "10 000 ans (en pratique 9 jours)."_cp},
+      " Un peu d'histoire... "_cp, ui::kDialogOk);
 }
 
 // What the calendar covers while it is open; given back on every way out.
@@ -94,16 +95,10 @@ bool handle_key(int key, DateTab& shown) {
         compute_movable_feasts(--shown.year);
       }
       return true;
-    case keys::kRight:
-      shown.month = shown.month == 12 ? 1 : shown.month + 1;
-      return true;
-    case keys::kLeft:
-      shown.month = shown.month == 1 ? 12 : shown.month - 1;
-      return true;
-    case keys::kEsc:
-      return false;
-    default:
-      return true;
+    case keys::kRight: shown.month = shown.month == 12 ? 1 : shown.month + 1; return true;
+    case keys::kLeft: shown.month = shown.month == 1 ? 12 : shown.month - 1; return true;
+    case keys::kEsc: return false;
+    default: return true;
   }
 }
 

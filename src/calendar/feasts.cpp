@@ -16,12 +16,20 @@ constexpr std::array<int, 19> kMoonTable = {1, 12, 23, 4, 15, 26, 7, 18, 29, 10,
 // correction of that century.
 int century_correction(int h) {
   switch (h) {
-    case 15: case 16: return 1;
-    case 17: case 18: return 2;
-    case 19: case 20: case 21: return 3;
-    case 22: case 24: return 4;
-    case 23: case 25: return 5;
-    case 26: case 27: case 28: return 6;
+    case 15:
+    case 16: return 1;
+    case 17:
+    case 18: return 2;
+    case 19:
+    case 20:
+    case 21: return 3;
+    case 22:
+    case 24: return 4;
+    case 23:
+    case 25: return 5;
+    case 26:
+    case 27:
+    case 28: return 6;
     case 29: return 7;
     default: return 0;
   }
@@ -38,7 +46,10 @@ bool is_leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year %
 int month_length(int month, int year) {
   switch (month) {
     case 2: return is_leap_year(year) ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     default: return 31;
   }
 }

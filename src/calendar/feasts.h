@@ -13,8 +13,8 @@ struct DayMonth {
 };
 
 // In the order the calendar looks them up.
-inline constexpr std::array<DayMonth, 8> kFixedHolidays = {{
-    {1, 1}, {1, 5}, {8, 5}, {14, 7}, {15, 8}, {1, 11}, {11, 11}, {25, 12}}};
+inline constexpr std::array<DayMonth, 8> kFixedHolidays = {
+    {{1, 1}, {1, 5}, {8, 5}, {14, 7}, {15, 8}, {1, 11}, {11, 11}, {25, 12}}};
 
 // Order of the movable-feast list.
 enum MovableFeast { kEasterSunday = 0, kEasterMonday, kPentecost, kWhitMonday, kAscension, kMovableFeasts };

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "calendar/calendar.h"
-#include "platform/console/console.h"
 #include "platform/base/strings.h"
+#include "platform/console/console.h"
 
 namespace quillor::calendar {
 

@@ -62,9 +62,7 @@ bool held_elsewhere(const platform::ErrorRecord& e) {
   return e.os_code == table::kSharingViolation || e.os_code == file::dos::kLockViolation;
 }
 
-bool retry_allowed(const platform::ErrorRecord& e) {
-  return e.can_retry && (e.tries < kMaxTries || held_elsewhere(e));
-}
+bool retry_allowed(const platform::ErrorRecord& e) { return e.can_retry && (e.tries < kMaxTries || held_elsewhere(e)); }
 
 int ask(const platform::ErrorRecord& e) {
   const con::KeepBreakKey no_cancel(false);
@@ -105,12 +103,8 @@ platform::Answer handle_error(platform::ErrorRecord& error) {
   con::set_hold_depth(0);
   const int choice = ask(error);
   switch (choice) {
-    case kChoiceRetry:
-      con::set_hold_depth(held);
-      return platform::Answer::retry();
-    case kChoiceDefault:
-      con::set_hold_depth(held);
-      return platform::Answer::use_default();
+    case kChoiceRetry: con::set_hold_depth(held); return platform::Answer::retry();
+    case kChoiceDefault: con::set_hold_depth(held); return platform::Answer::use_default();
     case kChoiceStop:
       // The held redraws are unwound without their release: the screen
       // stays shown.

@@ -32,14 +32,10 @@ bool decode_printer_status(int status, std::string& text) {
     text = "Prête"_cp;
     return true;
   }
-  if (all(kOutOfPaper | kIoError))
-    text = "sans papier...";
-  else if (status == 2)
-    text = "non connectée (port abscent)"_cp;
-  else if (!all(kNotBusy))
-    text = "non disponible...";
-  else
-    text = "abscente...";
+  if (all(kOutOfPaper | kIoError)) text = "sans papier...";
+  else if (status == 2) text = "non connectée (port abscent)"_cp;
+  else if (!all(kNotBusy)) text = "non disponible...";
+  else text = "abscente...";
   return false;
 }
 

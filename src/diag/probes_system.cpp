@@ -96,8 +96,7 @@ std::string machine_type() {
   utsname u{};
   if (uname_of(u)) {
     const std::string_view machine = u.machine;
-    if (machine == "x86_64" || (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86"))
-      return "PC/AT";
+    if (machine == "x86_64" || (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86")) return "PC/AT";
   }
   return std::string("Indéterminé"_cp);
 }

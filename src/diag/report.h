@@ -55,9 +55,9 @@ enum class Refusal {
 };
 
 struct ReportOutcome {
-  std::string path;     // of ERREUR.LOG
+  std::string path;      // of ERREUR.LOG
   bool created = false;  // the file was opened or created
-  int dos_error = 0;    // the failure: of the opening when not created, else of the first failed write
+  int dos_error = 0;     // the failure: of the opening when not created, else of the first failed write
   Refusal refused = Refusal::kNone;
 };
 // Writes the report at the end of ERREUR.LOG (created readable by its owner

@@ -95,9 +95,8 @@ void flags(Lines& out, const std::vector<table::AreaFacts>& areas) {
   out.push_back(kIndent + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp));
   const std::string bar("│"_cp);
   for (const table::AreaFacts& a : areas)
-    out.push_back(kIndent + bar + alias_cell(a) + bar + centre(yes_no(a.eof), 7) + bar +
-                  centre(yes_no(a.bof), 7) + bar + centre(yes_no(a.deleted), 11) + bar + centre(yes_no(a.found), 9) +
-                  bar);
+    out.push_back(kIndent + bar + alias_cell(a) + bar + centre(yes_no(a.eof), 7) + bar + centre(yes_no(a.bof), 7) +
+                  bar + centre(yes_no(a.deleted), 11) + bar + centre(yes_no(a.found), 9) + bar);
   out.push_back(kIndent + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp));
   out.push_back(kIndent + "* : Alias courant");
 }

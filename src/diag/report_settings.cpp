@@ -26,12 +26,12 @@ bool switch_state(bool (*set)(bool)) {
 }
 
 constexpr std::array<std::string_view, 37> kNames{
-    "_SET_EXACT",     "_SET_FIXED",      "_SET_DECIMALS",  "_SET_DATEFORMAT", "_SET_EPOCH",     "_SET_PATH",
-    "_SET_DEFAULT",   "_SET_EXCLUSIVE",  "_SET_SOFTSEEK",  "_SET_UNIQUE",     "_SET_DELETED",   "_SET_CANCEL",
-    "_SET_DEBUG",     "_SET_TYPEAHEAD",  "_SET_COLOR",     "_SET_CURSOR",     "_SET_CONSOLE",   "_SET_ALTERNATE",
-    "_SET_ALTFILE",   "_SET_DEVICE",     "_SET_EXTRA",     "_SET_EXTRAFILE",  "_SET_PRINTER",   "_SET_PRINTFILE",
-    "_SET_MARGIN",    "_SET_BELL",       "_SET_CONFIRM",   "_SET_ESCAPE",     "_SET_INSERT",    "_SET_EXIT",
-    "_SET_INTENSITY", "_SET_SCOREBOARD", "_SET_DELIMITERS", "_SET_DELIMCHARS", "_SET_WRAP",      "_SET_MESSAGE",
+    "_SET_EXACT",     "_SET_FIXED",      "_SET_DECIMALS",   "_SET_DATEFORMAT", "_SET_EPOCH",   "_SET_PATH",
+    "_SET_DEFAULT",   "_SET_EXCLUSIVE",  "_SET_SOFTSEEK",   "_SET_UNIQUE",     "_SET_DELETED", "_SET_CANCEL",
+    "_SET_DEBUG",     "_SET_TYPEAHEAD",  "_SET_COLOR",      "_SET_CURSOR",     "_SET_CONSOLE", "_SET_ALTERNATE",
+    "_SET_ALTFILE",   "_SET_DEVICE",     "_SET_EXTRA",      "_SET_EXTRAFILE",  "_SET_PRINTER", "_SET_PRINTFILE",
+    "_SET_MARGIN",    "_SET_BELL",       "_SET_CONFIRM",    "_SET_ESCAPE",     "_SET_INSERT",  "_SET_EXIT",
+    "_SET_INTENSITY", "_SET_SCOREBOARD", "_SET_DELIMITERS", "_SET_DELIMCHARS", "_SET_WRAP",    "_SET_MESSAGE",
     "_SET_MCENTER"};
 
 // The value of setting `number` (1-37).

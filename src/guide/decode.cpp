@@ -327,9 +327,7 @@ class LineDecoder {
 
 }  // namespace
 
-void read_block(file::Handle handle, unsigned char* buffer, long n) {
-  fill(handle, buffer, n);
-}
+void read_block(file::Handle handle, unsigned char* buffer, long n) { fill(handle, buffer, n); }
 
 std::int16_t read_next_word(file::Handle handle) {
   unsigned char b[2];
@@ -350,7 +348,7 @@ std::int32_t read_next_long(file::Handle handle) {
 }
 
 void read_item_positions(file::Handle handle, std::vector<Position>& targets, int count,
-                std::vector<std::string>* marks) {
+                         std::vector<std::string>* marks) {
   file::seek(handle, 8, file::Whence::kCurrent);
   // The 2-byte gaps are read along with the longs, a block of pairs at a
   // time, which leaves the same position as skipping them.

@@ -30,13 +30,10 @@ inline constexpr unsigned char kReplacement = 0xF9;
 inline constexpr int kOverrun = 180;
 
 // Numbers in bytes already unscrambled: little-endian, signed.
-inline std::int16_t word_at(const unsigned char* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
+inline std::int16_t word_at(const unsigned char* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 inline std::int32_t long_at(const unsigned char* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                   (static_cast<std::uint32_t>(p[2]) << 16) |
-                                   (static_cast<std::uint32_t>(p[3]) << 24));
+                                   (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 // Whether the readers called last on `handle` read cleanly.
@@ -52,7 +49,7 @@ std::int32_t read_next_long(file::Handle handle);
 // The item positions of a short entry: skips 8 bytes, then `count` times
 // 2 bytes and a long. Clears the marks as well when `marks` is given.
 void read_item_positions(file::Handle handle, std::vector<Position>& targets, int count,
-                std::vector<std::string>* marks);
+                         std::vector<std::string>* marks);
 // `count` longs in a row.
 void read_link_targets(file::Handle handle, std::vector<Position>& targets, int count);
 
@@ -62,7 +59,6 @@ bool read_prompt_name(file::Handle handle, MenuRecord& pair);
 bool read_link_names(file::Handle handle, std::vector<std::string>& names, int count);
 // `count` text lines, decoded; `replace` nonzero turns control characters
 // into kReplacement.
-bool read_text_lines(file::Handle handle, int count, std::vector<std::string>& lines,
-                int replace);
+bool read_text_lines(file::Handle handle, int count, std::vector<std::string>& lines, int replace);
 
 }  // namespace quillor::guide

@@ -249,8 +249,7 @@ bool read_short_entry(Action mode) { return read_list(registry(), mode); }
 
 bool read_long_entry(Position previous) { return read_text(registry(), previous); }
 
-std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position,
-                                     std::string_view label) {
+std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position, std::string_view label) {
   if (!list) list.emplace();
   list->targets.push_back(position);
   list->labels.emplace_back(label);
@@ -282,8 +281,7 @@ int shown_entry_kind() {
 int entry_item_count() {
   const auto& reg = registry();
   if (reg.paging) return reg.paging->total;
-  if (const auto* list = std::get_if<EntryList>(&reg.contents))
-    return static_cast<int>(list->marks.size());
+  if (const auto* list = std::get_if<EntryList>(&reg.contents)) return static_cast<int>(list->marks.size());
   return 0;
 }
 

@@ -20,8 +20,7 @@ bool read_short_entry(Action mode);
 // shown before it (kNone at the start of a visit).
 bool read_long_entry(Position previous);
 // Appends one link, creating the list when there is none.
-std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position,
-                                     std::string_view label);
+std::optional<SeeAlsoList>& append_link(std::optional<SeeAlsoList>& list, Position position, std::string_view label);
 // The target of record `k` (1-based, the prompt number plus one) of menu
 // `menu` (1-based); kNone when there is no such record.
 Position menu_prompt_target(int menu, int k);

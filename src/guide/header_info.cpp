@@ -4,8 +4,8 @@
 
 #include "guide/registry.h"
 #include "guide/registry_state.h"
-#include "platform/base/strings.h"
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 
 namespace quillor::guide {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "guide/decode.h"
-#include "guide/spare_strings.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
+#include "guide/spare_strings.h"
 
 namespace quillor::guide {
 

@@ -45,7 +45,7 @@ bool read_see_also(file::Handle handle, SeeAlsoList& links);
 
 // A whole record: every item of a long list at once.
 struct Record {
-  int type = -1;                        // the type word, -1 when none was read
+  int type = -1;  // the type word, -1 when none was read
   RecordHead head;
   std::vector<Position> targets;        // short entries: the items' targets
   std::vector<std::string> texts;       // the item texts, or the lines

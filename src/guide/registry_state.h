@@ -32,8 +32,8 @@ struct Registry {
   TextLines spare_text;
   EntryList spare_list;
   SeeAlsoList spare_links;
-  std::optional<SeeAlsoList> see_also;    // links of the long entry on screen
-  std::optional<PagingState> paging;      // pages of the last long list read
+  std::optional<SeeAlsoList> see_also;  // links of the long entry on screen
+  std::optional<PagingState> paging;    // pages of the last long list read
   MenuList menus;
   std::optional<GuideHeader> header;
   std::optional<VisitPosition> visit;

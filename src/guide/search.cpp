@@ -174,9 +174,10 @@ WalkCount search_records(const Needle& needle, const std::function<void(Hit)>& f
   return detail::search_records_of(detail::registry(), needle, found, go_on);
 }
 
-WalkCount detail::search_records_of(const Registry& guide, const Needle& needle,
-                                    const std::function<void(Hit)>& found, const std::function<bool(long)>& go_on) {
-  return walk_records_of(guide,
+WalkCount detail::search_records_of(const Registry& guide, const Needle& needle, const std::function<void(Hit)>& found,
+                                    const std::function<bool(long)>& go_on) {
+  return walk_records_of(
+      guide,
       [&](const Reached& reached) {
         Hit hit;
         if (!first_match(needle, reached.record, hit)) return;

@@ -21,11 +21,11 @@ inline constexpr Position kContinuation = -2;
 inline constexpr Position kHeaderSize = 378;
 
 // Limits of the format.
-inline constexpr int kMaxLines = 1000;     // items or lines of one entry
-inline constexpr int kPageItems = 250;     // items of one page of a long list
-inline constexpr int kMaxSeeAlso = 20;     // see-also links of a long entry
-inline constexpr int kMaxMenuCount = 10;   // title + 9 prompts
-inline constexpr int kLineWidth = 78;      // characters kept of a line
+inline constexpr int kMaxLines = 1000;    // items or lines of one entry
+inline constexpr int kPageItems = 250;    // items of one page of a long list
+inline constexpr int kMaxSeeAlso = 20;    // see-also links of a long entry
+inline constexpr int kMaxMenuCount = 10;  // title + 9 prompts
+inline constexpr int kLineWidth = 78;     // characters kept of a line
 
 // The selection mark of a list item (a check mark on screen).
 inline constexpr std::string_view kMark = "\xFB";
@@ -92,12 +92,12 @@ struct SeeAlsoList {
 
 // Where the pages of a list of more than 250 items are read from.
 struct PagingState {
-  int shown = 0;                // 1: items up to the end of the page on screen
-  int total = 0;                // 2: items of the whole list
-  Position next_targets = 0;    // 3: 8 bytes before the next page's first item pair
-  Position next_texts = 0;      // 4: the next page's first item text
-  Position shown_targets = 0;   // 5: element 3 as it was for the page on screen
-  Position shown_texts = 0;     // 6: element 4 as it was for the page on screen
+  int shown = 0;               // 1: items up to the end of the page on screen
+  int total = 0;               // 2: items of the whole list
+  Position next_targets = 0;   // 3: 8 bytes before the next page's first item pair
+  Position next_texts = 0;     // 4: the next page's first item text
+  Position shown_targets = 0;  // 5: element 3 as it was for the page on screen
+  Position shown_texts = 0;    // 6: element 4 as it was for the page on screen
 };
 
 // Installed by the application: puts the guide's menus on the menu bar.

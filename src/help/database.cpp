@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kUsageTitle = " UTILISATION DE L'AIDE";
 constexpr std::string_view kNoPage = "Pas de page d'aide...";
 
-
 bool write_usage_page(table::Table& t) {
   return t.append_record({{"INDEX", platform::Value(std::string(kUsageTitle))},
                           {"STANDARD", platform::Value::memo(std::string(kNoPage))}});
@@ -50,8 +49,8 @@ bool open_index(table::Table& t, std::string_view name, std::string_view key) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (rebuilt && took.count() >= help_state().noticeable_seconds)
     ui::show_dialog(ui::notice_style(),
-               {""_cp, "L'index " + std::string(name) + std::string(" de l'aide a été reconstruit."_cp)},
-               " Aide "_cp, ui::kDialogOk);
+                    {""_cp, "L'index " + std::string(name) + std::string(" de l'aide a été reconstruit."_cp)},
+                    " Aide "_cp, ui::kDialogOk);
   return ok;
 }
 
@@ -63,9 +62,10 @@ bool ensure_help_files() {
   const table::Presence files = table::settle_table(store::help_table_files(help_places().own));
   if (!files.settled) return false;
   if (files.table && files.memo) return true;
-  const bool create = ui::show_dialog(ui::alert_style(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
-                                 " Problème ! "_cp, ui::kDialogNo)
-                          .value_or(false);
+  const bool create =
+      ui::show_dialog(ui::alert_style(), {""_cp, "Fichier d'aide ABSENT..."_cp, ""_cp, "Doit-on le créer ?"_cp},
+                      " Problème ! "_cp, ui::kDialogNo)
+          .value_or(false);
   // Half a table (its memo file gone) is replaced, as the user agreed.
   return create && table::Table::create(help_path(store::kTable), store::help_fields(), table::Existing::kReplace);
 }
@@ -97,11 +97,11 @@ void find_help_page(const std::string& key, ui::ButtonSet& buttons, bool create)
   t.set_order(1);
   if (!found) {
     t.go_top();
-    const bool wanted = ui::show_dialog(ui::notice_style(),
-                                   {""_cp, "Pas d'aide contextuelle répertoriée..."_cp, ""_cp,
-                                    "Voulez-vous en créer une ?"_cp},
-                                   " Création "_cp, ui::kDialogNo)
-                            .value_or(false);
+    const bool wanted =
+        ui::show_dialog(ui::notice_style(),
+                        {""_cp, "Pas d'aide contextuelle répertoriée..."_cp, ""_cp, "Voulez-vous en créer une ?"_cp},
+                        " Création "_cp, ui::kDialogNo)
+            .value_or(false);
     if (wanted) {
       show_help_page(1, key);
       create = false;

@@ -95,16 +95,16 @@ int print_page_header(int row, const std::vector<std::string>& header, bool all,
 // ---- State ---------------------------------------------------------------------------------
 
 struct HelpState {
-  char command = 0;           // the command letter chosen last
+  char command = 0;  // the command letter chosen last
   bool editing = false;
-  bool see_also = false;      // other pages share the current page's screen
-  int last_line = 1;          // of the text, for the scroll bar
-  int previous_line = 0;      // the editor's cursor line at the last callback
-  int panel_page = 0;         // the editor's key panel: 0 closed, 1, 2
+  bool see_also = false;  // other pages share the current page's screen
+  int last_line = 1;      // of the text, for the scroll bar
+  int previous_line = 0;  // the editor's cursor line at the last callback
+  int panel_page = 0;     // the editor's key panel: 0 closed, 1, 2
   std::optional<con::Saved> panel_under;
-  ui::ScrollBarRecord bar;    // the text's scroll bar
-  std::string context;        // the key of the F1 being answered
-  bool merged = false;        // the delivered pages were merged in this run
+  ui::ScrollBarRecord bar;  // the text's scroll bar
+  std::string context;      // the key of the F1 being answered
+  bool merged = false;      // the delivered pages were merged in this run
   // An index rebuilt at opening is told to the user when the rebuilding
   // took longer than this.
   double noticeable_seconds = 1.0;

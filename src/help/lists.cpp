@@ -83,8 +83,10 @@ ListSource same_screen(const std::string& prefix) {
   const std::uint32_t start = t.recno();
   t.set_order(2);
   ListSource list;
-  list.steps = {[prefix](int n) { return skip_prefixed_pages(n, prefix, ref_key); }, [prefix] { go_to_first_prefixed_page(prefix); },
-                [prefix] { go_to_last_prefixed_page(prefix); }, {}};
+  list.steps = {[prefix](int n) { return skip_prefixed_pages(n, prefix, ref_key); },
+                [prefix] { go_to_first_prefixed_page(prefix); },
+                [prefix] { go_to_last_prefixed_page(prefix); },
+                {}};
   for (go_to_first_prefixed_page(prefix); !t.eof() && begins(ref_key(), prefix); t.skip(1)) {
     ++list.count;
     if (t.recno() == start) list.position = list.count;
@@ -115,12 +117,30 @@ bool run_list(ui::ScrolledBrowser& view, int& p, int count) {
     switch (con::wait_key(0)) {
       case keys::kEsc: return false;
       case keys::kEnter: return true;
-      case keys::kDown: view.down(); p = std::min(p + 1, count); break;
-      case keys::kUp: view.up(); p = std::max(p - 1, 1); break;
-      case keys::kPgDn: view.page_down(); p = after_page_down(p, row, rows, count); break;
-      case keys::kPgUp: view.page_up(); p = after_page_up(p, row, rows); break;
-      case keys::kHome: view.go_top(); p = 1; break;
-      case keys::kEnd: view.go_bottom(); p = count; break;
+      case keys::kDown:
+        view.down();
+        p = std::min(p + 1, count);
+        break;
+      case keys::kUp:
+        view.up();
+        p = std::max(p - 1, 1);
+        break;
+      case keys::kPgDn:
+        view.page_down();
+        p = after_page_down(p, row, rows, count);
+        break;
+      case keys::kPgUp:
+        view.page_up();
+        p = after_page_up(p, row, rows);
+        break;
+      case keys::kHome:
+        view.go_top();
+        p = 1;
+        break;
+      case keys::kEnd:
+        view.go_bottom();
+        p = count;
+        break;
       case keys::kRight: view.right(); break;
       case keys::kLeft: view.left(); break;
       default: break;

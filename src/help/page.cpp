@@ -71,7 +71,9 @@ std::optional<std::string> edit_title(const std::string& present, bool creating)
 
 void click() { con::tone(kClickHz, 0); }
 
-bool is_one_of(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+bool is_one_of(int key, std::initializer_list<int> keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 // The window's hot letters end the display with their command; Home and End
 // go to the ends of the text.
@@ -100,7 +102,7 @@ int end_of_edit(platform::MemoMode mode) {
   int answer = platform::kMemoAbandon;
   if (mode == platform::MemoMode::kKeyChanged &&
       ui::show_dialog(ui::notice_style(), {""_cp, "Voulez-vous enregistrer vos modifications du texte ?"_cp},
-                 " Edition "_cp, ui::kDialogYes)
+                      " Edition "_cp, ui::kDialogYes)
           .value_or(false))
     answer = platform::kMemoSave;
   turn_key_panel(true);

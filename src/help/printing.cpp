@@ -35,15 +35,16 @@ bool printer_ready() {
 void print(int row, std::string_view text) { platform::print_at(row, kMargin, text); }
 
 std::vector<std::string> header_lines() {
-  return {platform::centre("- Aides de Quillor version " + std::string(kProgramVersion) + " -", kPaper), platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
+  return {platform::centre("- Aides de Quillor version " + std::string(kProgramVersion) + " -", kPaper),
+          platform::centre(kCreditLine, kPaper), std::string(kPaper, ' ')};
 }
 
 bool wants_to_stop() {
   if (con::poll_key() != keys::kEsc) return false;
   return ui::show_dialog(ui::warning_style(),
-                    {""_cp, "Touche d'échappement pressée..."_cp, ""_cp, "Souhaitez-vous réellement abandonner"_cp,
-                     "l'impression ?"_cp},
-                    " Impression "_cp, ui::kDialogNo)
+                         {""_cp, "Touche d'échappement pressée..."_cp, ""_cp, "Souhaitez-vous réellement abandonner"_cp,
+                          "l'impression ?"_cp},
+                         " Impression "_cp, ui::kDialogNo)
       .value_or(false);
 }
 
@@ -69,7 +70,8 @@ class Progress {
   // Line `line` of `lines` of the page is being printed.
   void line(int line, int lines) {
     table::Table& t = help_table();
-    ui::update_gauge(gauge_, all_ ? static_cast<double>(t.recno()) / t.record_count() : static_cast<double>(line) / lines);
+    ui::update_gauge(gauge_,
+                     all_ ? static_cast<double>(t.recno()) / t.record_count() : static_cast<double>(line) / lines);
     if (all_) caption();
   }
 
@@ -132,9 +134,9 @@ void print_help_pages(bool all) {
   }
   if (!ready)
     ui::show_dialog(ui::alert_style(),
-               {""_cp, "Procédure d'impression interrompue..."_cp, ""_cp, "Vérifiez votre imprimante"_cp,
-                diag::printer_line(1)},
-               " Problème "_cp, ui::kDialogOk);
+                    {""_cp, "Procédure d'impression interrompue..."_cp, ""_cp, "Vérifiez votre imprimante"_cp,
+                     diag::printer_line(1)},
+                    " Problème "_cp, ui::kDialogOk);
   con::pause(kButtonPause);
   platform::release_printer();
   con::restore(under);
@@ -144,18 +146,18 @@ void print_help_pages(bool all) {
 
 void print_pages() {
   const bool all = ui::show_dialog(ui::notice_style(),
-                              {""_cp, "Vous avez lancé la procédure d'impression..."_cp, ""_cp,
-                               "Si vous désirez imprimer TOUTES LES AIDES"_cp, "choisissez 'Oui'"_cp},
-                              " Impression "_cp, ui::kDialogNo)
+                                   {""_cp, "Vous avez lancé la procédure d'impression..."_cp, ""_cp,
+                                    "Si vous désirez imprimer TOUTES LES AIDES"_cp, "choisissez 'Oui'"_cp},
+                                   " Impression "_cp, ui::kDialogNo)
                        .value_or(false);
   if (printer_ready()) {
     print_help_pages(all);
     return;
   }
-  ui::show_dialog(ui::alert_style(),
-             {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
-              diag::printer_line(1)},
-             " Problème ! "_cp, ui::kDialogOk);
+  ui::show_dialog(
+      ui::alert_style(),
+      {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp, diag::printer_line(1)},
+      " Problème ! "_cp, ui::kDialogOk);
 }
 
 }  // namespace quillor::help

@@ -1,8 +1,9 @@
+#include "platform/base/state.h"
+
 #include <stdexcept>
 
 #include "help/help_impl.h"
 #include "platform/base/file.h"
-#include "platform/base/state.h"
 #include "platform/console/console.h"
 #include "platform/table/areas.h"
 

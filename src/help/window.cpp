@@ -26,9 +26,9 @@ struct ButtonPlace {
 
 // In the order they are made.
 constexpr ButtonPlace kButtons[] = {
-    {"X", "Inde~X", 1, 28, false},      {"S", "~Suivant ", 1, 35, false}, {"P", "~Précédent"_cp, 1, 45, false},
-    {"I", "~Imprimer", 1, 56, false},   {"Q", "~Quitter", 4, 56, false},  {"V", "~Voir...", 1, 66, true},
-    {"C", "~Créer"_cp, 4, 28, false},   {"M", "~Modifier", 4, 35, false}, {"R", "Supp~Rimer", 4, 45, false},
+    {"X", "Inde~X", 1, 28, false},    {"S", "~Suivant ", 1, 35, false}, {"P", "~Précédent"_cp, 1, 45, false},
+    {"I", "~Imprimer", 1, 56, false}, {"Q", "~Quitter", 4, 56, false},  {"V", "~Voir...", 1, 66, true},
+    {"C", "~Créer"_cp, 4, 28, false}, {"M", "~Modifier", 4, 35, false}, {"R", "Supp~Rimer", 4, 45, false},
 };
 
 void toggle(ui::ButtonSet& buttons, const char* id) { ui::draw_buttons(buttons, {std::string(id)}); }
@@ -83,34 +83,22 @@ void command_loop(ui::ButtonSet& buttons) {
         toggle(buttons, "Q");
         con::pause(kButtonPause);
         return;
-      case 'X':
-        pressed(buttons, "X", [&] { pick_page_from_list(false, buttons); });
-        break;
+      case 'X': pressed(buttons, "X", [&] { pick_page_from_list(false, buttons); }); break;
       case kUsageCommand:
         help_table().go_to(1);
         update_see_also(buttons);
         break;
-      case 'S':
-        next_page(buttons, "S", 1);
-        break;
-      case 'P':
-        next_page(buttons, "P", -1);
-        break;
-      case 'I':
-        pressed(buttons, "I", print_pages);
-        break;
+      case 'S': next_page(buttons, "S", 1); break;
+      case 'P': next_page(buttons, "P", -1); break;
+      case 'I': pressed(buttons, "I", print_pages); break;
       case 'V':
         if (s.see_also) {
           toggle(buttons, "V");
           pick_page_from_list(true, buttons);
         }
         break;
-      case 'C':
-        find_help_page(s.context, buttons, true);
-        break;
-      case 'M':
-        pressed(buttons, "M", [] { show_help_page(2); });
-        break;
+      case 'C': find_help_page(s.context, buttons, true); break;
+      case 'M': pressed(buttons, "M", [] { show_help_page(2); }); break;
       case 'R':
         pressed(buttons, "R", [] {
           delete_help_page();
@@ -118,8 +106,7 @@ void command_loop(ui::ButtonSet& buttons) {
         });
         update_see_also(buttons);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -103,10 +103,10 @@ int handle_note_editor_key(platform::MemoMode mode, int line, int /*column*/) {
   if (line > m.editor_lines || con::last_key() == keys::kCtrlPgDn) m.editor_lines = line;
   ui::update_scroll_bar(m.editor_bar, line, m.editor_lines);
   if (mode != platform::MemoMode::kKeyChanged || con::last_key() != keys::kEsc) return platform::kMemoDefault;
-  const bool leave =
-      ui::show_dialog(ui::warning_style(), {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
-                 " Abandon "_cp, ui::kDialogNo)
-          .value_or(false);
+  const bool leave = ui::show_dialog(ui::warning_style(),
+                                     {""_cp, "Voulez-vous quitter l'édition"_cp, "du champ sans sauvegarder ?"_cp},
+                                     " Abandon "_cp, ui::kDialogNo)
+                         .value_or(false);
   return leave ? platform::kMemoDefault : platform::kMemoIgnore;
 }
 

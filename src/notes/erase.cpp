@@ -33,10 +33,10 @@ bool confirmed(std::size_t count, const std::string& date) {
   con::tone(1500, 1);
   const bool one = count == 1;
   return ui::show_dialog(ui::warning_style(),
-                    {""_cp, platform::number_text(static_cast<std::int64_t>(count)) + " Post-It",
-                     std::string(one ? "a" : "ont") + std::string(" une date antérieure au "_cp) + date, ""_cp,
-                     "Voulez-vous " + std::string(one ? "l'" : "les") + " effacer ?"},
-                    " Effacer "_cp, ui::kDialogNo)
+                         {""_cp, platform::number_text(static_cast<std::int64_t>(count)) + " Post-It",
+                          std::string(one ? "a" : "ont") + std::string(" une date antérieure au "_cp) + date, ""_cp,
+                          "Voulez-vous " + std::string(one ? "l'" : "les") + " effacer ?"},
+                         " Effacer "_cp, ui::kDialogNo)
       .value_or(false);
 }
 
@@ -54,8 +54,8 @@ bool erase_notes_before() {
   const std::string shown = platform::to_text(date, "dd/mm/yy");
   if (found.empty()) {
     ui::show_dialog(ui::warning_style(),
-               {""_cp, "Aucun enregistrement n'a une"_cp, std::string("date antérieure au "_cp) + shown},
-               " Résultat "_cp, ui::kDialogOk);
+                    {""_cp, "Aucun enregistrement n'a une"_cp, std::string("date antérieure au "_cp) + shown},
+                    " Résultat "_cp, ui::kDialogOk);
     return false;
   }
   if (!confirmed(found.size(), shown)) return false;

@@ -141,9 +141,9 @@ void export_note(int note) {
         " Résultat "_cp, ui::kDialogOk);
   } else {
     ui::show_dialog(ui::alert_style(),
-               {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp, ""_cp,
-                diag::dos_text(failure)},
-               " Problème! "_cp, ui::kDialogOk);
+                    {""_cp, std::string("Le Post-It n° "_cp) + note_number(note), "n'a pas pu être exporté..."_cp,
+                     ""_cp, diag::dos_text(failure)},
+                    " Problème! "_cp, ui::kDialogOk);
   }
 }
 
@@ -151,10 +151,10 @@ void print_note(int note) {
   const std::vector<std::string> lines = print_form(note);
   std::string status;
   if (!diag::is_printer_ready(1, status)) {
-    ui::show_dialog(ui::alert_style(),
-               {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp,
-                diag::printer_line(1)},
-               " Problème ! "_cp, ui::kDialogOk);
+    ui::show_dialog(
+        ui::alert_style(),
+        {""_cp, "Vérifiez votre imprimante"_cp, "avant de relancer l'impression..."_cp, ""_cp, diag::printer_line(1)},
+        " Problème ! "_cp, ui::kDialogOk);
     return;
   }
   const int d = card_offset(note);

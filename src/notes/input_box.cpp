@@ -28,7 +28,7 @@ void refuse_date(const std::string& typed, std::optional<con::Saved>& legend) {
   con::tone(kRefusedHz, kRefusedTicks);
   const bool whole = typed.find(' ') == std::string::npos;
   ui::show_key_legend(std::string(whole ? "Cette date n'existe pas : "_cp : "Date incomplète : "_cp) + typed +
-            "    ~Corriger~ puis Enter    ~Abandon~: Esc");
+                      "    ~Corriger~ puis Enter    ~Abandon~: Esc");
 }
 
 }  // namespace

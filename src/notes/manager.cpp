@@ -52,10 +52,7 @@ std::string_view legend_of(int n) {
 // (a break from the error dialog included).
 class Console {
  public:
-  Console()
-      : ins_(con::hot_key(keys::kIns)),
-        cursor_(con::CursorShape::kNone),
-        menu_(con::save(kMenuArea)) {
+  Console() : ins_(con::hot_key(keys::kIns)), cursor_(con::CursorShape::kNone), menu_(con::save(kMenuArea)) {
     con::settings().scoreboard = false;
     platform::set_century(false);
     platform::set_date_format("dd/mm/yy");
@@ -92,9 +89,9 @@ void draw_menu_box() {
 void tell_notes_not_shown() {
   const std::string count = platform::number_text(static_cast<std::int64_t>(stored_count()));
   ui::show_dialog(ui::note_style(),
-             {""_cp, "Le fichier contient " + count + " Post-It :", "seuls les 99 premiers sont affichés ;"_cp,
-              "les autres sont conservés tels quels."_cp},
-             " Post-It "_cp, ui::kDialogOk);
+                  {""_cp, "Le fichier contient " + count + " Post-It :", "seuls les 99 premiers sont affichés ;"_cp,
+                   "les autres sont conservés tels quels."_cp},
+                  " Post-It "_cp, ui::kDialogOk);
 }
 
 void redraw_after_delete() {
@@ -106,9 +103,9 @@ void erase() {
   const bool by_date =
       note_count() >= 2 &&
       ui::show_dialog(ui::note_style(),
-                 {""_cp, "Vous pouvez effacer soit un Post-it"_cp, "par son numéro, soit les Post-it"_cp,
-                  "antérieurs à une date."_cp, ""_cp, "Choisir 'Oui' pour effacer par date"_cp},
-                 " Effacer "_cp, ui::kDialogNo)
+                      {""_cp, "Vous pouvez effacer soit un Post-it"_cp, "par son numéro, soit les Post-it"_cp,
+                       "antérieurs à une date."_cp, ""_cp, "Choisir 'Oui' pour effacer par date"_cp},
+                      " Effacer "_cp, ui::kDialogNo)
           .value_or(false);
   if (by_date) {
     if (erase_notes_before()) redraw_after_delete();

@@ -29,9 +29,9 @@ constexpr int kCriterionWindow = 17;
 bool ask_by_date() {
   if (note_count() <= kCardsPerPage) return false;
   return ui::show_dialog(ui::note_style(),
-                    {""_cp, "Vous pouvez rechercher"_cp, "soit du texte, soit une date."_cp, ""_cp,
-                     "Choisir 'Oui' pour la recherche"_cp, "par Date"_cp},
-                    " Recherche "_cp, ui::kDialogNo)
+                         {""_cp, "Vous pouvez rechercher"_cp, "soit du texte, soit une date."_cp, ""_cp,
+                          "Choisir 'Oui' pour la recherche"_cp, "par Date"_cp},
+                         " Recherche "_cp, ui::kDialogNo)
       .value_or(false);
 }
 
@@ -66,7 +66,9 @@ std::vector<int> notes_dated(platform::Date date) {
   return found;
 }
 
-void walk_legend() { ui::show_key_legend("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp); }
+void walk_legend() {
+  ui::show_key_legend("~Touche~quelconque~: Post-It suivant   ~Enter~: Ouvrir   ~Abandon~: Esc"_cp);
+}
 
 // Each card found in turn; Enter edits it. The page of the last one shown
 // is drawn again at the end.
@@ -93,16 +95,16 @@ void walk(const std::vector<int>& found) {
 void show_result(const std::vector<int>& found) {
   if (found.empty()) {
     ui::show_dialog(ui::warning_style(), {""_cp, "Concordance non trouvée"_cp}, " Résultat "_cp, ui::kDialogOk, {}, {},
-               true);
+                    true);
     return;
   }
   con::tone(1100, 1);
   con::tone(1500, 1);
   ui::show_dialog(ui::note_style(),
-             {""_cp, "Concordance trouvée dans"_cp,
-              platform::number_text(static_cast<std::int64_t>(found.size())) + " Post-It.",
-              "Appuyer sur Enter pour les voir"_cp},
-             " Résultat "_cp, ui::kDialogOk);
+                  {""_cp, "Concordance trouvée dans"_cp,
+                   platform::number_text(static_cast<std::int64_t>(found.size())) + " Post-It.",
+                   "Appuyer sur Enter pour les voir"_cp},
+                  " Résultat "_cp, ui::kDialogOk);
   walk(found);
 }
 

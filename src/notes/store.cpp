@@ -33,7 +33,7 @@ const std::vector<table::FieldDef>& note_fields() {
 // is told why the manager does not open.
 void cannot_open(std::string_view first, std::string_view second) {
   ui::show_dialog(ui::alert_style(), {""_cp, first, second, "Le gestionnaire de Post-It ne peut pas s'ouvrir."_cp},
-             " Problème ! "_cp, ui::kDialogOk);
+                  " Problème ! "_cp, ui::kDialogOk);
 }
 
 void half_pair(std::string_view missing, std::string_view kept) {

@@ -13,8 +13,8 @@ namespace quillor::notes {
 
 inline constexpr int kTitleWidth = 20;
 
-std::string table_path();  // POSTIT.DBF in the notes' folder
-std::string memo_path();   // POSTIT.DBT
+std::string table_path();       // POSTIT.DBF in the notes' folder
+std::string memo_path();        // POSTIT.DBT
 std::string work_table_path();  // TEMPIT.DBF, the sorted copy
 // The files an interrupted run may have left beside the table.
 table::TableFiles table_files();

@@ -11,14 +11,14 @@
 #include "diag/error_texts.h"
 #include "diag/probes.h"
 #include "guide/registry.h"
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
 #include "platform/base/printer.h"
+#include "platform/base/strings.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
-#include "platform/base/strings.h"
 #include "print/print.h"
 #include "print/state.h"
 #include "ui/dialog.h"
@@ -73,19 +73,19 @@ bool disk_nearly_full() {
 
 bool wants_to_abandon(const Answers& a) {
   std::string what = a.destination == Destination::kFile ? "l'Exportation ?" : "l'Impression ?";
-  auto yes = ui::show_dialog(ui::warning_style(),
-                        {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "",
-                         "Voulez-vous réellement abandonner"_cp, what},
-                        " Abandon ? ", ui::kDialogNo);
+  auto yes = ui::show_dialog(
+      ui::warning_style(),
+      {"", "Vous avez appuyé sur la touche d'échappement..."_cp, "", "Voulez-vous réellement abandonner"_cp, what},
+      " Abandon ? ", ui::kDialogNo);
   return yes.value_or(false);
 }
 
 void disk_warning() {
   ui::show_dialog(ui::alert_style(),
-             {"", "L'espace libre du disque est proche de la saturation...", "",
-              "L'écriture de vos données peut être non effective,"_cp, "et votre fichier peut s'endommager...", "",
-              "Conseil : Sortir de l'application et libérer le"_cp, "maximum d'espace libre du disque."},
-             " Problème Disque ! "_cp, ui::kDialogOk);
+                  {"", "L'espace libre du disque est proche de la saturation...", "",
+                   "L'écriture de vos données peut être non effective,"_cp, "et votre fichier peut s'endommager...", "",
+                   "Conseil : Sortir de l'application et libérer le"_cp, "maximum d'espace libre du disque."},
+                  " Problème Disque ! "_cp, ui::kDialogOk);
 }
 
 bool something_chosen(const Answers& a) {
@@ -116,14 +116,14 @@ bool open_export(const Answers& a) {
   std::string path = in_current_directory(name);
   if (file::exists(path) && leads_to_a_guide(path)) {
     ui::show_dialog(ui::warning_style(),
-               {"", "Le fichier '" + name + "' est un guide :", "il ne peut pas recevoir l'export."},
-               " Problème ! "_cp, ui::kDialogOk);
+                    {"", "Le fichier '" + name + "' est un guide :", "il ne peut pas recevoir l'export."},
+                    " Problème ! "_cp, ui::kDialogOk);
     return false;
   }
   if (file::exists(path)) {
     std::string exists = "Le fichier '" + name + std::string("' existe déjà..."_cp);
-    auto yes = ui::show_dialog(ui::warning_style(), {"", exists, "", "Voulez-vous l'écraser ?"_cp},
-                          " Problème ! "_cp, ui::kDialogNo);
+    auto yes = ui::show_dialog(ui::warning_style(), {"", exists, "", "Voulez-vous l'écraser ?"_cp}, " Problème ! "_cp,
+                               ui::kDialogNo);
     if (!yes.value_or(false)) return false;
   }
   bool opened = platform::set_alternate_file(path);
@@ -134,8 +134,8 @@ bool open_export(const Answers& a) {
 bool check_answers(const Answers& a, const std::string& previous_name) {
   if (!something_chosen(a)) {
     ui::show_dialog(ui::warning_style(),
-               {"", "Aucune option d'impression n'a été sélectionnée..."_cp, "", "Recommencez !"},
-               " Problème ! "_cp, ui::kDialogOk);
+                    {"", "Aucune option d'impression n'a été sélectionnée..."_cp, "", "Recommencez !"},
+                    " Problème ! "_cp, ui::kDialogOk);
     return false;
   }
   // The export file stays open under its name until another one is
@@ -145,8 +145,7 @@ bool check_answers(const Answers& a, const std::string& previous_name) {
   // or deleted since): the text would go where the closing box does not
   // say.
   const std::string& open_file = detail::state().export_path;
-  bool still_open =
-      !open_file.empty() && platform::alternate_file() == open_file && platform::alternate_still_there();
+  bool still_open = !open_file.empty() && platform::alternate_file() == open_file && platform::alternate_still_there();
   if (a.name != previous_name || (a.destination == Destination::kFile && !still_open)) return open_export(a);
   return true;
 }
@@ -166,8 +165,8 @@ bool wait_for_printer() {
     std::string state;
     if (printer_state(port, state)) return true;
     std::string line = "L'imprimante en LPT" + a.port + " est " + state;
-    auto again = ui::show_dialog(ui::warning_style(), {"", line, "", "Voulez-vous réessayer ?"_cp},
-                            " Problème ! "_cp, ui::kDialogYes);
+    auto again = ui::show_dialog(ui::warning_style(), {"", line, "", "Voulez-vous réessayer ?"_cp}, " Problème ! "_cp,
+                                 ui::kDialogYes);
     if (!again.value_or(false)) return false;
   }
 }

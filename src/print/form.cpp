@@ -6,12 +6,12 @@
 
 #include "guide/entry.h"
 #include "guide/registry.h"
+#include "platform/base/cp437.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
 #include "platform/console/guards.h"
-#include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/fields.h"
 #include "print/print.h"
 #include "print/state.h"
 #include "ui/contexts.h"
@@ -26,8 +26,7 @@ namespace {
 constexpr int kFormRows = 16;
 constexpr int kFormCols = 50;
 
-constexpr std::string_view kLegend =
-    "Répondre~(O)ui ou~(N)on   ~Entrée~sur~dernier~champ Lancer   ~Echap Abandon"_cp;
+constexpr std::string_view kLegend = "Répondre~(O)ui ou~(N)on   ~Entrée~sur~dernier~champ Lancer   ~Echap Abandon"_cp;
 
 struct PageLabels {
   std::string_view page;
@@ -51,8 +50,14 @@ struct FormTexts {
 std::string shown(bool yes) { return yes ? "O" : "N"; }
 
 FormTexts texts_of(const Answers& a) {
-  return {shown(a.destination == Destination::kFile), shown(a.raw_chars), shown(a.whole_guide), shown(a.page),
-          shown(a.page_targets), shown(a.menu), shown(a.header), shown(a.guide_list)};
+  return {shown(a.destination == Destination::kFile),
+          shown(a.raw_chars),
+          shown(a.whole_guide),
+          shown(a.page),
+          shown(a.page_targets),
+          shown(a.menu),
+          shown(a.header),
+          shown(a.guide_list)};
 }
 
 // An answer typed as neither "O" nor "N" (the form left while the field
@@ -76,10 +81,10 @@ void take_texts(const FormTexts& t, Answers& a) {
 
 // One row of the form.
 struct Row {
-  int row;             // from the form's top
-  int col;             // from the form's left
+  int row;  // from the form's top
+  int col;  // from the form's left
   std::string_view label;
-  int element;         // of the answers
+  int element;  // of the answers
   std::string* answer;
   platform::Accept accept;
   std::function<bool()> valid;
@@ -106,7 +111,14 @@ std::vector<Row> form_rows(Answers& a, FormTexts& t, int kind) {
       {9, 8, pl.sub, 6, &t.page_targets, Accept::kLetters, one_of(t.page_targets), is(t.page, "O"), true},
       {10, 4, "+ Le menu du guide               :", 7, &t.menu, Accept::kLetters, one_of(t.menu), {}, true},
       {11, 4, "+ L'en-tête du guide             :"_cp, 8, &t.header, Accept::kLetters, one_of(t.header), {}, true},
-      {13, 4, "+ La liste des guides Norton     :", 9, &t.guide_list, Accept::kLetters, one_of(t.guide_list), {},
+      {13,
+       4,
+       "+ La liste des guides Norton     :",
+       9,
+       &t.guide_list,
+       Accept::kLetters,
+       one_of(t.guide_list),
+       {},
        false},
   };
 }

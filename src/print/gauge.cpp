@@ -1,4 +1,6 @@
 // The progress window of a run and the number of steps it expects.
+#include "ui/gauge.h"
+
 #include <algorithm>
 #include <string>
 
@@ -8,7 +10,6 @@
 #include "platform/console/console.h"
 #include "print/print.h"
 #include "print/state.h"
-#include "ui/gauge.h"
 
 namespace quillor::print {
 
@@ -50,20 +51,15 @@ void manage_gauge(int action, std::optional<std::string_view> text) {
       break;
     case gauge::kStep:
       if (!window) break;
-      if (text)
-        ui::progress_task(window->box, *text);
-      else
-        step(*window);
+      if (text) ui::progress_task(window->box, *text);
+      else step(*window);
       break;
     case gauge::kFinish:
       if (window) ui::update_gauge(window->box.gauge, 1.0);
       close_window();
       break;
-    case gauge::kClose:
-      close_window();
-      break;
-    default:
-      break;
+    case gauge::kClose: close_window(); break;
+    default: break;
   }
 }
 

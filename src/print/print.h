@@ -25,16 +25,16 @@ namespace quillor::print {
 enum class Destination { kPrinter, kFile };  // the printer, or an ASCII file
 struct Answers {
   Destination destination = Destination::kPrinter;  // 1
-  std::string name = "        ";    // 2: export file name, 8 columns, no extension
-  bool raw_chars = true;            // 3: control characters as they are (export only)
-  bool whole_guide = true;          // 4: the whole open guide
-  bool page = false;                // 5: the page on screen
-  bool page_targets = false;        // 6: with the page, the texts it leads to
-  bool menu = false;                // 7: the guide's menu
-  bool header = false;              // 8: the guide's header
-  bool guide_list = true;           // 9: the list of guides found
-  std::string port = "1";           // 10: printer port "1", "2" or "3"
-  bool abandoned = false;           // 11: the run was stopped
+  std::string name = "        ";                    // 2: export file name, 8 columns, no extension
+  bool raw_chars = true;                            // 3: control characters as they are (export only)
+  bool whole_guide = true;                          // 4: the whole open guide
+  bool page = false;                                // 5: the page on screen
+  bool page_targets = false;                        // 6: with the page, the texts it leads to
+  bool menu = false;                                // 7: the guide's menu
+  bool header = false;                              // 8: the guide's header
+  bool guide_list = true;                           // 9: the list of guides found
+  std::string port = "1";                           // 10: printer port "1", "2" or "3"
+  bool abandoned = false;                           // 11: the run was stopped
 };
 
 // The answers, created with their defaults on first use.
@@ -125,13 +125,13 @@ void run_print_job();
 void print_listed_guide(const ListedGuide& guide, std::string& last_directory);
 // Writes the entry at `offset` and, as asked, what it leads to; false stops
 // the run (a reading error, or the user abandoned).
-bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references,
-                bool selected_only, bool descend, bool count_steps);
+bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references, bool selected_only,
+                      bool descend, bool count_steps);
 // Reads the entry at `offset` of the open guide through the guide module
 // (guide::read_record), rendering its characters as the answers ask:
 // control characters kept (export with element 3) or written as the byte F9.
 bool read_entry_for_print(guide::Position offset, Parent& parent, EntryLines& lines,
-                std::optional<guide::SeeAlsoList>& see_also, int& type);
+                          std::optional<guide::SeeAlsoList>& see_also, int& type);
 
 // The progress window.
 namespace gauge {

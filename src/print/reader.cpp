@@ -19,7 +19,7 @@ int character_mode() {
 }  // namespace
 
 bool read_entry_for_print(guide::Position offset, Parent& parent, EntryLines& lines,
-                std::optional<guide::SeeAlsoList>& see_also, int& type) {
+                          std::optional<guide::SeeAlsoList>& see_also, int& type) {
   type = -1;
   // No entry: the walk stops there, as on damaged data.
   bool ok = offset >= 0;

@@ -102,8 +102,8 @@ bool write_list(const EntryLines& lines, bool selected_only, bool descend, bool 
 
 }  // namespace
 
-bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references,
-                bool selected_only, bool descend, bool count_steps) {
+bool print_entry_tree(guide::Position offset, const guide::MenuList* menus, bool with_references, bool selected_only,
+                      bool descend, bool count_steps) {
   detail::Descent descent;
   Parent& parent = descent.frame().parent;
   EntryLines& lines = descent.frame().lines;

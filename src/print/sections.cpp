@@ -74,8 +74,8 @@ bool current_page(const guide::MenuList& menus) {
   int kind = guide::shown_entry_kind();
   bool targets = a.page_targets;
   detail::begin_walk();
-  return print_entry_tree(guide::visit_position_or_default().position, &menus, kind == 1 && targets, kind == 3, kind != 1 && targets,
-                    true);
+  return print_entry_tree(guide::visit_position_or_default().position, &menus, kind == 1 && targets, kind == 3,
+                          kind != 1 && targets, true);
 }
 
 }  // namespace

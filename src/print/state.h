@@ -19,9 +19,9 @@ namespace quillor::print::detail {
 
 // The progress window while a run shows it.
 struct GaugeWindow {
-  ui::ProgressBox box;    // 1-4: the rectangle, what it covers, the gauge
-  int done = 0;           // 5: steps done
-  int expected = 0;       // 6: steps expected
+  ui::ProgressBox box;  // 1-4: the rectangle, what it covers, the gauge
+  int done = 0;         // 5: steps done
+  int expected = 0;     // 6: steps expected
 };
 
 // What print_entry_tree reads at one depth of the walk. Kept from one entry to
@@ -36,7 +36,7 @@ struct WalkFrame {
 struct PrintState {
   std::optional<Answers> answers;
   Hooks hooks;
-  std::string export_path;             // absolute name of the open export file
+  std::string export_path;  // absolute name of the open export file
   std::optional<GaugeWindow> window;
   // Lists already written, with what they lead to, by the current walk
   // (one menu item of the whole guide, or the page on screen). Lists that
@@ -48,7 +48,7 @@ struct PrintState {
   // console's streams; its run asks nothing between steps.
   const LineSink* sink = nullptr;
   std::vector<std::unique_ptr<WalkFrame>> frames;  // by depth
-  std::size_t depth = 0;                            // of the entry being written
+  std::size_t depth = 0;                           // of the entry being written
   guide::Record spare;  // read_entry_for_print reads into it, then trades buffers with its caller
   CheckPace pace;
   // When check_between_steps last looked at the keyboard and at the system (the pace's

@@ -32,5 +32,4 @@ bool export_whole_guide(const std::string& guide_name, const LineSink& sink) {
   return ok && !run.broke;
 }
 
-
 }  // namespace quillor::print

@@ -32,7 +32,7 @@ ButtonColours parse_colours(std::string_view list) {
 }  // namespace
 
 void add_button(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col, int width,
-               std::string_view colours) {
+                std::string_view colours) {
   ButtonRecord b;
   b.id = std::move(id);
   auto tilde = caption.find('~');
@@ -59,7 +59,7 @@ void add_button(ButtonSet& buttons, ButtonId id, std::string_view caption, bool 
 }
 
 std::optional<ButtonId> draw_buttons(ButtonSet& buttons, const std::vector<ButtonId>& ids, std::optional<bool> state,
-                                   bool all) {
+                                     bool all) {
   con::KeepColour keep;
   std::optional<ButtonId> last;
   if (all) {

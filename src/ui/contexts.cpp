@@ -10,8 +10,8 @@ std::string context_key(std::string_view name, int number) {
 }
 
 std::string context_key(std::string_view name, int number, std::string_view var, int size, char type) {
-  return context_key(name, number) + "\\" + platform::trim_both(var) + "-" +
-         platform::number_text(std::int64_t{size}) + "-" + std::string(1, type);
+  return context_key(name, number) + "\\" + platform::trim_both(var) + "-" + platform::number_text(std::int64_t{size}) +
+         "-" + std::string(1, type);
 }
 
 std::string context_key(const HelpContext& context) { return context_key(context.name, context.number); }
@@ -24,10 +24,11 @@ const std::vector<std::string>& declared_keys() {
   using namespace ctx;
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> all;
-    for (const HelpContext& c : {kFinder, kSortBox, kEntryList, kTextView, kHeaderBox, kTitleRepair, kAbout,
-                                 kFindBox, kFoundList, kMenuBar, kFileMenu, kGuideMenu, kInfoMenu, kPrintForm, kDialog, kErrorDialog,
-                                 kCalendar, kPostIt, kNoteEdit, kNoteText, kNoteChoice, kNoteDelete, kNoteBrowse,
-                                 kNoteSearch, kNoteErase, kNoteExport})
+    for (const HelpContext& c :
+         {kFinder,     kSortBox,     kEntryList,  kTextView,  kHeaderBox, kTitleRepair, kAbout,
+          kFindBox,    kFoundList,   kMenuBar,    kFileMenu,  kGuideMenu, kInfoMenu,    kPrintForm,
+          kDialog,     kErrorDialog, kCalendar,   kPostIt,    kNoteEdit,  kNoteText,    kNoteChoice,
+          kNoteDelete, kNoteBrowse,  kNoteSearch, kNoteErase, kNoteExport})
       all.push_back(context_key(c));
     for (int element = 1; element <= 10; ++element) all.push_back(context_key(print_answer(element)));
     for (const FieldContext& f :

@@ -68,14 +68,14 @@ inline constexpr HelpContext kErrorDialog{"ERROR_MSG", 1};
 inline constexpr HelpContext kCalendar{"CALENDRIER", 1};
 
 // ---- Post-It manager -----------------------------------------------------------
-inline constexpr HelpContext kPostIt{"POSTIT", 1};              // the manager's menu
-inline constexpr HelpContext kNoteEdit{"NEW", 1};               // a note's title and date
+inline constexpr HelpContext kPostIt{"POSTIT", 1};  // the manager's menu
+inline constexpr HelpContext kNoteEdit{"NEW", 1};   // a note's title and date
 inline constexpr FieldContext kNoteTitle{kNoteEdit, "CTITRE", 20, 'C'};
 inline constexpr FieldContext kNoteDate{kNoteEdit, "DDATE", 8, 'D'};
-inline constexpr HelpContext kNoteText{"NEW", 2};               // a note's text
-inline constexpr HelpContext kNoteChoice{"OUVRIR", 1};          // the note number
+inline constexpr HelpContext kNoteText{"NEW", 2};       // a note's text
+inline constexpr HelpContext kNoteChoice{"OUVRIR", 1};  // the note number
 inline constexpr FieldContext kNoteNumber{kNoteChoice, "NNUMERO", 2, 'N'};
-inline constexpr HelpContext kNoteDelete{"OUVRIR", 2};          // " A effacer ? (O/N)... "
+inline constexpr HelpContext kNoteDelete{"OUVRIR", 2};  // " A effacer ? (O/N)... "
 inline constexpr HelpContext kNoteBrowse{"NAVIG", 1};
 inline constexpr HelpContext kNoteSearch{"RECH", 1};
 inline constexpr FieldContext kSearchText{kNoteSearch, "CCRITERE", 25, 'C'};

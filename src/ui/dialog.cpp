@@ -1,13 +1,14 @@
 // The modal message box: layout, the "Ok" or "Oui"/"Non" buttons with their
 // shadows, and the answer keys.
+#include "ui/dialog.h"
+
 #include <algorithm>
 
+#include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
 #include "platform/console/guards.h"
 #include "platform/console/keys.h"
-#include "ui/dialog.h"
 #include "ui/text_util.h"
 
 namespace quillor::ui {
@@ -83,8 +84,7 @@ void move_choice_shadow(bool yes_selected, int row, const ChoiceButtons& at, con
   con::say(row + 1, unlit + 1, std::string(7, ' '), shadow);
 }
 
-void draw_box(const DialogStyle& s, const Layout& box, const std::vector<std::string>& lines,
-              std::string_view title) {
+void draw_box(const DialogStyle& s, const Layout& box, const std::vector<std::string>& lines, std::string_view title) {
   colour::set(s.colours[0]);
   con::box({box.top, box.left, box.bottom, box.right}, s.frame + " ");
   draw_shadow(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2);
@@ -109,9 +109,7 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
   while (true) {
     int key = con::wait_key(0);
     switch (key) {
-      case keys::kF1:
-        run_hot_key(keys::kF1, help);
-        break;
+      case keys::kF1: run_hot_key(keys::kF1, help); break;
       case keys::kTab:
       case keys::kRight:
       case keys::kLeft:
@@ -130,10 +128,8 @@ bool wait_for_choice(bool yes, int row, const ChoiceButtons& at, const std::stri
         }
         return yes;
       }
-      case keys::kEnter:
-        return yes;
-      default:
-        break;
+      case keys::kEnter: return yes;
+      default: break;
     }
   }
 }
@@ -177,12 +173,12 @@ std::optional<bool> run_dialog(const HelpContext& help, const std::optional<Dial
 }  // namespace
 
 std::optional<bool> show_dialog(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
-                           int mode, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
+                                int mode, std::string_view frame, std::string_view colours, std::optional<bool> beep) {
   return run_dialog(ctx::kDialog, style, lines, title, mode, frame, colours, beep);
 }
 
 std::optional<bool> show_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
-                           std::string_view title, int mode) {
+                                std::string_view title, int mode) {
   return run_dialog(help, style, lines, title, mode, {}, {}, std::nullopt);
 }
 

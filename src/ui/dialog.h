@@ -19,9 +19,9 @@ namespace quillor::ui {
 // ---- Frame strings ----------------------------------------------------------
 // Eight characters: top-left, top, top-right, right, bottom-right, bottom,
 // bottom-left, left; a ninth one fills the inside.
-inline constexpr std::string_view kFrameDouble = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";      // ╔═╗║╝═╚║
-inline constexpr std::string_view kFrameSingle = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";      // ┌─┐│┘─└│
-inline constexpr std::string_view kFrameRaised = "\xDA\xC4\xB7\xBA\xBC\xCD\xD4\xB3";      // ┌─╖║╝═╘│
+inline constexpr std::string_view kFrameDouble = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";  // ╔═╗║╝═╚║
+inline constexpr std::string_view kFrameSingle = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";  // ┌─┐│┘─└│
+inline constexpr std::string_view kFrameRaised = "\xDA\xC4\xB7\xBA\xBC\xCD\xD4\xB3";  // ┌─╖║╝═╘│
 inline constexpr std::string_view kFrameSingleFill = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3 ";  // ┌─┐│┘─└│ + blank
 
 // ---- Dialog boxes -------------------------------------------------------------
@@ -41,9 +41,9 @@ DialogStyle warning_style();  // raised frame on red: confirmations, non-fatal p
 DialogStyle note_style();     // single frame on blue: the Post-It manager
 
 // Modes of show_dialog.
-inline constexpr int kDialogOk = 1;     // one "Ok" button
-inline constexpr int kDialogYes = 2;    // "Oui"/"Non", "Oui" selected first
-inline constexpr int kDialogNo = 3;     // "Oui"/"Non", "Non" selected first
+inline constexpr int kDialogOk = 1;   // one "Ok" button
+inline constexpr int kDialogYes = 2;  // "Oui"/"Non", "Oui" selected first
+inline constexpr int kDialogNo = 3;   // "Oui"/"Non", "Non" selected first
 
 // Message lines: {""_cp, "Erreur de lecture"_cp, some_std_string} or a
 // vector of strings built by the caller.
@@ -63,11 +63,11 @@ struct Lines {
 // give true for "Oui", false for "Non". F1 runs the F1 hot key with the
 // context of the dialog boxes (ctx::kDialog).
 std::optional<bool> show_dialog(const std::optional<DialogStyle>& style, const Lines& lines, std::string_view title,
-                           int mode, std::string_view frame = {}, std::string_view colours = {},
-                           std::optional<bool> beep = std::nullopt);
+                                int mode, std::string_view frame = {}, std::string_view colours = {},
+                                std::optional<bool> beep = std::nullopt);
 // The same for a box that has a help page of its own.
 std::optional<bool> show_dialog(const HelpContext& help, const std::optional<DialogStyle>& style, const Lines& lines,
-                           std::string_view title, int mode);
+                                std::string_view title, int mode);
 
 // The guide-reading error box: " Erreur ! " with the reader's error text.
 void show_read_error(std::string_view message);
@@ -110,22 +110,22 @@ using ButtonSet = std::vector<ButtonRecord>;
 // up to five comma-separated pieces, each non-empty one (blanks allowed
 // around it) replacing the default of its rank.
 void add_button(ButtonSet& buttons, ButtonId id, std::string_view caption, bool pressed, int row, int col,
-               int width = 0, std::string_view colours = {});
+                int width = 0, std::string_view colours = {});
 
 // `all`: draws every button as it stands, gives nothing. Otherwise, for
 // each id of `ids` (unknown ones skipped): `state` true draws it pressed,
 // false raised, absent toggles it. Gives the id found for the last element
 // of `ids`, or nothing. The colour in force is kept.
 std::optional<ButtonId> draw_buttons(ButtonSet& buttons, const std::vector<ButtonId>& ids = {},
-                                   std::optional<bool> state = std::nullopt, bool all = false);
+                                     std::optional<bool> state = std::nullopt, bool all = false);
 
 // Drawing steps of button n (1-based); they leave the colour changed.
-void draw_raised_button(const ButtonSet& buttons, int n);   // raised: lit frame, dark right/bottom, hot letter
-void draw_pressed_button(const ButtonSet& buttons, int n);  // pressed: dark frame, lit right/bottom
-void draw_button_frame(const ButtonSet& buttons, int n);     // the single frame
-void draw_button_edges(const ButtonSet& buttons, int n);  // right and bottom edges, current colour
-void draw_button_caption(const ButtonSet& buttons, int n);      // caption, current colour
-void draw_button_hot_letter(const ButtonSet& buttons, int n);    // hot letter in the hot colour
+void draw_raised_button(const ButtonSet& buttons, int n);      // raised: lit frame, dark right/bottom, hot letter
+void draw_pressed_button(const ButtonSet& buttons, int n);     // pressed: dark frame, lit right/bottom
+void draw_button_frame(const ButtonSet& buttons, int n);       // the single frame
+void draw_button_edges(const ButtonSet& buttons, int n);       // right and bottom edges, current colour
+void draw_button_caption(const ButtonSet& buttons, int n);     // caption, current colour
+void draw_button_hot_letter(const ButtonSet& buttons, int n);  // hot letter in the hot colour
 
 // ---- Shadow, key legend, wait box -----------------------------------------------------
 

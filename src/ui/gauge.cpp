@@ -17,7 +17,7 @@ int round_half_away(double x) { return static_cast<int>(std::lround(x)); }
 }  // namespace
 
 GaugeRecord create_gauge(int top, int left, int bottom, int right, std::string_view box_colour,
-                     std::string_view bar_colour, unsigned char bar_char) {
+                         std::string_view bar_colour, unsigned char bar_char) {
   GaugeRecord g;
   g.top = top;
   g.left = left;
@@ -47,7 +47,8 @@ void update_gauge(GaugeRecord& g, double fraction) {
   con::say(g.top, g.left + g.label_offset, percent);
   int n = round_half_away(fraction * g.bar_width);
   if (n > g.filled) {
-    con::say(g.top + 1, g.left + g.filled + 1, std::string(static_cast<std::size_t>(n - g.filled), static_cast<char>(g.bar_char)));
+    con::say(g.top + 1, g.left + g.filled + 1,
+             std::string(static_cast<std::size_t>(n - g.filled), static_cast<char>(g.bar_char)));
     g.filled = n;
   }
 }

@@ -10,21 +10,21 @@
 namespace quillor::ui {
 
 struct GaugeRecord {
-  int top = 0;                     // 1
-  int left = 0;                    // 2
-  int bottom = 0;                  // 3: at least top + 2
-  int right = 0;                   // 4: at least left + 4
-  std::string box_colour = "W/N";  // 5: frame, inside, brackets
-  std::string bar_colour = "W+/N"; // 6: bar and percentage
-  int label_offset = 0;            // 7: column of the percentage from the left column
-  int bar_width = 0;               // 8: inside columns
-  unsigned char bar_char = 0xDB;   // 9: █
-  int filled = 0;                  // 10: bar cells drawn so far
+  int top = 0;                      // 1
+  int left = 0;                     // 2
+  int bottom = 0;                   // 3: at least top + 2
+  int right = 0;                    // 4: at least left + 4
+  std::string box_colour = "W/N";   // 5: frame, inside, brackets
+  std::string bar_colour = "W+/N";  // 6: bar and percentage
+  int label_offset = 0;             // 7: column of the percentage from the left column
+  int bar_width = 0;                // 8: inside columns
+  unsigned char bar_char = 0xDB;    // 9: █
+  int filled = 0;                   // 10: bar cells drawn so far
 };
 
 // Builds the record; draws nothing. "" colours take the defaults.
 GaugeRecord create_gauge(int top, int left, int bottom, int right, std::string_view box_colour = {},
-                     std::string_view bar_colour = {}, unsigned char bar_char = 0xDB);
+                         std::string_view bar_colour = {}, unsigned char bar_char = 0xDB);
 // The empty gauge at 0 %.
 void draw_gauge(const GaugeRecord& gauge);
 // Shows `fraction` (0 .. 1, more counts as 1) done; draws only the new bar cells.

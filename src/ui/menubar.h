@@ -44,7 +44,7 @@ int set_menu_help(int menu, const HelpContext& context);
 // (absent: "Menu du Guide Norton"). Without an action, choosing it ends
 // the interaction with its id as the bar's choice.
 int add_prompt(int menu, int id, std::string_view text, PromptAction action = {},
-              std::optional<std::string_view> help = std::nullopt);
+               std::optional<std::string_view> help = std::nullopt);
 int add_separator(int menu);  // a separator line
 // A prompt that flips its check mark, then calls `on_toggle` with the new state.
 int add_toggle_prompt(int menu, int id, std::string_view text, ToggleCallback on_toggle = {});

@@ -92,7 +92,8 @@ int letter_code(const std::string& letter) {
 
 // The menu key entry that makes the prompt current and chooses it.
 void add_prompt_key(int menu, int id, const std::string& letter) {
-  KeyEntry entry{letter_code(letter), [](const std::vector<int>& args) {
+  KeyEntry entry{letter_code(letter),
+                 [](const std::vector<int>& args) {
                    set_current_prompt(args[0], prompt_index(args[0], args[1]));
                    run_current_prompt(args[0]);
                  },
@@ -142,7 +143,8 @@ int add_menu(int bar, int menu) {
   BarRecord& b = bar_at(bar);
   b.menus.push_back(menu);
   int n = static_cast<int>(b.menus.size());
-  KeyEntry entry{alt_key_for_letter(letter_code(menu_at(menu).hot_letter)), [](const std::vector<int>& args) {
+  KeyEntry entry{alt_key_for_letter(letter_code(menu_at(menu).hot_letter)),
+                 [](const std::vector<int>& args) {
                    set_current_title(args[0], args[1]);
                    bar_request(args[0], REQ_MENU);
                    open_current_title(args[0]);
@@ -239,7 +241,8 @@ bool is_prompt_enabled(int menu, int id) {
 
 int add_quick_key(int bar, int menu, int id, int key) {
   if (prompt_index(menu, id) == 0) return menu;
-  bar_at(bar).outside.push_back({key, [](const std::vector<int>& args) {
+  bar_at(bar).outside.push_back({key,
+                                 [](const std::vector<int>& args) {
                                    menu_at(args[0]).current = prompt_index(args[0], args[1]);
                                    run_current_prompt(args[0]);
                                  },

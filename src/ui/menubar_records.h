@@ -25,10 +25,9 @@ inline constexpr int REQ_RIGHT = -1105;  // ... on the right
 
 // Alt+letter key codes of the PC keyboard (US layout).
 inline constexpr std::array<std::pair<char, int>, 26> kAltLetterTable = {{
-    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290},
-    {'H', 291}, {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305},
-    {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278},
-    {'V', 303}, {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300},
+    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290}, {'H', 291}, {'I', 279},
+    {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305}, {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275},
+    {'S', 287}, {'T', 276}, {'U', 278}, {'V', 303}, {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300},
 }};
 
 inline constexpr char kSeparator = '\xC4';    // ─, the whole text of a separator
@@ -49,14 +48,14 @@ using KeyTable = std::vector<KeyEntry>;
 enum ColourSlot { kText = 0, kHot = 1, kHighlight = 2, kGreyed = 3, kFrame = 4 };
 
 struct BarRecord {
-  KeyTable outside;                     // 1: no title highlighted; the hot keys
-  KeyTable inside;                      // 2: a title highlighted
-  std::optional<int> current;           // 3: 1-based into menus
-  std::vector<int> menus;               // 4: menu handles, left to right
-  std::array<std::string, 5> colours;   // 5
-  int frame_style = 1;                  // 6
-  std::optional<int> request;           // 7
-  int choice = kNoChoice;               // 8
+  KeyTable outside;                    // 1: no title highlighted; the hot keys
+  KeyTable inside;                     // 2: a title highlighted
+  std::optional<int> current;          // 3: 1-based into menus
+  std::vector<int> menus;              // 4: menu handles, left to right
+  std::array<std::string, 5> colours;  // 5
+  int frame_style = 1;                 // 6
+  std::optional<int> request;          // 7
+  int choice = kNoChoice;              // 8
 };
 
 struct PromptRecord {
@@ -75,24 +74,24 @@ struct PromptRecord {
 };
 
 struct MenuRecord {
-  int top = 0;                      // 1
-  int left = 0;                     // 2
-  int bottom = 0;                   // 3
-  int right = 0;                    // 4
-  int width = 0;                    // 5: inner width
-  KeyTable keys;                    // 6
-  std::optional<int> current;       // 7: 1-based into prompts
-  std::vector<PromptRecord> prompts;  // 8
-  std::string title;                // 9: " title " without "~"
-  int bar_row = 0;                  // 10
-  int bar_col = 0;                  // 11
-  std::string hot_letter;           // 12: "" when none
-  int hot_pos = 0;                  // 13
+  int top = 0;                         // 1
+  int left = 0;                        // 2
+  int bottom = 0;                      // 3
+  int right = 0;                       // 4
+  int width = 0;                       // 5: inner width
+  KeyTable keys;                       // 6
+  std::optional<int> current;          // 7: 1-based into prompts
+  std::vector<PromptRecord> prompts;   // 8
+  std::string title;                   // 9: " title " without "~"
+  int bar_row = 0;                     // 10
+  int bar_col = 0;                     // 11
+  std::string hot_letter;              // 12: "" when none
+  int hot_pos = 0;                     // 13
   std::function<void(int menu)> open;  // 14
-  std::optional<int> request;       // 15
-  int bar = 0;                      // 16: owning bar
-  std::optional<con::Saved> saved;  // 17: the screen under the open menu and its shadow
-  HelpContext help = ctx::kMenuBar;  // given to F1 while the menu is open
+  std::optional<int> request;          // 15
+  int bar = 0;                         // 16: owning bar
+  std::optional<con::Saved> saved;     // 17: the screen under the open menu and its shadow
+  HelpContext help = ctx::kMenuBar;    // given to F1 while the menu is open
 };
 
 struct MenuBarState {

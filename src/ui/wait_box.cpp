@@ -14,7 +14,7 @@ namespace {
 
 struct WaitBoxState {
   bool open = false;
-  con::Saved under;               // the rectangle under the box and its shadow
+  con::Saved under;  // the rectangle under the box and its shadow
   con::CursorShape cursor = con::CursorShape::kNone;
   int left = 0;
   int right = 0;

@@ -220,7 +220,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutputWithCodeZero) {
 TEST_F(CommandLine, TheUsageSaysWhereTheProgramKeepsItsFilesAndFitsTheTerminal) {
   const std::string usage = app::usage_text();
   EXPECT_EQ(usage.rfind("Usage : quillor [DOSSIER | GUIDE.NG]\n", 0), 0u);
-  EXPECT_NE(usage.find("\n  " + diag::program_places().program + "\n"), std::string::npos) << "where guides are looked for";
+  EXPECT_NE(usage.find("\n  " + diag::program_places().program + "\n"), std::string::npos)
+      << "where guides are looked for";
   EXPECT_NE(usage.find("\n  " + diag::program_places().own + "\n"), std::string::npos) << "where it writes";
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) {

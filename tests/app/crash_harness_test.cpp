@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -138,8 +138,8 @@ class CrashHarness : public AppTest {
     t->set_order(0);
     ASSERT_TRUE(t->go_to(2));
     ASSERT_TRUE(t->put("PERSO", platform::Value::memo(cp("Ma note sur les Post-It."))));
-    ASSERT_TRUE(t->append_record({{"INDEX", platform::Value(cp("MES ADRESSES"))},
-                                  {"PERSO", platform::Value::memo(cp("Rue des Lilas."))}}));
+    ASSERT_TRUE(t->append_record(
+        {{"INDEX", platform::Value(cp("MES ADRESSES"))}, {"PERSO", platform::Value::memo(cp("Rue des Lilas."))}}));
     ASSERT_TRUE(t->close());
   }
   void his_notes(int count = 4) {
@@ -306,8 +306,7 @@ class CrashHarness : public AppTest {
         t->go_to(n);
         EXPECT_FALSE(t->deleted()) << "note " << n << " marked deleted";
         const platform::Date d = t->get("DATE").date();
-        s.notes.push_back(platform::trim_both(t->get("TITRE").text()) + "|" +
-                          ymd(d) + "|" + t->get("CONTENU").text());
+        s.notes.push_back(platform::trim_both(t->get("TITRE").text()) + "|" + ymd(d) + "|" + t->get("CONTENU").text());
       }
     }
     table::reset_tables();
@@ -393,7 +392,8 @@ class CrashHarness : public AppTest {
       EXPECT_GT(new_kept, 0) << "no kill came after the action was safe";
     }
     std::string raw;
-    if (action.whole_at_once) raw.append("; ").append(std::to_string(left_new)).append(" left the new files before any restart");
+    if (action.whole_at_once)
+      raw.append("; ").append(std::to_string(left_new)).append(" left the new files before any restart");
     std::printf("%s: %ld kill points (%d before, %d after, %d between%s), %d tables read outside\n",
                 action.name.c_str(), steps, old_kept, new_kept, static_cast<int>(steps) - old_kept - new_kept,
                 raw.c_str(), read_back_);
@@ -423,12 +423,11 @@ class CrashHarness : public AppTest {
     for (const char* table : {"HELP.DBF", "POSTIT.DBF"}) {
       if (!files.count(own() + table)) continue;
       std::vector<std::string> indexes;
-      if (std::string(table) == "HELP.DBF")
-        indexes = {out.file(store::kTitleIndex), out.file(store::kRefIndex)};
+      if (std::string(table) == "HELP.DBF") indexes = {out.file(store::kTitleIndex), out.file(store::kRefIndex)};
       const CommandRun check = xbcheck(out.file(table), indexes);
       ++read_back_;
-      EXPECT_NE(check.output.find("SUMMARY: 0 errors"), std::string::npos)
-          << table << " after a kill at " << n << ":\n" << check.output;
+      EXPECT_NE(check.output.find("SUMMARY: 0 errors"), std::string::npos) << table << " after a kill at " << n << ":\n"
+                                                                           << check.output;
       const auto views = python_view(out.file(table));
       EXPECT_EQ(views.at("dbfread"), views.at("dbf")) << table;
     }
@@ -459,16 +458,16 @@ class NotesActions : public CrashHarness {
  protected:
   Action notes_action(std::string name, Keys in_manager, bool whole_at_once = false) {
     Action a{std::move(name),
-            [this] {
-              new_files();
-              his_help(2);
-              his_notes();
-            },
-            [in_manager](con::Headless& s) {
-              to_the_manager(s);
-              in_manager(s);
-              leave_the_manager(s);
-            }};
+             [this] {
+               new_files();
+               his_help(2);
+               his_notes();
+             },
+             [in_manager](con::Headless& s) {
+               to_the_manager(s);
+               in_manager(s);
+               leave_the_manager(s);
+             }};
     a.whole_at_once = whole_at_once;
     return a;
   }
@@ -483,72 +482,83 @@ TEST_F(NotesActions, New) {
     s.key(keys::kCtrlEnd);  // the text saved
   });
   // The title is stored before the text is typed.
-  action.also_allowed = [](const Survivors& s) {
-    return s.notes.size() == 5 && s.notes.back() == "SEMIS|20260314|";
-  };
+  action.also_allowed = [](const Survivors& s) { return s.notes.size() == 5 && s.notes.back() == "SEMIS|20260314|"; };
   RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
 }
 
 TEST_F(NotesActions, Editing) {
   RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Ouvrir", [](con::Headless& s) {
                    s.keys({'O', keys::kEnter, keys::kEnter});  // "Ouvrir", the note offered (4)
-                   s.keys({keys::kEnter, keys::kEnter});        // its title and date kept
+                   s.keys({keys::kEnter, keys::kEnter});       // its title and date kept
                    s.type("Semer. ");
                    s.key(keys::kCtrlEnd);
                  }))));
 }
 
 TEST_F(NotesActions, DeletingByNumber) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Effacer n°2", [](con::Headless& s) {
-                   s.keys({'E', keys::kEnter, keys::kEnter});  // "Effacer", "Non" to the date
-                   s.type("2");
-                   s.keys({keys::kEnter, 'o'});
-                 }, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action(
+                                    "Post-It : Effacer n°2",
+                                    [](con::Headless& s) {
+                                      s.keys({'E', keys::kEnter, keys::kEnter});  // "Effacer", "Non" to the date
+                                      s.type("2");
+                                      s.keys({keys::kEnter, 'o'});
+                                    },
+                                    true))));
 }
 
 TEST_F(NotesActions, ErasingByDate) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Effacer par date", [](con::Headless& s) {
-                   s.keys({'E', keys::kEnter, 'O'});
-                   s.type("060226");  // three notes are older
-                   s.key('O');
-                 }, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action(
+                                    "Post-It : Effacer par date",
+                                    [](con::Headless& s) {
+                                      s.keys({'E', keys::kEnter, 'O'});
+                                      s.type("060226");  // three notes are older
+                                      s.key('O');
+                                    },
+                                    true))));
 }
 
 TEST_F(NotesActions, Sorting) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(
-                                    notes_action("Post-It : Trier", [](con::Headless& s) { s.keys({'T', keys::kEnter}); }, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action(
+                                    "Post-It : Trier",
+                                    [](con::Headless& s) {
+                                      s.keys({'T', keys::kEnter});
+                                    },
+                                    true))));
 }
 
 TEST_F(NotesActions, Exporting) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action("Post-It : Exporter", [](con::Headless& s) {
-                   s.keys({'E', 'E', keys::kEnter, keys::kEnter});  // "Exporter", the note offered
-                   s.type("courses");
-                   s.keys({keys::kEnter, keys::kEnter});
-                 }, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(notes_action(
+                                    "Post-It : Exporter",
+                                    [](con::Headless& s) {
+                                      s.keys({'E', 'E', keys::kEnter, keys::kEnter});  // "Exporter", the note offered
+                                      s.type("courses");
+                                      s.keys({keys::kEnter, keys::kEnter});
+                                    },
+                                    true))));
 }
 
 class HelpActions : public CrashHarness {
  protected:
   Action help_action(std::string name, int his_version, Keys in_help, bool whole_at_once = false) {
     Action a{std::move(name),
-            [this, his_version] {
-              new_files();
-              his_help(his_version);
-              his_notes();
-            },
-            [in_help](con::Headless& s) {
-              s.keys({keys::kEnter, keys::kF1});  // the about box, F1 on the finder
-              in_help(s);
-              s.keys({'q', keys::ctrl('Q')});
-            }};
+             [this, his_version] {
+               new_files();
+               his_help(his_version);
+               his_notes();
+             },
+             [in_help](con::Headless& s) {
+               s.keys({keys::kEnter, keys::kF1});  // the about box, F1 on the finder
+               in_help(s);
+               s.keys({'q', keys::ctrl('Q')});
+             }};
     a.whole_at_once = whole_at_once;
     return a;
   }
 };
 
 TEST_F(HelpActions, TheFirstF1MergesTheDeliveredPages) {
-  RecordProperty("kill_points",
-                 static_cast<int>(kill_everywhere(help_action("Aide : fusion des pages livrées", 1, [](con::Headless&) {}, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action(
+                                    "Aide : fusion des pages livrées", 1, [](con::Headless&) {}, true))));
 }
 
 TEST_F(HelpActions, CreatingAPage) {
@@ -562,7 +572,8 @@ TEST_F(HelpActions, CreatingAPage) {
 }
 
 TEST_F(HelpActions, ModifyingAPage) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Modifier", 2, [](con::Headless& s) {
+  RecordProperty("kill_points",
+                 static_cast<int>(kill_everywhere(help_action("Aide : Modifier", 2, [](con::Headless& s) {
                    s.key('m');
                    s.type("Voir aussi.");
                    s.keys({keys::f(5), keys::kEnter});
@@ -570,9 +581,12 @@ TEST_F(HelpActions, ModifyingAPage) {
 }
 
 TEST_F(HelpActions, DeletingAPage) {
-  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action("Aide : Supprimer", 2, [](con::Headless& s) {
-                   s.keys({'s', 'r', 'o'});  // the next page in title order, his own
-                 }, true))));
+  RecordProperty("kill_points", static_cast<int>(kill_everywhere(help_action(
+                                    "Aide : Supprimer", 2,
+                                    [](con::Headless& s) {
+                                      s.keys({'s', 'r', 'o'});  // the next page in title order, his own
+                                    },
+                                    true))));
 }
 
 // The one write the program makes to a guide: the 40 bytes of its title.
@@ -584,7 +598,7 @@ TEST_F(CrashHarness, TheTitleRepair) {
                         his_notes();
                       },
                       [](con::Headless& s) {
-                        s.keys({keys::kEnter, keys::kEnter});          // the about box, the guide
+                        s.keys({keys::kEnter, keys::kEnter});                 // the about box, the guide
                         s.keys({keys::alt('I'), keys::kDown, keys::kEnter});  // "Infos NG", "Bug"
                         s.keys({keys::kEnter, keys::kEnter, keys::kEnter, keys::ctrl('Q')});  // "Oui", the title, "Ok"
                       },
@@ -657,8 +671,8 @@ TEST_F(CrashHarness, TheInteractiveExport) {
   // An export cut short is a beginning of the export; nothing else moves.
   action.also_allowed = [this](const Survivors& s) {
     const std::string whole = done_export_;
-    return s.export_text.size() < whole.size() && whole.compare(0, s.export_text.size() - 1, s.export_text, 0,
-                                                                s.export_text.size() - 1) == 0;
+    return s.export_text.size() < whole.size() &&
+           whole.compare(0, s.export_text.size() - 1, s.export_text, 0, s.export_text.size() - 1) == 0;
   };
   RecordProperty("kill_points", static_cast<int>(kill_everywhere(action)));
 }

@@ -1,15 +1,16 @@
 // The entry list browser on the headless console: layout and colours,
 // moves, marks, search, the codes it leaves with, and paged lists.
+#include "app/entry_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/entry_list.h"
 #include "app/table_screen.h"
+#include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
-#include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
@@ -49,7 +50,7 @@ guide::VisitPosition wanted(int line, int row = 1, guide::Position parent = guid
 class EntryListTest : public test::ConsoleTest {
  protected:
   guide::Action run(guide::EntryList& list, guide::VisitPosition& position, std::initializer_list<int> keys,
-          const guide::PagingState* pages = nullptr) {
+                    const guide::PagingState* pages = nullptr) {
     screen.keys(keys);
     return browse_entry_list(list, position, pages);
   }
@@ -153,7 +154,8 @@ TEST_F(EntryListTest, SpaceF8AndF9SetTheMarks) {
   screen.keys({keys::f(9)});
   std::string after_f9;
   screen.at_wait([] {});  // the wait for F9
-  screen.at_wait([&] { after_f9 = screen.row(kRow0, 0, 1) + screen.row(kRow0 + 3, 0, 1) + screen.row(kRow0 + 4, 0, 1); });
+  screen.at_wait(
+      [&] { after_f9 = screen.row(kRow0, 0, 1) + screen.row(kRow0 + 3, 0, 1) + screen.row(kRow0 + 4, 0, 1); });
   screen.keys({keys::f(8), keys::kEsc});
   EXPECT_EQ(browse_entry_list(list, position, nullptr), guide::Action::kBack);
   EXPECT_EQ(after_f9, "√√ ") << "F9 marks every item but the continuation";
@@ -258,12 +260,17 @@ TEST_F(EntryListTest, PagedListsCountInTheWholeList) {
     const char* want_text;
   };
   const Case cases[] = {
-      {"second page of 600: item 300 is item 50", 251, 250, true, {500, 600, 0, 0, 0, 0}, 300,
-       "300/600 Entrées", "Article 300"},
+      {"second page of 600: item 300 is item 50",
+       251,
+       250,
+       true,
+       {500, 600, 0, 0, 0, 0},
+       300,
+       "300/600 Entrées",
+       "Article 300"},
       {"first page of 600", 1, 250, true, {250, 600, 0, 0, 0, 0}, 7, "7/600 Entrées", "Article 7"},
       {"last page of 600", 501, 100, false, {600, 600, 0, 0, 0, 0}, 1, "501/600 Entrées", "Article 501"},
-      {"last page of 251: one item", 251, 1, false, {251, 251, 0, 0, 0, 0}, 251, "251/251 Entrées",
-       "Article 251"},
+      {"last page of 251: one item", 251, 1, false, {251, 251, 0, 0, 0, 0}, 251, "251/251 Entrées", "Article 251"},
   };
   for (const auto& c : cases) {
     auto list = articles(c.items, c.first_number);

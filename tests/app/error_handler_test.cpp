@@ -72,7 +72,7 @@ TEST_F(ErrorRuns, AnExportIntoAFolderThatCannotBeWrittenNamesTheFileAndTheReason
   make_read_only(home.path());
   record(40);
   export_keys();
-  screen.keys({'a', 0});  // "Action par défaut", then the dialog's half-second wait
+  screen.keys({'a', 0});                       // "Action par défaut", then the dialog's half-second wait
   screen.keys({keys::kEsc, keys::ctrl('Q')});  // the form again, left; quit
   int code = -1;
   {
@@ -261,8 +261,7 @@ TEST_F(ErrorRuns, ADamagedTableGivesTheDialogAndQuittingWritesTheReport) {
   EXPECT_NE(report.find("      -> Code d'erreur          : 32\r\n"), std::string::npos);
   EXPECT_NE(report.find("  + Nom du fichier incrimin\x82    : " + damaged + "\r\n"), std::string::npos);
   EXPECT_NE(report.find("  + Description de l'alias 'NOTES'\r\n"), std::string::npos) << "the open table is listed";
-  EXPECT_NE(report.find("\xB3    PRIX    \xB3     N      \xB3     8      \xB3     2      \xB3\r\n"),
-            std::string::npos);
+  EXPECT_NE(report.find("\xB3    PRIX    \xB3     N      \xB3     8      \xB3     2      \xB3\r\n"), std::string::npos);
   EXPECT_NE(report.find("  + Appel\x82 depuis               : GERE_NG (ligne 0)\r\n"), std::string::npos);
   for (int r = 0; r < con::kRows; ++r) EXPECT_EQ(line(r), "") << "row " << r << ": the screen is cleared";
   EXPECT_EQ(colour::get(), colour_before) << "the colour given back as at an ordinary end";

@@ -30,8 +30,8 @@ GuideBuilder sample(bool damaged = false) {
   GuideBuilder g;
   g.title("Exemple");
   auto list = g.short_entry();
-  auto first = g.long_entry({cp("Première ligne, accentuée : é à ç"), "Un ^C07 caractere de controle",
-                             cp("Fin du texte « un »")});
+  auto first = g.long_entry(
+      {cp("Première ligne, accentuée : é à ç"), "Un ^C07 caractere de controle", cp("Fin du texte « un »")});
   auto second = g.long_entry({cp("Le second texte"), std::string(70, '.'), std::string(70, '.')});
   g.see_also(first, cp("Le second"), second);
   g.item(list, cp("Première entrée"), first);
@@ -108,8 +108,7 @@ TEST_F(Export, TheUtf8FormHasLfLineEndsAndReadsBackToTheSameText) {
 TEST_F(Export, ADamagedGuideLeavesNoFileAndTheFormerOneAsItWas) {
   auto g = sample(true);
   const std::string path = guide("CASSE.NG", g);
-  const std::string message =
-      "quillor : « " + path + " » : erreur de lecture du Norton Guide (Données incorrectes).\n";
+  const std::string message = "quillor : « " + path + " » : erreur de lecture du Norton Guide (Données incorrectes).\n";
   const Outcome fresh = run_export({"--export", path, "-o", "NOUVEAU.TXT"});
   EXPECT_EQ(fresh.code, app::kExitRefused);
   EXPECT_EQ(fresh.err, message);
@@ -235,10 +234,8 @@ TEST_F(ExportInMemory, AnyOperationThatFailsOrIsCutLeavesTheFormerTextOrTheWhole
       file::reset();
       memory.restart();
       memory.add_file("/g/SORTIE.TXT", "le texte d'avant");
-      if (kill)
-        memory.kill_at(nth);
-      else
-        memory.fail_at(nth, 29);
+      if (kill) memory.kill_at(nth);
+      else memory.fail_at(nth, 29);
       const Outcome o = run();
       const std::string left = memory.bytes("/g/SORTIE.TXT");
       EXPECT_TRUE(left == whole || left == "le texte d'avant");

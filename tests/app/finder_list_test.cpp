@@ -53,15 +53,21 @@ TEST(FinderText, PathAndCountLine) {
   const std::string line = path_count_line("/home/guides/ABC.NG", 3, 12);
   EXPECT_EQ(line.size(), 77u);
   EXPECT_EQ(line.substr(0, 23), " Chemin = /home/guides/");
-  EXPECT_EQ(line.substr(77 - 14), "  3/12 Entr\x82" "es");
+  EXPECT_EQ(line.substr(77 - 14),
+            "  3/12 Entr\x82"
+            "es");
   // One guide: the singular word keeps a trailing blank.
   const std::string one = path_count_line("/g/A.NG", 1, 1);
-  EXPECT_EQ(one.substr(77 - 13), "  1/1 Entr\x82" "e ");
+  EXPECT_EQ(one.substr(77 - 13),
+            "  1/1 Entr\x82"
+            "e ");
   EXPECT_EQ(one.size(), 77u);
   // A path too long for the line is cut and ends with "...".
   const std::string dir = "/" + std::string(80, 'd') + "/";
   const std::string cut = path_count_line(dir + "A.NG", 12, 300);
-  const std::string count = " 12/300 Entr\x82" "es";
+  const std::string count =
+      " 12/300 Entr\x82"
+      "es";
   const std::size_t kept = 73 - count.size();
   EXPECT_EQ(cut, (" Chemin = " + dir).substr(0, kept) + "..." + count + " ")
       << "cut to 76 columns, and blanked to 77 so that no end of a longer line stays";
@@ -84,10 +90,10 @@ class FinderListTest : public ::testing::Test {
 
 TEST_F(FinderListTest, SortsByEachKey) {
   finder_state().list = GuideList{
-      guide("zebre", "B.NG", 9000, 1995, 6, 1),  // B
-      guide("Alpha", "D.NG", 700, 2003, 1, 2),   // D
+      guide("zebre", "B.NG", 9000, 1995, 6, 1),         // B
+      guide("Alpha", "D.NG", 700, 2003, 1, 2),          // D
       guide("\x82t\x82", "A.NG", 80000, 1991, 12, 31),  // A: "été" sorts as "ETE"
-      guide("Bravo", "C.NG", 600, 2003, 1, 1),   // C
+      guide("Bravo", "C.NG", 600, 2003, 1, 1),          // C
   };
   finder_state().list->push_back({"!", "      Taille de fichier incorrecte      ",
                                   format_file_columns({"E.NG", 400, local_time(2010, 5, 5)}), "/g/E.NG"});

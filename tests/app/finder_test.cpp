@@ -1,6 +1,8 @@
 // The guide finder on the headless console: the scan of the directories,
 // the window, letter search, the sort box, the choice and the remembered
 // row.
+#include "app/finder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <utime.h>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
 #include "diag/probes.h"
 #include "diag/program_dir.h"
 #include "guide/registry.h"
@@ -286,8 +287,11 @@ TEST_F(FinderTest, CountTextForTwelveAndForOne) {
 }
 
 TEST_F(FinderTest, LetterSearchCyclesThroughTheTitles) {
-  finder_state().list = GuideList{{"", "Rouge", "", "/g/1"}, {"", "  rose", "", "/g/2"}, {"", "Bleu", "", "/g/3"},
-                                  {"", "Rubis", "", "/g/4"}, {"", "Vert", "", "/g/5"}};
+  finder_state().list = GuideList{{"", "Rouge", "", "/g/1"},
+                                  {"", "  rose", "", "/g/2"},
+                                  {"", "Bleu", "", "/g/3"},
+                                  {"", "Rubis", "", "/g/4"},
+                                  {"", "Vert", "", "/g/5"}};
   std::vector<int> seen;
   for (int i = 0; i < 5; ++i) screen.at_wait([&] { seen.push_back(finder_state().current); });
   screen.keys({'r', 'R', 'R', 'z', keys::kEsc});
@@ -379,19 +383,26 @@ TEST_F(FinderTest, SortBox) {
 TEST_F(FinderTest, TheRowOfTheLastChoiceIsRememberedAcrossOpenings) {
   struct Case {
     const char* what;
-    int current, row;           // where the finder starts
-    std::vector<int> choose;    // keys of the first opening, ending with Enter
-    std::vector<int> move;      // keys of the second, before Escape
-    int moved_to;               // current entry after the second opening
-    const char* top;            // first title shown by the third opening
-    int shown_row;              // its cursor row
+    int current, row;         // where the finder starts
+    std::vector<int> choose;  // keys of the first opening, ending with Enter
+    std::vector<int> move;    // keys of the second, before Escape
+    int moved_to;             // current entry after the second opening
+    const char* top;          // first title shown by the third opening
+    int shown_row;            // its cursor row
     int then_current;
   };
   const Case cases[] = {
       // Guide 5 chosen on row 5; the second opening moves to guide 2; the
       // guide on the remembered row is current again.
-      {"a short list", 1, 1, {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
-       {keys::kUp, keys::kUp, keys::kUp}, 2, "Guide G01", 5, 5},
+      {"a short list",
+       1,
+       1,
+       {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
+       {keys::kUp, keys::kUp, keys::kUp},
+       2,
+       "Guide G01",
+       5,
+       5},
       // Guide 25 chosen on row 8: the view starts at guide 18.
       {"a long list", 25, 8, {keys::kEnter}, {keys::kDown, keys::kDown}, 27, "Guide G20", 8, 27},
   };

@@ -105,7 +105,7 @@ std::vector<int> keys_of(std::initializer_list<std::vector<int>> parts) {
   return all;
 }
 
-const std::vector<int> kHelp = {keys::kF1, 'q'};  // F1, then "Quitter" in the help window
+const std::vector<int> kHelp = {keys::kF1, 'q'};               // F1, then "Quitter" in the help window
 const std::vector<int> kGuide = {keys::kEnter, keys::kEnter};  // the about box, the first guide
 const int kQuit = keys::ctrl('Q');
 
@@ -126,20 +126,20 @@ TEST_F(HelpWalk, EveryScreenOpensItsOwnDeliveredPage) {
       {"Infos NG menu", keys_of({kGuide, {keys::f(10), keys::kLeft}, kHelp, {keys::kEsc, kQuit}}), ctx::kInfoMenu},
       {"header box", keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kEnter}, kHelp, {keys::kEnter, kQuit}}),
        ctx::kHeaderBox},
-      {"repair question",
-       keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter}, kHelp, {'n', kQuit}}),
+      {"repair question", keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter}, kHelp, {'n', kQuit}}),
        ctx::kTitleRepair},
       {"calendar", keys_of({kGuide, {keys::f(10), 'c'}, kHelp, {keys::kEsc, kQuit}}), ctx::kCalendar},
       {"search box", keys_of({kGuide, {keys::f(7), 'p', keys::kEnter}, kHelp, {keys::kEsc, kQuit}}), ctx::kFindBox},
       // The search looks at the keyboard once it has read the guide: 0 is nothing typed.
-      {"entries found", keys_of({kGuide, {keys::f(7), 't', 'e', 'x', 't', 'e', keys::kEnter, 'g', 0}, kHelp,
-                                 {keys::kEsc, kQuit}}),
+      {"entries found",
+       keys_of({kGuide, {keys::f(7), 't', 'e', 'x', 't', 'e', keys::kEnter, 'g', 0}, kHelp, {keys::kEsc, kQuit}}),
        ctx::kFoundList},
       {"a question box (an export over an existing file)",
        keys_of({kGuide,
                 {keys::alt('P'), 'o', keys::kEnter, 's', 'o', 'r', 't', 'i', 'e', keys::kEnter, keys::kEnter,
                  keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter},
-                kHelp, {'n', keys::kEsc, kQuit}}),
+                kHelp,
+                {'n', keys::kEsc, kQuit}}),
        ctx::kDialog},
   };
   file("SORTIE.TXT", "un export d'avant");
@@ -154,24 +154,36 @@ TEST_F(HelpWalk, EveryFieldOfTheFormsOpensItsOwnDeliveredPage) {
   const int down = keys::kDown;
   // The print form: each answer in turn, the answers changed on the way so
   // that the fields they govern can be reached.
-  run_walk(keys_of({kGuide, {keys::alt('P')},
-                    kHelp, {'o', down},                            // 1: to a file
-                    kHelp, {'s', 'o', 'r', 't', 'i', 'e', down},  // 2: its name
-                    kHelp, {down},                                 // 3
-                    kHelp, {'n', down},                            // 4: not the whole guide
-                    kHelp, {'o', down},                            // 5: the page
-                    kHelp, {down},                                 // 6
-                    kHelp, {down},                                 // 7
-                    kHelp, {down},                                 // 8
-                    kHelp, {keys::kEsc},                           // 9
-                    {keys::alt('P'), 'n', down}, kHelp, {keys::kEsc, kQuit}}));  // 10: the printer's port
+  run_walk(keys_of({kGuide,
+                    {keys::alt('P')},
+                    kHelp,
+                    {'o', down},  // 1: to a file
+                    kHelp,
+                    {'s', 'o', 'r', 't', 'i', 'e', down},  // 2: its name
+                    kHelp,
+                    {down},  // 3
+                    kHelp,
+                    {'n', down},  // 4: not the whole guide
+                    kHelp,
+                    {'o', down},  // 5: the page
+                    kHelp,
+                    {down},  // 6
+                    kHelp,
+                    {down},  // 7
+                    kHelp,
+                    {down},  // 8
+                    kHelp,
+                    {keys::kEsc},  // 9
+                    {keys::alt('P'), 'n', down},
+                    kHelp,
+                    {keys::kEsc, kQuit}}));  // 10: the printer's port
   std::vector<std::string> want;
   for (int element : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) want.push_back(ui::context_key(ctx::print_answer(element)));
   EXPECT_EQ(contexts(), want);
 
   // The title repair.
-  run_walk(keys_of({kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}, kHelp,
-                    {keys::kEsc, kQuit}}));
+  run_walk(keys_of(
+      {kGuide, {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}, kHelp, {keys::kEsc, kQuit}}));
   EXPECT_EQ(contexts(), std::vector<std::string>{ui::context_key(ctx::kNewTitle)});
 
   // The text of the search.

@@ -1,5 +1,7 @@
 // The program's menu bar: hot letters, the "Fichier" menu, the guide's
 // menus, the dispatch of a choice and the check mark.
+#include "app/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/menu.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
@@ -62,7 +63,10 @@ TEST(MakeHotKey, ChoosesTheFirstFreeLetter) {
       {"a lower-case letter is taken with its capital", "abc", "A", "a~bc", "AB"},
       {"an accented letter counts as its capital", std::string("\x82t\x82"), "", std::string("~\x82t\x82"), "E"},
       {"and is taken when its capital is", std::string("\x82t\x82"), "E", std::string("\x82~t\x82"), "ET"},
-      {"c cedilla is not a letter", std::string("\x87" "a"), "", std::string("\x87~a"), "A"},
+      {"c cedilla is not a letter",
+       std::string("\x87"
+                   "a"),
+       "", std::string("\x87~a"), "A"},
       {"digits and signs are skipped", "12 - Outils", "", "12 - ~Outils", "O"},
       {"no free letter: no marker", " FIO ", "FIO", "FIO", "FIO"},
       {"an empty text", "", "AB", "", "AB"},
@@ -148,15 +152,22 @@ TEST_F(Menu, FichierHoldsTheFixedItemsInOrder) {
     text.resize(25, ' ');
     return "│" + text + "│";
   };
-  const std::vector<std::string> expected = {
-      prompt("  Ouvrir...        Alt-O"), "├" + [] {
-        std::string line;
-        for (int i = 0; i < 25; ++i) line += "─";
-        return line;
-      }() + "┤",
-      prompt("  Imprimer...      Alt-P"), "",
-      prompt("  Calendrier"), prompt("  Post-It"), "", prompt("  A propos..."), "",
-      prompt("  Quitter         Ctrl-Q")};
+  const std::vector<std::string> expected = {prompt("  Ouvrir...        Alt-O"),
+                                             "├" +
+                                                 [] {
+                                                   std::string line;
+                                                   for (int i = 0; i < 25; ++i) line += "─";
+                                                   return line;
+                                                 }() +
+                                                 "┤",
+                                             prompt("  Imprimer...      Alt-P"),
+                                             "",
+                                             prompt("  Calendrier"),
+                                             prompt("  Post-It"),
+                                             "",
+                                             prompt("  A propos..."),
+                                             "",
+                                             prompt("  Quitter         Ctrl-Q")};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (expected[i].empty()) continue;
     EXPECT_TRUE((*shot)[i + 2].starts_with(expected[i])) << "row " << i + 2 << ": " << (*shot)[i + 2];
@@ -178,7 +189,8 @@ TEST_F(Menu, ToolsNotInstalledAreGreyed) {
   int runs = 0;
   app::set_side_tool(MenuItem::kPostIt, [&] { ++runs; });
   app::create_file_bar();
-  EXPECT_TRUE(ui::is_prompt_enabled(menu(1), app::bar_id(MenuItem::kPostIt))) << "an installed tool makes its item selectable";
+  EXPECT_TRUE(ui::is_prompt_enabled(menu(1), app::bar_id(MenuItem::kPostIt)))
+      << "an installed tool makes its item selectable";
   std::int32_t position = 0;
   ui::install_bar(bar());
   screen.keys({keys::kEsc});

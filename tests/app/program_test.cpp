@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 
 namespace quillor::test {
 namespace {
-
 
 class Program : public AppTest {
  protected:
@@ -171,8 +169,9 @@ TEST_F(Program, OuvrirThenEscapeGoesBackToTheGuide) {
   guide("ALPHA.NG", a);
   std::vector<bool> open_enabled;
   record(8, [&] { open_enabled.push_back(ui::is_prompt_enabled(menu(1), app::bar_id(app::MenuItem::kOpen))); });
-  queue(screen, keys_of({kStart, {keys::kEnter, keys::kDown, keys::alt('O'), keys::kEsc, keys::f(10), keys::kEsc,
-                                  keys::ctrl('Q')}}));
+  queue(screen,
+        keys_of({kStart,
+                 {keys::kEnter, keys::kDown, keys::alt('O'), keys::kEsc, keys::f(10), keys::kEsc, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
   int finder = first_seen("─ Ouvrir... ─", 2);
   ASSERT_GE(finder, 0);
@@ -198,11 +197,12 @@ TEST_F(Program, AGuideMenuItemPickedInsideTheFinderShowsItsList) {
   guide("DEUX.NG", g);
   bool second_checked = false;
   record(10, [&] {
-    if (shows("Dernier article")) second_checked = ui::is_prompt_checked(menu(2), 102) && !ui::is_prompt_checked(menu(2), 101);
+    if (shows("Dernier article"))
+      second_checked = ui::is_prompt_checked(menu(2), 102) && !ui::is_prompt_checked(menu(2), 101);
   });
   // Alt-O opens the finder; there Alt-L opens "Listes" and "Deux" is chosen.
-  queue(screen, keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::alt('L'), keys::kDown, keys::kEnter,
-                                  keys::ctrl('Q')}}));
+  queue(screen,
+        keys_of({kStart, {keys::kEnter, keys::alt('O'), keys::alt('L'), keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
   const auto& last = snapshots.back();
   EXPECT_NE(last[4].find("Second article"), std::string::npos) << "the finder is left for the new list";
@@ -240,8 +240,7 @@ TEST_F(Program, QuitterFromTheBarEndsWithExitCodeZero) {
   EXPECT_EQ(screen.pending(), 0u);
   EXPECT_FALSE(guide::is_guide_open());
   for (int r = 0; r < 25; ++r) EXPECT_EQ(line(r), "") << "row " << r;
-  EXPECT_EQ(colour::get(), colour::format(colour::parse_list("", colour::current())))
-      << "the colour of before the run";
+  EXPECT_EQ(colour::get(), colour::format(colour::parse_list("", colour::current()))) << "the colour of before the run";
 }
 
 TEST_F(Program, AGuideThatFailsToOpenShowsTheErrorAndTheFinderAgain) {
@@ -269,8 +268,9 @@ TEST_F(Program, ABreakInsideTheVisitGoesBackToTheFinderWithoutMessage) {
   app::set_side_tool(app::MenuItem::kPostIt, [] { platform::raise_break(); });
   record(10);
   // F10, Down three times: Post-It (installed by the test), whose tool breaks.
-  queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
-                                  keys::ctrl('Q')}}));
+  queue(screen,
+        keys_of({kStart,
+                 {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::ctrl('Q')}}));
   int code = run();
   app::set_side_tool(app::MenuItem::kPostIt, nullptr);
   EXPECT_EQ(code, 0);
@@ -305,8 +305,9 @@ TEST_F(Program, TheCalendarRunsWithoutTheBarKeys) {
   std::vector<bool> keys_on;
   record(10, [&] { keys_on.push_back(ui::is_bar_installed()); });
   // F10, Down twice: Calendrier; Escape ends it.
-  queue(screen, keys_of({kStart, {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kEnter, keys::kEsc,
-                                  keys::ctrl('Q')}}));
+  queue(screen,
+        keys_of({kStart,
+                 {keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kEnter, keys::kEsc, keys::ctrl('Q')}}));
   EXPECT_EQ(run(), 0);
   int calendar = first_seen("Année");
   ASSERT_GE(calendar, 0) << "the calendar's legend";
@@ -326,7 +327,8 @@ TEST_F(Program, RepairWritesTheTitleFieldAndNothingElse) {
   std::string path = guide("LONG.NG", g);
   std::string before = read_bytes(path);
   record(40);
-  std::vector<int> script = keys_of({kStart, {keys::kEnter, keys::f(10), keys::kLeft, keys::kDown, keys::kEnter},
+  std::vector<int> script = keys_of({kStart,
+                                     {keys::kEnter, keys::f(10), keys::kLeft, keys::kDown, keys::kEnter},
                                      {keys::kEnter}});  // Infos NG, Bug, "Oui"
   queue(screen, script);
   screen.keys({keys::ctrl('Y')});  // empties the field
@@ -378,7 +380,8 @@ TEST_F(Program, AFailedRepairOpensTheSameGuideAgain) {
   std::string before = read_bytes(path);
   record(40);
   // The long title sorts after "Autre": Down, Enter picks it.
-  queue(screen, keys_of({kStart, {keys::kDown, keys::kEnter, keys::f(10), keys::kLeft, keys::kDown, keys::kEnter},
+  queue(screen, keys_of({kStart,
+                         {keys::kDown, keys::kEnter, keys::f(10), keys::kLeft, keys::kDown, keys::kEnter},
                          {keys::kEnter}}));
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");
@@ -412,7 +415,8 @@ TEST_F(Program, AReadOnlyGuideIsReadAndOnlyItsRepairFails) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   record(40);
-  queue(screen, keys_of({kStart, {keys::kEnter, keys::kDown, keys::kEnter, keys::kEsc},  // a text and back
+  queue(screen, keys_of({kStart,
+                         {keys::kEnter, keys::kDown, keys::kEnter, keys::kEsc},                   // a text and back
                          {keys::f(10), keys::kLeft, keys::kDown, keys::kEnter, keys::kEnter}}));  // Bug, "Oui"
   screen.keys({keys::ctrl('Y')});
   screen.type("Aide");

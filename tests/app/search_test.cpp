@@ -3,13 +3,14 @@
 // the top, nothing found), the search of the open guide and of every guide
 // with the list of entries found, an entry shown and left, a damaged guide
 // in the folder, and Escape while the gauge runs.
+#include "app/search.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/search.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
@@ -99,8 +100,8 @@ GuideBuilder beta() {
   g.title("Beta");
   auto list = g.short_entry();
   g.item(list, "Fiche      unique",
-         g.long_entry({"Rien ici", "Au bout d'une ligne   bien longue, ou les blancs comptent : un MOT",
-                       std::string(70, '.')}));
+         g.long_entry(
+             {"Rien ici", "Au bout d'une ligne   bien longue, ou les blancs comptent : un MOT", std::string(70, '.')}));
   for (int i = 0; i < 8; ++i) g.item(list, "Fiche vide " + std::to_string(i), g.long_entry({std::string(60, '-')}));
   g.prompt(g.menu("Fiches"), "Toutes", list);
   return g;

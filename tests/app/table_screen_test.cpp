@@ -1,11 +1,12 @@
 // The steps the table screens share: array skip, letter search and the
 // entry counter.
+#include "app/table_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/table_screen.h"
 #include "platform/base/cp437.h"
 
 namespace quillor::app {
@@ -20,9 +21,9 @@ struct SkipCase {
 
 TEST(SkipArray, MovesWithinTheArray) {
   const SkipCase cases[] = {
-      {1, 1, 10, 1, 2},   {5, 3, 10, 5, 8},    {5, 8, 10, 2, 10}, {1, 10, 10, 0, 10},
-      {-1, 1, 10, 0, 1},  {-4, 6, 10, -4, 2},  {-9, 6, 10, -5, 1}, {0, 4, 10, 0, 4},
-      {1, 1, 0, 0, 1},    {-1, 1, 0, 0, 1},    {19, 1, 1, 0, 1},
+      {1, 1, 10, 1, 2},  {5, 3, 10, 5, 8},   {5, 8, 10, 2, 10},  {1, 10, 10, 0, 10},
+      {-1, 1, 10, 0, 1}, {-4, 6, 10, -4, 2}, {-9, 6, 10, -5, 1}, {0, 4, 10, 0, 4},
+      {1, 1, 0, 0, 1},   {-1, 1, 0, 0, 1},   {19, 1, 1, 0, 1},
   };
   for (const auto& c : cases) {
     int index = c.index;
@@ -42,13 +43,13 @@ struct SearchCase {
 
 TEST(Chercher, FindsTheNextItemByItsFirstLetter) {
   const std::vector<std::string> items = {
-      "  Rouge",                 // 1: leading blanks do not count
-      "rose",                    // 2: lower case matches
-      "Bleu",                    // 3
+      "  Rouge",                         // 1: leading blanks do not count
+      "rose",                            // 2: lower case matches
+      "Bleu",                            // 3
       std::string("\x82", 1) + "t\x82",  // 4: "été" matches E
-      "",                        // 5: an empty text never matches
-      "Rubis",                   // 6
-      "   ",                     // 7: blanks only
+      "",                                // 5: an empty text never matches
+      "Rubis",                           // 6
+      "   ",                             // 7: blanks only
   };
   const SearchCase cases[] = {
       {"next R after the current R", 'R', 1, true, 2},

@@ -1,11 +1,12 @@
 // The text viewer on the headless console: opening screen, scrolling,
 // links and the codes it leaves with.
+#include "app/text_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/text_view.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -78,8 +79,8 @@ TEST_F(TextViewTest, UpAndDownScrollByExactlyOneLine) {
   std::vector<std::string> tops;
   // Waits: first, after Up, after Down, after Down, after PgDn, after Down, after End, after Down, after Up.
   watch_top(tops, 9);
-  screen.keys({keys::kUp, keys::kDown, keys::kDown, keys::kPgDn, keys::kDown, keys::kEnd, keys::kDown, keys::kUp,
-               keys::kEsc});
+  screen.keys(
+      {keys::kUp, keys::kDown, keys::kDown, keys::kPgDn, keys::kDown, keys::kEnd, keys::kDown, keys::kUp, keys::kEsc});
   EXPECT_EQ(browse_text(lines, nullptr, position), guide::Action::kBack);
   ASSERT_EQ(tops.size(), 9u);
   EXPECT_EQ(tops[0], "Ligne 1");

@@ -1,9 +1,10 @@
 // The title line above the guide screens.
+#include "app/title_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/title_line.h"
 #include "guide/registry.h"
 #include "platform/console/colour.h"
 #include "support/app_fixture.h"

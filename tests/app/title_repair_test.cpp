@@ -1,4 +1,6 @@
 // The title repair dialog on an open guide whose title fills its field.
+#include "app/title_repair.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "app/finder.h"
 #include "app/menu.h"
-#include "app/title_repair.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
 #include "platform/base/cp437.h"
@@ -21,7 +22,6 @@
 
 namespace quillor::test {
 namespace {
-
 
 const std::string kLongTitle = "Un titre de quarante caracteres exacteme";  // 40 bytes
 
@@ -189,13 +189,15 @@ TEST_F(TitleRepair, AGuideReplacedOrCutShortWhileOpenIsNotWritten) {
          EXPECT_EQ(read_bytes(path), other) << "the file now under the name";
          EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before) << "the file still open";
        }},
-      {"erased", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); },
+      {"erased",
+       [&] { ASSERT_EQ(::unlink(path.c_str()), 0); },
        {"son nom ne mène plus au fichier ouvert :", "le guide a été remplacé ou effacé entre-temps."},
        [&] {
          EXPECT_FALSE(file::exists(path)) << "no file is made under the name";
          EXPECT_EQ(open_file_bytes(static_cast<long>(before.size())), before);
        }},
-      {"truncated to 20 bytes", [&] { ASSERT_EQ(::truncate(path.c_str(), 20), 0); },
+      {"truncated to 20 bytes",
+       [&] { ASSERT_EQ(::truncate(path.c_str(), 20), 0); },
        {"le fichier ouvert n'est plus le même :", "sa taille ou son en-tête a changé entre-temps."},
        [&] { EXPECT_EQ(read_bytes(path), before.substr(0, 20)) << "not lengthened into a stub"; }},
       {"rewritten in place without its signature",

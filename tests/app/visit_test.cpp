@@ -1,12 +1,13 @@
 // The guide visit: where it starts, the way down and back up, see-also
 // links moving the check mark, a failed read, and the closing of a guide.
+#include "app/visit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/menu.h"
-#include "app/visit.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
@@ -44,9 +45,7 @@ class Visit : public AppTest {
   }
 
   // The visible counter of the entry list ("  5/8 Entrées"), trimmed.
-  static std::string counter(const std::vector<std::string>& shot) {
-    return platform::trim_both(shot.at(2));
-  }
+  static std::string counter(const std::vector<std::string>& shot) { return platform::trim_both(shot.at(2)); }
 };
 
 // A list of eight items, each leading to its own text.
@@ -149,7 +148,8 @@ TEST_F(Visit, ALinkIntoAnotherMenusListMovesTheCheckMark) {
   g.prompt(m2, "Liste deux", second_list);
   bool marked_after_link = false;
   record(3, [&] {
-    if (shows("Le texte d'arrivee")) marked_after_link = ui::is_prompt_checked(menu(3), 201) && !ui::is_prompt_checked(menu(2), 101);
+    if (shows("Le texte d'arrivee"))
+      marked_after_link = ui::is_prompt_checked(menu(3), 201) && !ui::is_prompt_checked(menu(2), 101);
   });
   screen.keys({keys::kEnter, keys::kEnter, keys::ctrl('Q')});
   std::string message;

@@ -34,11 +34,8 @@ TEST_F(Feasts, EasterOfTheWellKnownYears) {
     DayMonth easter;
   };
   const Case cases[] = {
-      {1583, {10, 4}},
-      {1954, {18, 4}},  // the full moon moved to 17 April (golden number 17, epact 25)
-      {2000, {23, 4}},
-      {2019, {21, 4}},
-      {2024, {31, 3}},
+      {1583, {10, 4}}, {1954, {18, 4}},  // the full moon moved to 17 April (golden number 17, epact 25)
+      {2000, {23, 4}}, {2019, {21, 4}}, {2024, {31, 3}},
   };
   for (const Case& c : cases) {
     calendar::compute_movable_feasts(c.year);
@@ -84,16 +81,11 @@ TEST_F(Feasts, FixedHolidayOfAWeek) {
     int first, last, month, found;
   };
   const Case cases[] = {
-      {-3, 3, 1, 1},    // New Year in an opening week that starts before the month
-      {1, 7, 5, 1},     // the first of the two in May
-      {2, 8, 5, 8},
-      {2, 7, 5, 0},
-      {14, 14, 7, 14},
-      {9, 15, 8, 15},
-      {5, 11, 11, 11},
-      {25, 31, 12, 25},
-      {1, 31, 6, 0},    // June has none
-      {1, 31, 11, 1},   // the first in list order
+      {-3, 3, 1, 1},  // New Year in an opening week that starts before the month
+      {1, 7, 5, 1},   // the first of the two in May
+      {2, 8, 5, 8},    {2, 7, 5, 0},     {14, 14, 7, 14}, {9, 15, 8, 15},
+      {5, 11, 11, 11}, {25, 31, 12, 25}, {1, 31, 6, 0},  // June has none
+      {1, 31, 11, 1},                                    // the first in list order
   };
   for (const Case& c : cases)
     EXPECT_EQ(calendar::find_fixed_holiday(c.first, c.last, c.month), c.found)
@@ -106,19 +98,17 @@ TEST_F(Feasts, MovableFeastOfAWeekAndTheMondayFlag) {
     bool monday;
   };
   const Case cases[] = {
-      {2024, 31, 31, 3, 31, false},  // Easter Monday is in April
-      {2024, -5, 6, 4, 1, false},    // Easter Monday alone, in April's opening week
-      {2024, 5, 11, 5, 9, false},    // Ascension
-      {2024, 19, 25, 5, 19, true},   // Pentecost with Whit Monday
-      {2024, 12, 18, 5, 0, false},
-      {2019, 21, 27, 4, 21, true},   // Easter Sunday with its Monday
-      {2019, 9, 15, 6, 9, true},     // Pentecost with Whit Monday
-      {2019, 14, 20, 4, 0, false},
-      {2021, 23, 29, 5, 23, true},   // Whit Monday 24 May
-      {2015, 24, 30, 5, 24, true},   // Pentecost 24 May, Whit Monday 25 May
-      {2008, 9, 15, 5, 11, true},    // Pentecost 11 May, Whit Monday 12 May
-      {2038, 25, 31, 4, 25, true},   // the latest Easter: 25 April
-      {1818, 22, 28, 3, 22, true},   // the earliest Easter: 22 March
+      {2024, 31, 31, 3, 31, false},                               // Easter Monday is in April
+      {2024, -5, 6, 4, 1, false},                                 // Easter Monday alone, in April's opening week
+      {2024, 5, 11, 5, 9, false},                                 // Ascension
+      {2024, 19, 25, 5, 19, true},                                // Pentecost with Whit Monday
+      {2024, 12, 18, 5, 0, false},  {2019, 21, 27, 4, 21, true},  // Easter Sunday with its Monday
+      {2019, 9, 15, 6, 9, true},                                  // Pentecost with Whit Monday
+      {2019, 14, 20, 4, 0, false},  {2021, 23, 29, 5, 23, true},  // Whit Monday 24 May
+      {2015, 24, 30, 5, 24, true},                                // Pentecost 24 May, Whit Monday 25 May
+      {2008, 9, 15, 5, 11, true},                                 // Pentecost 11 May, Whit Monday 12 May
+      {2038, 25, 31, 4, 25, true},                                // the latest Easter: 25 April
+      {1818, 22, 28, 3, 22, true},                                // the earliest Easter: 22 March
   };
   for (const Case& c : cases) {
     calendar::compute_movable_feasts(c.year);

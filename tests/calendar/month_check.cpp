@@ -32,7 +32,7 @@ std::set<int> holidays_of(int month, int year) {
 }
 
 struct ExpectedMonth {
-  std::array<std::string, kWeeks> text;                       // columns left + 1 ... left + 22
+  std::array<std::string, kWeeks> text;  // columns left + 1 ... left + 22
   std::array<std::array<std::string, kWeekWidth>, kWeeks> colour;
 };
 

@@ -15,8 +15,8 @@ inline constexpr int kWeeks = 6;
 inline constexpr int kWeekWidth = 22;
 
 // The title and the six week rows of the box at its usual place, text and
-// colours, as they should be for `month` of `year`: weeks from Sunday, the holidays' digits red, today's two columns yellow.
-// today_day 0: today is not in this month.
+// colours, as they should be for `month` of `year`: weeks from Sunday, the holidays' digits red, today's two columns
+// yellow. today_day 0: today is not in this month.
 testing::AssertionResult month_shown(const con::Headless& screen, int month, int year, int today_day = 0);
 
 }  // namespace quillor::test

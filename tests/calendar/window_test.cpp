@@ -9,8 +9,8 @@
 #include "calendar/calendar.h"
 #include "calendar_support.h"
 #include "month_check.h"
-#include "platform/console/console.h"
 #include "platform/base/date.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 
 using namespace quillor;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -221,8 +220,14 @@ TEST_F(Handler, DisabledChoicesAreSunkAndTheirLettersIgnored) {
       {"a lock another program holds: the same", true, 4, true, {'R'}, 1, false, false, 33},
       {"held elsewhere, but no retry possible", false, 1, true, {'r', 'a'}, 2, true, false, 32},
       {"no default: A does nothing", true, 1, false, {'a', 'A', 's'}, 3, false, true},
-      {"Enter, Escape and arrows are ignored", true, 1, true,
-       {keys::kEnter, keys::kEsc, keys::kDown, keys::kUp, keys::kF1, 'x', 'S'}, 3, false, false},
+      {"Enter, Escape and arrows are ignored",
+       true,
+       1,
+       true,
+       {keys::kEnter, keys::kEsc, keys::kDown, keys::kUp, keys::kF1, 'x', 'S'},
+       3,
+       false,
+       false},
   };
   for (const Case& c : cases) {
     ErrorRecord e = open_error();
@@ -413,9 +418,9 @@ TEST_F(Handler, AnExceptionGetsTheDialogAtItsRecoveryPoint) {
     throw std::bad_alloc();
   });
   EXPECT_TRUE(r.broke);
-  EXPECT_EQ(message_rows(5, 9), (std::vector<std::string>{"+ Description de l'erreur interne",
-                                                          "   -> Mémoire insuffisante", "", "+ Opération fautive",
-                                                          "   -> MAKE_LIST"}));
+  EXPECT_EQ(message_rows(5, 9),
+            (std::vector<std::string>{"+ Description de l'erreur interne", "   -> Mémoire insuffisante", "",
+                                      "+ Opération fautive", "   -> MAKE_LIST"}));
 }
 
 TEST_F(Handler, QuitWritesTheReportShowsWhereAndEndsTheProgram) {
@@ -436,7 +441,8 @@ TEST_F(Handler, QuitWritesTheReportShowsWhereAndEndsTheProgram) {
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(read_bytes(home.file("ERREUR.LOG")).empty());
   bool named = false;
-  for (const std::string& row : closing) named = named || row.find("'" + home.file("ERREUR.LOG") + "'") != std::string::npos;
+  for (const std::string& row : closing)
+    named = named || row.find("'" + home.file("ERREUR.LOG") + "'") != std::string::npos;
   EXPECT_TRUE(named);
   for (int row = 0; row < con::kRows; ++row) EXPECT_EQ(trimmed(screen.row(row)), "") << row;
 }

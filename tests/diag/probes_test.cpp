@@ -197,13 +197,23 @@ TEST_F(KernelTree, DisksAreTheLocalFileSystemsEachDeviceOnce) {
   fs::create_directories(root.file("dev/disk/by-label"));
   fs::create_symlink("../../fake1", root.file("dev/disk/by-label/MY\\x20DISK.V1"));
   const std::string r = root.path();
-  put("proc/self/mounts", "proc /proc proc rw,relatime 0 0\n"
-                          "/dev/fake1 " + r + "/mnt\\040one ext4 rw,relatime 0 0\n"
-                          "tmpfs /dev/shm tmpfs rw 0 0\n"
-                          "server:/export " + r + "/net nfs rw 0 0\n"
-                          "/dev/fake1 " + r + "/bind ext4 rw 0 0\n"
-                          "/dev/fake2 " + r + "/two xfs rw 0 0\n"
-                          "/dev/fake3 " + r + "/gone ext4 rw 0 0\n");
+  put("proc/self/mounts",
+      "proc /proc proc rw,relatime 0 0\n"
+      "/dev/fake1 " +
+          r +
+          "/mnt\\040one ext4 rw,relatime 0 0\n"
+          "tmpfs /dev/shm tmpfs rw 0 0\n"
+          "server:/export " +
+          r +
+          "/net nfs rw 0 0\n"
+          "/dev/fake1 " +
+          r +
+          "/bind ext4 rw 0 0\n"
+          "/dev/fake2 " +
+          r +
+          "/two xfs rw 0 0\n"
+          "/dev/fake3 " +
+          r + "/gone ext4 rw 0 0\n");
   const std::vector<diag::Disk> disks = diag::disks();
   ASSERT_EQ(disks.size(), 3u);
   EXPECT_EQ(disks[0].device, "/dev/fake1");

@@ -40,7 +40,10 @@ TEST_F(ProgramDir, WhereTheProgramWritesAndFindsItsFiles) {
   std::vector<Case> cases = {
       {"built: beside itself", t + "build/quillor", xdg, {t + "build/", t + "build/", t + "build/"}},
       {"installed: the data folder, delivered files in share", installed, xdg, {data, share, t + "P/bin/"}},
-      {"a bin folder without share/quillor is no installation", t + "Q/bin/quillor", xdg, {t + "Q/bin/", t + "Q/bin/", t + "Q/bin/"}},
+      {"a bin folder without share/quillor is no installation",
+       t + "Q/bin/quillor",
+       xdg,
+       {t + "Q/bin/", t + "Q/bin/", t + "Q/bin/"}},
       {"a directory it cannot write to", t + "gone/quillor", xdg, {data, t + "gone/", t + "gone/"}},
       {"no XDG_DATA_HOME: ~/.local/share", installed, "", {fallback, share, t + "P/bin/"}},
       {"a relative XDG_DATA_HOME counts as none", installed, "xdg", {fallback, share, t + "P/bin/"}},

@@ -77,8 +77,9 @@ std::vector<std::string> lines_of(const std::string& bytes, bool* all_crlf = nul
 // that follows a non-empty one... callers cut what they need.
 std::vector<std::string> after(const std::vector<std::string>& lines, std::string_view header, std::size_t count) {
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == header) return {lines.begin() + static_cast<long>(i) + 1,
-                                    lines.begin() + static_cast<long>(std::min(lines.size(), i + 1 + count))};
+    if (lines[i] == header)
+      return {lines.begin() + static_cast<long>(i) + 1,
+              lines.begin() + static_cast<long>(std::min(lines.size(), i + 1 + count))};
   return {};
 }
 
@@ -100,7 +101,8 @@ std::vector<std::string> overview_top() {
             "     ├────────────┼──────┼────────────┼────────┼────────┼──────┼───────┤"_cp});
 }
 std::vector<std::string> overview_bottom() {
-  return L({"     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp, "     * : Alias courant", ""});
+  return L(
+      {"     └────────────┴──────┴────────────┴────────┴────────┴──────┴───────┘"_cp, "     * : Alias courant", ""});
 }
 std::vector<std::string> fields_top(const std::string& alias) {
   return L({"  + Description de l'alias '" + alias + "'", "     -> Les champs",
@@ -108,7 +110,9 @@ std::vector<std::string> fields_top(const std::string& alias) {
             kIndent + std::string("│     Nom    │    Type    │  Longueur  │ Décimales  │"_cp),
             kIndent + std::string("├────────────┼────────────┼────────────┼────────────┤"_cp)});
 }
-std::string fields_bottom() { return kIndent + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp); }
+std::string fields_bottom() {
+  return kIndent + std::string("└────────────┴────────────┴────────────┴────────────┘"_cp);
+}
 std::vector<std::string> flags_top() {
   return L({"  + Etat des indicateurs des bases",
             kIndent + std::string("┌────────────┬───────┬───────┬───────────┬─────────┐"_cp),
@@ -116,7 +120,8 @@ std::vector<std::string> flags_top() {
             kIndent + std::string("├────────────┼───────┼───────┼───────────┼─────────┤"_cp)});
 }
 std::vector<std::string> flags_bottom() {
-  return L({kIndent + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp), kIndent + "* : Alias courant", ""});
+  return L({kIndent + std::string("└────────────┴───────┴───────┴───────────┴─────────┘"_cp),
+            kIndent + "* : Alias courant", ""});
 }
 
 std::string header(std::string_view title, std::size_t dashes) {
@@ -214,13 +219,11 @@ TEST_F(Report, WithoutCodesTheirValuesAreEmpty) {
   const std::vector<std::string> lines = diag::report_lines(e, snapshot);
   const std::vector<std::string> dos = after(lines, "  + Erreur du DOS", 3);
   EXPECT_EQ(dos, (L({"      -> Classe de l'erreur     : ERROR",
-                                           "      -> Code d'erreur          : ",
-                                           "      -> Description            : "})));
+                     "      -> Code d'erreur          : ", "      -> Description            : "})));
   EXPECT_EQ(after(lines, "  + Erreur interne de Kestrel", 2)[1], "      -> Description            : ");
   EXPECT_EQ(after(lines, header(" Actions proposées "_cp, 29), 5),
-            (L({"", "  + Action par défaut           ? Non"_cp,
-                                      "  + Réessai Possible            ? Non"_cp,
-                                      "  + Substitution possible       ? Non", ""})))
+            (L({"", "  + Action par défaut           ? Non"_cp, "  + Réessai Possible            ? Non"_cp,
+                "  + Substitution possible       ? Non", ""})))
       << "no count of tries without a retry";
 }
 
@@ -283,15 +286,14 @@ TEST_F(Report, AnUnwoundChainIsTheOneOfTheRecord) {
   const std::vector<std::string> lines = diag::report_lines(e, snapshot);
   EXPECT_EQ(after(lines, header(" Pile des fonctions appelantes ", 23), 3),
             (L({"", "  + Appelé depuis               : LIT_TXT_EN (ligne 40)"_cp,
-                                      "  + Appelé depuis               : GERE_NG (ligne 0)"_cp})));
+                "  + Appelé depuis               : GERE_NG (ligne 0)"_cp})));
 }
 
 TEST_F(Report, NoTableOpen) {
   EXPECT_EQ(diag::databases_section_lines({}), (L({"", "  -> Pas de base ouverte ", ""})));
   const std::vector<std::string> lines = diag::report_lines(write_error(), snapshot);
   EXPECT_EQ(after(lines, header(" Bases de données "_cp, 30), 4),
-            (L({"", "  -> Pas de base ouverte ", "",
-                                      header(" Environnement du programme ", 25)})));
+            (L({"", "  -> Pas de base ouverte ", "", header(" Environnement du programme ", 25)})));
 }
 
 // Every part of the section, relations included (the engine has none yet).
@@ -433,7 +435,7 @@ TEST_F(Report, TheProgramEnvironmentTheCursorTheHandlesAndTheToggles) {
   EXPECT_TRUE(has(std::string("  + Répertoire courant          : "_cp) + file::current_dir()));
   EXPECT_EQ(after(lines, "  + Etat des touches", 4),
             (L({"     -> Insertion               : Oui", "     -> Caps Lock               : Non",
-                                      "     -> Num Lock                : Oui", "     -> Scroll Lock             : Non"})));
+                "     -> Num Lock                : Oui", "     -> Scroll Lock             : Non"})));
   EXPECT_TRUE(has(std::string("  + Version du DOS              : ")));
   EXPECT_TRUE(has(std::string("     -> Etat mémoire EMS        : Erreur d'exécution du test..."_cp)));
   EXPECT_TRUE(has(std::string("  + Mémoire conventionnelle     : 0 Ko"_cp)));
@@ -448,8 +450,7 @@ TEST_F(Report, ThePrinterLinesFollowTheParallelPortsFound) {
   ::unsetenv("QUILLOR_LPT1");
   ::unsetenv("QUILLOR_LPT2");
   EXPECT_EQ(after(lines, "  + Statut imprimante", 2),
-            (L({"     -> LPT1                    : Prête"_cp,
-                                      "     -> LPT2                    : Prête"_cp})));
+            (L({"     -> LPT1                    : Prête"_cp, "     -> LPT2                    : Prête"_cp})));
   EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("  + Nbre de port parallèle      : 2"_cp)), lines.end());
 }
 
@@ -472,7 +473,7 @@ TEST_F(Report, SecretsOfTheEnvironmentAreMasked) {
       {"QUILLOR_T_PATH=/bin:/usr/bin", "QUILLOR_T_PATH=/bin:/usr/bin"},
       // The password of a URL in any value; its user and host stay.
       {"QUILLOR_T_MY_URL=https://jean:secret@host/", "QUILLOR_T_MY_URL=https://jean:********@host/"},
-      {"QUILLOR_T_MIRRORS=ftp://a:b@un:21/x git+ssh://c:d:e@deux", 
+      {"QUILLOR_T_MIRRORS=ftp://a:b@un:21/x git+ssh://c:d:e@deux",
        "QUILLOR_T_MIRRORS=ftp://a:********@un:21/x git+ssh://c:********@deux"},
       {"QUILLOR_T_PROXY=http://p@ss:w@rd@proxy:3128", "QUILLOR_T_PROXY=http://p@ss:********@proxy:3128"},
       {"QUILLOR_T_USER_ONLY=ssh://jean@host", "QUILLOR_T_USER_ONLY=ssh://jean@host"},
@@ -586,9 +587,11 @@ class Closing : public Report {
     return lines;
   }
   std::vector<std::string> expected(const std::string& path, std::vector<std::string> how) {
-    std::vector<std::string> lines{"", "Le fichier", "'" + path + "'", "qui décrit l'erreur survenue dans l'application"};
+    std::vector<std::string> lines{"", "Le fichier", "'" + path + "'",
+                                   "qui décrit l'erreur survenue dans l'application"};
     lines.insert(lines.end(), how.begin(), how.end());
-    lines.insert(lines.end(), {"", "Prévenir le responsable informatique !", "Vous allez revenir sous DOS", "", "Ok  ▄", "▀▀▀▀▀▀"});
+    lines.insert(lines.end(),
+                 {"", "Prévenir le responsable informatique !", "Vous allez revenir sous DOS", "", "Ok  ▄", "▀▀▀▀▀▀"});
     return lines;
   }
 };
@@ -598,8 +601,7 @@ TEST_F(Closing, CreatedAppendedNotCreatedAndTruncated) {
   EXPECT_EQ(box_for({path, true, 0}), expected(path, {"a été créé..."}));
   EXPECT_EQ(box_for({path, false, 5}),
             expected(path, {"n'a pas pu être créé suite à une erreur DOS :", "'Accés refusé'"}));
-  EXPECT_EQ(box_for({path, true, 29}),
-            expected(path, {"est tronqué suite à une erreur DOS :", "'Erreur d'écriture'"}));
+  EXPECT_EQ(box_for({path, true, 29}), expected(path, {"est tronqué suite à une erreur DOS :", "'Erreur d'écriture'"}));
 }
 
 TEST_F(Report, AFullDiskTruncatesTheReportAndSaysSo) {
@@ -666,8 +668,9 @@ TEST_F(Closing, ALinkOrAnotherUsersReportIsRefusedAndTheBoxSaysWhy) {
   EXPECT_EQ(outcome.refused, diag::Refusal::kLink);
   EXPECT_EQ(mem.bytes("/mem/victim.txt"), "precious");
   EXPECT_EQ(mem.link_at("/mem/ERREUR.LOG"), "victim.txt");
-  EXPECT_EQ(box_for(outcome), expected("/mem/ERREUR.LOG", {"n'a pas pu être créé suite à une erreur DOS :",
-                                                            "'Accés refusé'", "(ce nom est celui d'un lien symbolique)"}));
+  EXPECT_EQ(box_for(outcome),
+            expected("/mem/ERREUR.LOG", {"n'a pas pu être créé suite à une erreur DOS :", "'Accés refusé'",
+                                         "(ce nom est celui d'un lien symbolique)"}));
 
   mem.erase("/mem/ERREUR.LOG");
   mem.add_file("/mem/ERREUR.LOG", "autre\r\n");

@@ -19,8 +19,8 @@ struct Plain {
   }
   int word(std::size_t at) const { return static_cast<std::int16_t>(b.at(at) | (b.at(at + 1) << 8)); }
   std::int32_t lng(std::size_t at) const {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b.at(at)) | (b.at(at + 1) << 8) |
-                                     (b.at(at + 2) << 16) | (static_cast<std::uint32_t>(b.at(at + 3)) << 24));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b.at(at)) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
+                                     (static_cast<std::uint32_t>(b.at(at + 3)) << 24));
   }
   std::string str(std::size_t at, std::size_t n) const {
     return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
@@ -78,10 +78,10 @@ TEST_F(BuilderLayout, ShortEntryHasParentItemsAndTexts) {
   auto s = static_cast<std::size_t>(g.position(list));
   EXPECT_EQ(p.word(s + 0), 0);
   EXPECT_EQ(p.word(s + 4), 2);
-  EXPECT_EQ(p.word(s + 8), -1);   // parent line: none, reached from a menu
-  EXPECT_EQ(p.lng(s + 10), -1);   // parent position
-  EXPECT_EQ(p.word(s + 14), 0);   // menu 0
-  EXPECT_EQ(p.word(s + 16), 0);   // prompt 0
+  EXPECT_EQ(p.word(s + 8), -1);  // parent line: none, reached from a menu
+  EXPECT_EQ(p.lng(s + 10), -1);  // parent position
+  EXPECT_EQ(p.word(s + 14), 0);  // menu 0
+  EXPECT_EQ(p.word(s + 16), 0);  // prompt 0
   EXPECT_EQ(p.lng(s + 26 + 2), g.position(first));
   EXPECT_EQ(p.lng(s + 32 + 2), g.position(second));
   EXPECT_EQ(p.str(s + 38, 15), std::string("Premier\0Second\0", 15));

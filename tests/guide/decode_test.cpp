@@ -1,11 +1,12 @@
 // The primitive readers: unscrambling, numbers, plain strings, text lines
 // with their codes, and the file position each leaves behind.
+#include "guide/decode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "guide/decode.h"
 #include "guide_fixture.h"
 
 namespace quillor::test {
@@ -220,7 +221,8 @@ TEST_F(Readers, ALineWithout180BytesOfTerminatorFails) {
   };
   const std::vector<Case> cases = {
       {"180 characters", xs(180) + kEnd},
-      {"180 bytes of codes", [] {
+      {"180 bytes of codes",
+       [] {
          std::string s;
          for (int i = 0; i < 90; ++i) s += "^B";
          return s + kEnd;

@@ -297,10 +297,10 @@ TEST_F(Entries, ANextPositionOutsideTheFileGetsNoLink) {
 TEST_F(Entries, TheSeeAlsoCountIsLookedForAroundTheEndOfTheLines) {
   struct Case {
     const char* what;
-    int shift;      // where the count really is
-    int count;      // count word written, -1 = the number of links
-    int first;      // position of the first link
-    int links;      // links found
+    int shift;  // where the count really is
+    int count;  // count word written, -1 = the number of links
+    int first;  // position of the first link
+    int links;  // links found
     std::string last_line;
   };
   const std::vector<Case> cases = {

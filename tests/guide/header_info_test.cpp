@@ -1,4 +1,6 @@
 // The header box lines and the write of a new title.
+#include "guide/header_info.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "guide/header_info.h"
 #include "guide/registry_state.h"
 #include "guide_fixture.h"
 #include "platform/base/strings.h"
@@ -56,7 +57,8 @@ TEST_F(HeaderInfo, ReadsTheOpenGuidesHeader) {
   g.credits(credits);
   g.short_entry();
   open(g);
-  EXPECT_EQ(guide::header_info_lines(), (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
+  EXPECT_EQ(guide::header_info_lines(),
+            (std::vector<std::string>{"", "Mon aide", "", padded("Auteur"), padded("Version 2")}));
 }
 
 TEST_F(HeaderInfo, WritesTheTitleFieldOnly) {

@@ -69,19 +69,23 @@ GuideBuilder many_menus() {
 TEST_F(ReadFaults, ProbingAndOpening) {
   GuideBuilder g = many_menus();
   put(g);
-  fail_each_operation([](std::string& error) {
-    std::string title;
-    bool ok = guide::is_guide_file(kGuide, error, title) && title == "Guide en panne";
-    EXPECT_FALSE(guide::is_guide_open());
-    return ok;
-  }, true);
-  fail_each_operation([](std::string& error) {
-    bool ok = guide::open_guide(kGuide, error);
-    EXPECT_EQ(guide::is_guide_open(), ok) << "a refused guide is left closed";
-    ok = ok && guide::guide_menus().size() == 30 && guide::guide_header()->title == "Guide en panne";
-    guide::close_guide_file();
-    return ok;
-  }, true);
+  fail_each_operation(
+      [](std::string& error) {
+        std::string title;
+        bool ok = guide::is_guide_file(kGuide, error, title) && title == "Guide en panne";
+        EXPECT_FALSE(guide::is_guide_open());
+        return ok;
+      },
+      true);
+  fail_each_operation(
+      [](std::string& error) {
+        bool ok = guide::open_guide(kGuide, error);
+        EXPECT_EQ(guide::is_guide_open(), ok) << "a refused guide is left closed";
+        ok = ok && guide::guide_menus().size() == 30 && guide::guide_header()->title == "Guide en panne";
+        guide::close_guide_file();
+        return ok;
+      },
+      true);
 }
 
 TEST_F(ReadFaults, RecordsOfEveryKind) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/record_walk.h"
 #include "guide_fixture.h"
+#include "support/record_walk.h"
 
 namespace quillor::test {
 namespace {

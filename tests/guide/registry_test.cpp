@@ -1,7 +1,6 @@
 // Probing and opening guides: header, title, menu records, the registry and
 // the error texts.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -247,7 +246,7 @@ TEST_F(Menus, AFirstMenuWithoutPromptsStartsTheVisitAfterTheMenus) {
 TEST_F(Menus, DamagedMenuRecordsRefuseTheGuide) {
   struct Case {
     const char* what;
-    int count;          // count word written, 0 = as built
+    int count;  // count word written, 0 = as built
     std::string prompt;
   };
   const std::vector<Case> cases = {

@@ -32,12 +32,12 @@ TEST(Needle, ComparesAsTheConsolesUpperCasing) {
       {"ecole", "Une école", 4},
       {"ECOLE", "Une école", 4},
       {"école", "Une ECOLE", 4},
-      {"école", "une èCOLE", 4},             // è and é are both E
-      {"cafe", "Un CAFÉ", npos},            // É is not a letter: it stays as it is
-      {"CAFÉ", "Un CAFÉ", 3},               // and finds itself
-      {"garcon", "Le garçon", npos},        // ç is not a letter either
+      {"école", "une èCOLE", 4},      // è and é are both E
+      {"cafe", "Un CAFÉ", npos},      // É is not a letter: it stays as it is
+      {"CAFÉ", "Un CAFÉ", 3},         // and finds itself
+      {"garcon", "Le garçon", npos},  // ç is not a letter either
       {"ou", "Là où", 3},
-      {"", "Tout", npos},                   // an empty text finds nothing
+      {"", "Tout", npos},  // an empty text finds nothing
       {"longue", "long", npos},
       {"AB", "xabyAb", 1},
   };
@@ -75,11 +75,11 @@ TEST_F(Search, LinesMatchAsDisplayedWithTheirCodesRemoved) {
     std::string_view shown;
   };
   const Case cases[] = {
-      {"CLE SE", guide::record::kLong, 2, 7, "Le mot clé se lit entier."},   // split by ^B
-      {"entier", guide::record::kLong, 2, 18, "Le mot clé se lit entier."},  // split by an attribute code
-      {"ligne     esp", guide::record::kLong, 4, 4, "Une ligne     espacée"},   // a run of blanks
-      {"abc final", guide::record::kLong, 5, 0, "ABC final"},               // the last line, coded characters
-      {"entree gr", guide::record::kShort, 1, 0, "Entrée grasse"},          // an item text
+      {"CLE SE", guide::record::kLong, 2, 7, "Le mot clé se lit entier."},     // split by ^B
+      {"entier", guide::record::kLong, 2, 18, "Le mot clé se lit entier."},    // split by an attribute code
+      {"ligne     esp", guide::record::kLong, 4, 4, "Une ligne     espacée"},  // a run of blanks
+      {"abc final", guide::record::kLong, 5, 0, "ABC final"},                  // the last line, coded characters
+      {"entree gr", guide::record::kShort, 1, 0, "Entrée grasse"},             // an item text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -116,9 +116,8 @@ TEST_F(Search, EveryRecordOnceInReadingOrderWithHowItWasReached) {
   const guide::WalkCount count = guide::walk_records([&](const guide::Reached& r) {
     reached.push_back(r.label + (r.record.type == guide::record::kLong ? " : " + r.record.texts[0] : ""));
   });
-  const std::vector<std::string> expected = {
-      "Menu un \xAF Premier", "Vers A : mot dans A", "Vers la seconde liste", "Vers B : mot dans B",
-      "Lien C : mot dans C"};
+  const std::vector<std::string> expected = {"Menu un \xAF Premier", "Vers A : mot dans A", "Vers la seconde liste",
+                                             "Vers B : mot dans B", "Lien C : mot dans C"};
   EXPECT_EQ(reached, expected);
   EXPECT_EQ(count.records, 5);
   EXPECT_EQ(count.unreadable, 0);

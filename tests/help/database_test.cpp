@@ -234,7 +234,7 @@ class CleanUp : public HelpTest {
 };
 
 TEST_F(CleanUp, WithLittleFreeSpaceTheTableIsPackedButKeepsItsOrder) {
-  const std::vector<std::string> packed = {" " + kUsage,        "UN AUTRE ECRAN", "UN ECRAN",
+  const std::vector<std::string> packed = {" " + kUsage,          "UN AUTRE ECRAN", "UN ECRAN",
                                            "UN ECRAN : LE CHOIX", "UN LONG TEXTE",  "AA MES NOTES"};
   std::vector<std::string> sorted = packed;
   std::sort(sorted.begin(), sorted.end());
@@ -355,7 +355,8 @@ TEST_F(IndexCheck, AnIndexOutOfStepWithItsTableIsRebuilt) {
     auto t = table::Table::open(home.file("HELP.DBF"), {.exclusive = true});
     ASSERT_TRUE(t);
     for (std::uint32_t n = 1; n <= t->record_count(); ++n)
-      if (t->go_to(n) && platform::trim_right(t->get("REF").text()) == "B-1") t->put("REF", platform::Value(std::string("C-1")));
+      if (t->go_to(n) && platform::trim_right(t->get("REF").text()) == "B-1")
+        t->put("REF", platform::Value(std::string("C-1")));
   }
   bool asked = true;
   EXPECT_EQ(title_at_f1("C", asked), "AA ECRAN B");

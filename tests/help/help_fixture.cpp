@@ -28,8 +28,8 @@ HelpTest::HelpTest() {
 
 HelpTest::~HelpTest() {
   for (const platform::ErrorRecord& e : errors)
-    ADD_FAILURE() << "error " << e.generic_code << " (" << e.os_code << ") in " << e.operation << " on "
-                  << e.file_name << ": " << cp437::to_utf8(e.description);
+    ADD_FAILURE() << "error " << e.generic_code << " (" << e.os_code << ") in " << e.operation << " on " << e.file_name
+                  << ": " << cp437::to_utf8(e.description);
 }
 
 void HelpTest::use_dir(const std::string& dir) {
@@ -68,7 +68,8 @@ void HelpTest::set_perso(std::string_view ref, std::string_view perso) {
   ASSERT_TRUE(t);
   for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
     t->go_to(n);
-    if (platform::trim_right(t->get("REF").text()) == ref) t->put("PERSO", platform::Value::memo(cp437::from_utf8(perso)));
+    if (platform::trim_right(t->get("REF").text()) == ref)
+      t->put("PERSO", platform::Value::memo(cp437::from_utf8(perso)));
   }
   t->close();
 }

@@ -91,13 +91,19 @@ TEST_F(HelpPrint, AHundredLinePageTakesThreeSheetsLaidOutRowByRow) {
 }
 
 TEST_F(HelpPrint, AllPagesGoInRecordOrderEachTitleNumbered) {
-  write_pages({page("", "UTILISATION DE L'AIDE", "Usage."), page("A-1", "PAGE A", "Un."), page("B-1", "PAGE B", "Deux.")});
+  write_pages(
+      {page("", "UTILISATION DE L'AIDE", "Usage."), page("A-1", "PAGE A", "Un."), page("B-1", "PAGE B", "Deux.")});
   screen.keys({'i', 'o', ' ', ' ', ' ', 'q'});
   f1("B", 1);
   const auto got = sheets();
   ASSERT_EQ(got.size(), 3u);
-  const char* titles[] = {"UTILISATION DE L'AIDE     Aide n\xF8" "1/3", "PAGE A     Aide n\xF8" "2/3",
-                          "PAGE B     Aide n\xF8" "3/3"};
+  const char* titles[] = {
+      "UTILISATION DE L'AIDE     Aide n\xF8"
+      "1/3",
+      "PAGE A     Aide n\xF8"
+      "2/3",
+      "PAGE B     Aide n\xF8"
+      "3/3"};
   for (std::size_t s = 0; s < 3; ++s) {
     ASSERT_GT(got[s].size(), 10u);
     EXPECT_EQ(got[s][7], "     " + platform::centre(titles[s], 70));
@@ -106,7 +112,8 @@ TEST_F(HelpPrint, AllPagesGoInRecordOrderEachTitleNumbered) {
 }
 
 TEST_F(HelpPrint, EscapeBetweenPagesAsksAndOuiStopsThePrinting) {
-  write_pages({page("", "UTILISATION DE L'AIDE", "Usage."), page("A-1", "PAGE A", "Un."), page("B-1", "PAGE B", "Deux.")});
+  write_pages(
+      {page("", "UTILISATION DE L'AIDE", "Usage."), page("A-1", "PAGE A", "Un."), page("B-1", "PAGE B", "Deux.")});
   bool asked = false;
   at_wait(5, [&] { asked = shows("Souhaitez-vous réellement abandonner") && shows(" Impression "); });
   // All pages; the first one printed, Escape before the second, "Oui"

@@ -29,7 +29,8 @@ const std::string kUsage = "UTILISATION DE L'AIDE";
 
 TEST(HelpSource, ThePagesOfTheSourceAreReadAndTheirFaultsNamed) {
   const store::PagesRead good = store::read_pages(
-      "@# un commentaire\n\n@page\n@titre utilisation\n\nPremière ligne\r\n\n  deuxième\n\n@page A-1\n@titre a\nTexte\n",
+      "@# un commentaire\n\n@page\n@titre utilisation\n\nPremière ligne\r\n\n  deuxième\n\n@page A-1\n@titre "
+      "a\nTexte\n",
       "a.txt");
   EXPECT_TRUE(good.errors.empty());
   ASSERT_EQ(good.pages.size(), 2u);
@@ -45,13 +46,17 @@ TEST(HelpSource, ThePagesOfTheSourceAreReadAndTheirFaultsNamed) {
   };
   const Case cases[] = {
       {"texte perdu\n", "a.txt:1: texte hors d'une page (il manque « @page »)"},
-      {"@page A-1\n@titre T\n" "0123456789012345678901234567890123456789012345678\n", "a.txt:3: ligne de plus de 46 caractères : 49"},
+      {"@page A-1\n@titre T\n"
+       "0123456789012345678901234567890123456789012345678\n",
+       "a.txt:3: ligne de plus de 46 caractères : 49"},
       {"@page A-1\n@titre UN TITRE DE PLUS DE TRENTE CARACTERES\nx\n", "a.txt:2: titre de plus de 30 caractères"},
       {"@page A-1\nx\n", "a.txt:1: page sans « @titre »"},
       {"@page A-1\n@titre T\n", "a.txt:1: page sans texte"},
       {"@page A-1\n@titre T\nun ☃\n", "a.txt:3: caractère absent de la page de code 437"},
-      {"@page A-1\n@titre T\n↑ ↓ une ligne\n", "a.txt:3: caractère de commande (une flèche ?) : l'imprimante le prendrait pour un ordre"},
-      {"@page ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234\n@titre T\nx\n", "a.txt:1: clé de plus de 30 caractères : ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234"},
+      {"@page A-1\n@titre T\n↑ ↓ une ligne\n",
+       "a.txt:3: caractère de commande (une flèche ?) : l'imprimante le prendrait pour un ordre"},
+      {"@page ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234\n@titre T\nx\n",
+       "a.txt:1: clé de plus de 30 caractères : ABCDEFGHIJKLMNOPQRSTUVWXYZ-1234"},
   };
   for (const Case& c : cases) {
     const store::PagesRead read = store::read_pages(c.source, "a.txt");

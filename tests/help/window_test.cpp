@@ -77,7 +77,7 @@ TEST_F(HelpWindow, HomeAndEndGoToTheEndsOfTheTextAndMovesPastThemClick) {
   std::string after_end, after_home;
   std::size_t tones_at_home = 0, tones_after_up = 0, tones_at_end = 0, tones_after_down = 0;
   // Home and End put their moves into the keyboard buffer: no wait of their own.
-  at_wait(1, [&] { tones_at_home = screen.tones().size(); });  // Up on line 1
+  at_wait(1, [&] { tones_at_home = screen.tones().size(); });   // Up on line 1
   at_wait(1, [&] { tones_after_up = screen.tones().size(); });  // End
   at_wait(1, [&] {                                              // Down on the last line
     after_end = screen.row(22, 28, 46);
@@ -251,7 +251,8 @@ TEST_F(TitleIndex, PageUpKeepsTheThumbOnTheCursorsPage) {
   // 24 pages; the cursor taken from the 2nd to the 23rd, on the last row,
   // then one page up to the 12th.
   std::vector<store::Page> pages = {page("", kUsage, "Usage.")};
-  for (int n = 2; n <= 24; ++n) pages.push_back(page("P-" + std::to_string(n), "PAGE " + std::to_string(n + 10), "Texte."));
+  for (int n = 2; n <= 24; ++n)
+    pages.push_back(page("P-" + std::to_string(n), "PAGE " + std::to_string(n + 10), "Texte."));
   write_pages(pages);
   std::string chosen;
   int thumb = 0;

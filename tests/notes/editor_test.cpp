@@ -81,8 +81,8 @@ TEST_F(Editor, EachStepSaysWhatItAsksAndADateThatDoesNotExistSaysWhy) {
 TEST_F(Editor, AnIncompleteDateSaysSo) {
   write_notes({{"LISTE", day(1, 3, 2026), "abc"}});
   // Ouvrir the one note, the title kept, the day's first digit wiped, Enter.
-  screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kDel, keys::kEnter, keys::kEsc,
-               keys::kEsc, keys::kEsc});
+  screen.keys({keys::kDown, keys::kEnter, keys::kEnter, keys::kEnter, keys::kDel, keys::kEnter, keys::kEsc, keys::kEsc,
+               keys::kEsc});
   std::vector<std::string> status;
   record_all([&] { status.push_back(screen.row(24)); });
   notes::run_notes();

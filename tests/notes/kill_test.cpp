@@ -98,37 +98,41 @@ const std::vector<std::string> kAll = {"A|un", "B|deux", "C|trois", "D|quatre"};
 // Stopped between the deletion marks and the pack, the notes stayed marked
 // yet were shown as live, with the pack's work files beside them.
 TEST_F(NotesKilled, ADeletionIsFinishedOrUndoneAtTheNextOpening) {
-  kill_everywhere([] { notes::delete_notes({2, 4}); },
-                  [this] {
-                    const std::vector<std::string> found = records();
-                    EXPECT_TRUE(found == kAll || found == (std::vector<std::string>{"A|un", "C|trois"}))
-                        << ::testing::PrintToString(found);
-                    EXPECT_EQ(work_files(), std::vector<std::string>{});
-                  });
+  kill_everywhere(
+      [] {
+        notes::delete_notes({2, 4});
+      },
+      [this] {
+        const std::vector<std::string> found = records();
+        EXPECT_TRUE(found == kAll || found == (std::vector<std::string>{"A|un", "C|trois"}))
+            << ::testing::PrintToString(found);
+        EXPECT_EQ(work_files(), std::vector<std::string>{});
+      });
 }
 
 // Short of disk in the middle of the sorted copy, "Stopper" in the error
 // box left the copy behind.
 TEST_F(NotesKilled, ASortShortOfDiskLeavesNoWorkFileWhateverTheAnswer) {
   for (const bool stop : {false, true})
-  for (std::int64_t free = 0; free < 4000; free += 50) {
-    SCOPED_TRACE(std::to_string(free) + " bytes free" + (stop ? ", stopped" : ""));
-    set_up_files();
-    mem_.set_free_space(free);
-    if (stop) platform::set_error_handler([](platform::ErrorRecord& e) -> platform::Answer { platform::raise_break(e); });
-    platform::recover([] {
-      Session session;
-      notes::sort_notes_by_date();
-    });
-    platform::set_error_handler([this](platform::ErrorRecord& e) {
-      errors.push_back(e);
-      return platform::Answer::use_default();
-    });
-    errors.clear();
-    EXPECT_EQ(work_files(), std::vector<std::string>{});
-    const std::vector<std::string> found = records();
-    EXPECT_EQ(found, kAll);
-  }
+    for (std::int64_t free = 0; free < 4000; free += 50) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free" + (stop ? ", stopped" : ""));
+      set_up_files();
+      mem_.set_free_space(free);
+      if (stop)
+        platform::set_error_handler([](platform::ErrorRecord& e) -> platform::Answer { platform::raise_break(e); });
+      platform::recover([] {
+        Session session;
+        notes::sort_notes_by_date();
+      });
+      platform::set_error_handler([this](platform::ErrorRecord& e) {
+        errors.push_back(e);
+        return platform::Answer::use_default();
+      });
+      errors.clear();
+      EXPECT_EQ(work_files(), std::vector<std::string>{});
+      const std::vector<std::string> found = records();
+      EXPECT_EQ(found, kAll);
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ NotesTest::~NotesTest() {
 void NotesTest::write_notes(const std::vector<NoteSpec>& notes) {
   const std::string path = file("POSTIT.DBF");
   ASSERT_TRUE(table::Table::create(path, {{"TITRE", 'C', 20, 0}, {"DATE", 'D', 8, 0}, {"CONTENU", 'M', 10, 0}},
-                                      table::Existing::kReplace));
+                                   table::Existing::kReplace));
   auto t = table::Table::open(path, {true, false});
   ASSERT_TRUE(t);
   for (const NoteSpec& n : notes) {

@@ -97,8 +97,8 @@ TEST_F(PostItProgram, ANewNoteLeftUntouchedIsNotKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title) + "/" + c.text);
     write_notes({{"GARDEE", day(10, 3, 2026), "ancienne"}});
-    for (int k : {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
-                  keys::kEnter})
+    for (int k :
+         {keys::kEnter, keys::kEnter, keys::f(10), keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEnter})
       screen.key(k);
     screen.type(c.title);
     screen.keys({*c.title ? keys::kEnter : keys::kEsc, keys::kEsc});  // the title, the date

@@ -32,7 +32,9 @@ constexpr double kTick = 1.0 / 1024;
 
 class Paced : public PrintTest {
  protected:
-  Paced() { print::set_check_pace({20 * kTick, 100 * kTick, [this] { return ticks * kTick; }}); }
+  Paced() {
+    print::set_check_pace({20 * kTick, 100 * kTick, [this] { return ticks * kTick; }});
+  }
   int ticks = 0;
 };
 
@@ -118,7 +120,8 @@ class InMemory : public PrintTest {
     a().page = true;
     a().page_targets = true;
     Lines out = guide_title("TEXTE.NG");
-    for (int i = 1; i <= items; ++i) out = out + Lines{"Texte " + std::to_string(i), ""} + numbered(lines) + Lines{"", separator(), ""};
+    for (int i = 1; i <= items; ++i)
+      out = out + Lines{"Texte " + std::to_string(i), ""} + numbered(lines) + Lines{"", separator(), ""};
     return out;
   }
   // Accepts the export name as the form would.

@@ -82,7 +82,8 @@ TEST_F(Exports, TheGuideListAloneIsTheBannerAndTheListSection) {
 TEST_F(Exports, ADirectoryLineOpensEveryRunOfGuidesFromOneDirectory) {
   a().guide_list = true;
   std::string i = std::string(30, '.');
-  listed({{"Un", i, "/a/UN.NG"}, {"Deux", i, "/b/DEUX.NG"}, {"Trois", i, "/b/TROIS.NG"}, {"Quatre", i, "/a/QUATRE.NG"}});
+  listed(
+      {{"Un", i, "/a/UN.NG"}, {"Deux", i, "/b/DEUX.NG"}, {"Trois", i, "/b/TROIS.NG"}, {"Quatre", i, "/a/QUATRE.NG"}});
   auto guide = [&i](std::string title) { return "   - " + title + std::string(42 - title.size(), ' ') + i; };
   Lines expected = banner() + Lines{"",
                                     mid(24, "*** Liste des guides Norton ***"),
@@ -111,9 +112,15 @@ TEST_F(Exports, TheHeaderPartCentresEveryHeaderLine) {
   a().header = true;
   std::string blank(80, ' ');
   auto credit = [](std::string line) { return mid(7, line + std::string(65 - line.size(), ' ')); };
-  Lines expected = banner() + guide_title() +
-                   Lines{"", mid(34, cp("< En-tête >")), blank, mid(36, "Mon aide"), blank, credit("Ligne un"),
-                         credit("Ligne deux"), "", separator()};
+  Lines expected = banner() + guide_title() + Lines{"",
+                                                    mid(34, cp("< En-tête >")),
+                                                    blank,
+                                                    mid(36, "Mon aide"),
+                                                    blank,
+                                                    credit("Ligne un"),
+                                                    credit("Ligne deux"),
+                                                    "",
+                                                    separator()};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
@@ -121,9 +128,8 @@ TEST_F(Exports, TheMenuPartListsEveryMenuAndItsItems) {
   CommandGuide d;
   open(d.g);
   a().menu = true;
-  Lines expected = banner() + guide_title() +
-                   Lines{"", mid(36, "< Menu >"), "", "+ Commandes", "   - Fichiers", "+ Aide", "   - Sommaire", "",
-                         separator()};
+  Lines expected = banner() + guide_title() + Lines{"",       mid(36, "< Menu >"), "", "+ Commandes", "   - Fichiers",
+                                                    "+ Aide", "   - Sommaire",     "", separator()};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
@@ -132,8 +138,8 @@ TEST_F(Exports, AGuideWithoutMenuSaysSoInItsMenuPart) {
   g.item(g.short_entry(), "Seul");
   open(g, "SEUL.NG");
   a().menu = true;
-  Lines expected = banner() + guide_title("SEUL.NG") +
-                   Lines{"", mid(36, "< Menu >"), "", "Guide Norton sans menu", "", separator()};
+  Lines expected =
+      banner() + guide_title("SEUL.NG") + Lines{"", mid(36, "< Menu >"), "", "Guide Norton sans menu", "", separator()};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
@@ -154,8 +160,8 @@ TEST_F(Exports, TheWholeGuideWithoutMenuStartsAtTheFirstEntry) {
   g.item(list, "Nulle part");
   open(g, "SEUL.NG");
   a().whole_guide = true;
-  Lines expected = banner() + guide_title("SEUL.NG") +
-                   Lines{"Vers le texte", "", "Texte", "", separator(), "", "Nulle part"};
+  Lines expected =
+      banner() + guide_title("SEUL.NG") + Lines{"Vers le texte", "", "Texte", "", separator(), "", "Nulle part"};
   EXPECT_EQ(export_as(), printed(expected));
 }
 
@@ -187,8 +193,8 @@ TEST_F(Exports, TheCurrentTextWithTheTextsOfItsReferences) {
   open(d.g);
   show(d.g.position(d.help));
   a().page = a().page_targets = true;
-  Lines expected = banner() + guide_title() + Lines{"", kMenuHelp, ""} + help_text() +
-                   Lines{"", kMenuCommands, ""} + copy_text() + Lines{"", kMenuCommands, ""} + dir_text();
+  Lines expected = banner() + guide_title() + Lines{"", kMenuHelp, ""} + help_text() + Lines{"", kMenuCommands, ""} +
+                   copy_text() + Lines{"", kMenuCommands, ""} + dir_text();
   EXPECT_EQ(export_as(), printed(expected));
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "guide/guide.h"
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -53,23 +53,25 @@ TEST_F(Form, TheFirstOpeningShowsTheDefaultAnswers) {
   open(s.g);
   show(s.g.position(s.list));
   EXPECT_FALSE(print::has_answers());
-  step([&] {
-    EXPECT_EQ(screen.row(4, 33, 13), " Imprimer... ");
-    EXPECT_EQ(at(kToFile), "N");
-    EXPECT_EQ(at(kName, 8), "        ");
-    EXPECT_EQ(at(kRawChars), "O");
-    EXPECT_EQ(at(kPort), "1");
-    EXPECT_EQ(at(kWhole), "O");
-    EXPECT_EQ(at(kPage), "N");
-    EXPECT_EQ(at(kPageTargets), "N");
-    EXPECT_EQ(at(kMenu), "N");
-    EXPECT_EQ(at(kHeader), "N");
-    EXPECT_EQ(at(kList), "O");
-    EXPECT_EQ(screen.attr(kToFile.row, kToFile.col), "W+/BG");
-    EXPECT_EQ(screen.attr_run(kWhole.row, 19, 52), "N/W");
-    EXPECT_EQ(screen.row(kPage.row, 19, 34), "+ La page des entrées            :");
-    EXPECT_EQ(cursor(), kToFile.row);
-  }, {keys::kEsc});
+  step(
+      [&] {
+        EXPECT_EQ(screen.row(4, 33, 13), " Imprimer... ");
+        EXPECT_EQ(at(kToFile), "N");
+        EXPECT_EQ(at(kName, 8), "        ");
+        EXPECT_EQ(at(kRawChars), "O");
+        EXPECT_EQ(at(kPort), "1");
+        EXPECT_EQ(at(kWhole), "O");
+        EXPECT_EQ(at(kPage), "N");
+        EXPECT_EQ(at(kPageTargets), "N");
+        EXPECT_EQ(at(kMenu), "N");
+        EXPECT_EQ(at(kHeader), "N");
+        EXPECT_EQ(at(kList), "O");
+        EXPECT_EQ(screen.attr(kToFile.row, kToFile.col), "W+/BG");
+        EXPECT_EQ(screen.attr_run(kWhole.row, 19, 52), "N/W");
+        EXPECT_EQ(screen.row(kPage.row, 19, 34), "+ La page des entrées            :");
+        EXPECT_EQ(cursor(), kToFile.row);
+      },
+      {keys::kEsc});
   print::print_guide();
   EXPECT_TRUE(print::has_answers());
   EXPECT_EQ(screen.row(4, 33, 13), std::string(13, ' ')) << "the form gives the screen back";
@@ -94,27 +96,31 @@ TEST_F(Form, ThePageRowsNameWhatIsOnScreen) {
     show(s.g.position(c.kind == 1 ? s.text : s.list));
     if (c.kind == 3) mark(2);
     ASSERT_EQ(guide::shown_entry_kind(), c.kind);
-    step([&] {
-      EXPECT_EQ(screen.row(kPage.row, 19, 34), c.page);
-      EXPECT_EQ(screen.row(kPageTargets.row, 23, 30), c.sub);
-    }, {keys::kEsc});
+    step(
+        [&] {
+          EXPECT_EQ(screen.row(kPage.row, 19, 34), c.page);
+          EXPECT_EQ(screen.row(kPageTargets.row, 23, 30), c.sub);
+        },
+        {keys::kEsc});
     EXPECT_FALSE(print::run_print_form());
   }
 }
 
 TEST_F(Form, WithoutAGuideItsRowsAreGreyLabelsAndTheListAloneMayBeChosen) {
-  step([&] {
-    EXPECT_EQ(screen.row(kWhole.row, 19, 34), "+ Tout le guide Norton ouvert    :");
-    EXPECT_EQ(screen.row(kPage.row, 19, 34), "+ Le texte courant               :");
-    EXPECT_EQ(screen.row(kPageTargets.row, 23, 30), "- Le texte des références    :");
-    EXPECT_EQ(screen.row(kMenu.row, 19, 34), "+ Le menu du guide               :");
-    EXPECT_EQ(screen.row(kHeader.row, 19, 34), "+ L'en-tête du guide             :");
-    for (At row : {kWhole, kPage, kMenu, kHeader}) {
-      EXPECT_EQ(screen.attr_run(row.row, 19, 52), "N+/W") << row.row;
-      EXPECT_EQ(at(row), " ") << "no answer on row " << row.row;
-    }
-    EXPECT_EQ(screen.attr(kList.row, kList.col), "W+/BG");
-  }, {keys::kEnter});
+  step(
+      [&] {
+        EXPECT_EQ(screen.row(kWhole.row, 19, 34), "+ Tout le guide Norton ouvert    :");
+        EXPECT_EQ(screen.row(kPage.row, 19, 34), "+ Le texte courant               :");
+        EXPECT_EQ(screen.row(kPageTargets.row, 23, 30), "- Le texte des références    :");
+        EXPECT_EQ(screen.row(kMenu.row, 19, 34), "+ Le menu du guide               :");
+        EXPECT_EQ(screen.row(kHeader.row, 19, 34), "+ L'en-tête du guide             :");
+        for (At row : {kWhole, kPage, kMenu, kHeader}) {
+          EXPECT_EQ(screen.attr_run(row.row, 19, 52), "N+/W") << row.row;
+          EXPECT_EQ(at(row), " ") << "no answer on row " << row.row;
+        }
+        EXPECT_EQ(screen.attr(kList.row, kList.col), "W+/BG");
+      },
+      {keys::kEnter});
   // The first answer "N" leads straight to the port, then to the list.
   step([&] { EXPECT_EQ(cursor(), kPort.row); }, {keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kList.row); }, {'n', keys::kEnter});
@@ -128,10 +134,12 @@ TEST_F(Form, WithoutAGuideItsRowsAreGreyLabelsAndTheListAloneMayBeChosen) {
 TEST_F(Form, TheNameTakesLettersOnlyMadeUpperCase) {
   step({}, {'o', keys::kEnter});
   step([&] { EXPECT_EQ(cursor(), kName.row); }, {'3', 'a', 'b', keys::kEnter});
-  step([&] {
-    EXPECT_EQ(at(kName, 8), "AB      ");
-    EXPECT_EQ(cursor(), kRawChars.row);
-  }, {keys::kEnter});
+  step(
+      [&] {
+        EXPECT_EQ(at(kName, 8), "AB      ");
+        EXPECT_EQ(cursor(), kRawChars.row);
+      },
+      {keys::kEnter});
   // Exporting skips the port.
   step([&] { EXPECT_EQ(cursor(), kList.row); }, {keys::kEnter});
   EXPECT_TRUE(print::run_print_form());
@@ -148,10 +156,12 @@ TEST_F(Form, ABlankNameKeepsTheCursorInItsField) {
 
 TEST_F(Form, ThePortTakesOneToThreeOnly) {
   step({}, {keys::kEnter, '4', keys::kEnter});
-  step([&] {
-    EXPECT_EQ(cursor(), kPort.row) << "4 is refused";
-    EXPECT_EQ(at(kPort), "4");
-  }, {keys::kEsc});
+  step(
+      [&] {
+        EXPECT_EQ(cursor(), kPort.row) << "4 is refused";
+        EXPECT_EQ(at(kPort), "4");
+      },
+      {keys::kEsc});
   EXPECT_FALSE(print::run_print_form());
 }
 
@@ -217,11 +227,13 @@ TEST_F(Form, TypedAnswersAreKeptAsYesOrNoAndShownAgain) {
   EXPECT_FALSE(a().raw_chars);
   EXPECT_TRUE(a().whole_guide);
   EXPECT_EQ(a().name, "        ") << "the name goes back on Escape";
-  step([&] {
-    EXPECT_EQ(at(kToFile), "O");
-    EXPECT_EQ(at(kRawChars), "N");
-    EXPECT_EQ(at(kWhole), "O");
-  }, {keys::kEsc});
+  step(
+      [&] {
+        EXPECT_EQ(at(kToFile), "O");
+        EXPECT_EQ(at(kRawChars), "N");
+        EXPECT_EQ(at(kWhole), "O");
+      },
+      {keys::kEsc});
   EXPECT_FALSE(print::run_print_form());
 }
 
@@ -240,12 +252,13 @@ TEST_F(Form, ANameThatLeadsToAGuideIsRefused) {
   const std::string open_bytes = bytes_of("AIDE.NG"), listed_bytes = bytes_of("AUTRE.NG");
   for (const char* name : {"ab", "cd"}) {
     SCOPED_TRACE(name);
-    step({}, {'o', keys::kEnter, name[0], name[1], keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter,
-              keys::kEnter, keys::kEnter});
+    step({}, {'o', keys::kEnter, name[0], name[1], keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter,
+              keys::kEnter});
     answer("il ne peut pas recevoir l'export.", {keys::kEnter});
     step([&] { EXPECT_EQ(cursor(), kToFile.row) << "the form again"; }, {keys::kEsc});
     EXPECT_FALSE(print::run_print_form());
-    EXPECT_TRUE(saw(std::string(name) == "ab" ? "Le fichier 'AB.TXT' est un guide :" : "Le fichier 'CD.TXT' est un guide :"));
+    EXPECT_TRUE(
+        saw(std::string(name) == "ab" ? "Le fichier 'AB.TXT' est un guide :" : "Le fichier 'CD.TXT' est un guide :"));
     EXPECT_FALSE(saw("existe déjà"));
     EXPECT_EQ(print::export_path(), "");
   }

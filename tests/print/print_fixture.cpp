@@ -3,11 +3,11 @@
 #include "guide/guide.h"
 #include "guide/header_info.h"
 #include "platform/base/cp437.h"
-#include "platform/base/file.h"
 #include "platform/base/error.h"
+#include "platform/base/file.h"
+#include "platform/base/printer.h"
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
-#include "platform/base/printer.h"
 
 namespace quillor::test {
 

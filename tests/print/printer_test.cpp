@@ -2,6 +2,8 @@
 // export in character mode 1 with a form feed after it, the page ejected
 // after an abandon, the retry question for a printer that is not ready and
 // for one that fails while the run writes.
+#include "platform/base/printer.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,13 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guide/guide.h"
 #include "platform/base/error.h"
-#include "platform/base/printer.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -51,7 +52,9 @@ class Printing : public PrintTest {
     a().whole_guide = true;
     GuideBuilder g;
     auto list = g.short_entry();
-    auto text = g.long_entry({"Bip^C07!", "Tab\x09" "fin"});
+    auto text = g.long_entry({"Bip^C07!",
+                              "Tab\x09"
+                              "fin"});
     g.item(list, "Vers le texte", text);
     open(g, "IMPR.NG");
   }
@@ -172,7 +175,14 @@ TEST_F(Printing, APortThatComesBackIsWrittenToInFull) {
   EXPECT_TRUE(saw("Fichier introuvable"));
   Lines expected = banner() + guide_title("IMPR.NG") +
                    // The literal is split so that the escape stops before "f".
-                   Lines{"Vers le texte", "", "Bip\xF9!", "Tab\xF9" "fin", "", separator(), ""};  // NOLINT(bugprone-suspicious-missing-comma)
+                   Lines{"Vers le texte",
+                         "",
+                         "Bip\xF9!",
+                         "Tab\xF9"
+                         "fin",
+                         "",
+                         separator(),
+                         ""};  // NOLINT(bugprone-suspicious-missing-comma)
   EXPECT_EQ(bytes_of("plus-tard/lpt3.prn"), printed(expected) + "\f");
   EXPECT_TRUE(saw("Impression terminée avec succés !"));
 }

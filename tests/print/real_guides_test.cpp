@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sstream>
 
 #include "app/command_line.h"
 #include "guide/guide.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "guide/guide.h"
+#include "platform/base/cp437.h"
 #include "platform/base/file_backend.h"
 #include "platform/base/memory_backend.h"
-#include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "print/print.h"
 #include "print_fixture.h"
@@ -106,8 +106,8 @@ TEST_F(Runs, AReadingErrorStopsTheWalkWhereItIs) {
     ASSERT_TRUE(print::check_form_answers(previous));
     print::run_print_job();
     EXPECT_TRUE(saw("Données incorrectes"));
-    Lines expected =
-        banner() + guide_title(name + ".NG") + Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
+    Lines expected = banner() + guide_title(name + ".NG") +
+                     Lines{"", "Menu \xC4> Menu \xAF Bon", "", "Lisible", "", separator(), ""};
     EXPECT_EQ(bytes_of(name + ".TXT"), printed(expected));
     guide::close_guide_file();
   }
@@ -228,9 +228,26 @@ TEST_F(Runs, AListIsWrittenOnceInAWalkAndNamedWhereItComesAgain) {
   open(g, "LOSANGE.NG");
   a().whole_guide = true;
   Lines expected = banner() + guide_title("LOSANGE.NG") +
-                   Lines{"Gauche", "", "Vers la liste commune", "", "  Texte  ", "", "Commun", "", separator(), "",
-                         "Suite", "Vers la liste vide", "", "Droite", "", "Aussi vers elle", "",
-                         std::string("(liste déjà exportée plus haut : Texte)"_cp), "Et vers la vide", ""};
+                   Lines{"Gauche",
+                         "",
+                         "Vers la liste commune",
+                         "",
+                         "  Texte  ",
+                         "",
+                         "Commun",
+                         "",
+                         separator(),
+                         "",
+                         "Suite",
+                         "Vers la liste vide",
+                         "",
+                         "Droite",
+                         "",
+                         "Aussi vers elle",
+                         "",
+                         std::string("(liste déjà exportée plus haut : Texte)"_cp),
+                         "Et vers la vide",
+                         ""};
   EXPECT_EQ(export_as(), printed(expected));
 }
 

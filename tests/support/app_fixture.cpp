@@ -58,9 +58,7 @@ int AppTest::times_seen(std::string_view utf8_text) const {
   return n;
 }
 
-std::string AppTest::line(int row) const {
-  return platform::trim_right(screen.row(row));
-}
+std::string AppTest::line(int row) const { return platform::trim_right(screen.row(row)); }
 
 bool AppTest::shows(std::string_view utf8_text) const {
   for (int r = 0; r < con::kRows; ++r)

@@ -87,9 +87,7 @@ void GuideBuilder::prompt(int menu, std::string text, Target target) {
   m.targets.push_back(target);
 }
 
-void GuideBuilder::menu_count(int menu, int count) {
-  menus_.at(static_cast<std::size_t>(menu - 1)).count = count;
-}
+void GuideBuilder::menu_count(int menu, int count) { menus_.at(static_cast<std::size_t>(menu - 1)).count = count; }
 
 EntryRef GuideBuilder::short_entry() {
   entries_.emplace_back();
@@ -129,8 +127,7 @@ void GuideBuilder::trailing(EntryRef entry, std::string bytes) { entry_of(entry)
 void GuideBuilder::cut(EntryRef entry, int offset) { cut_ = {entry.id, offset}; }
 
 void GuideBuilder::see_also_shift(EntryRef text, int shift) {
-  if (shift != -2 && (shift < 0 || shift > 8))
-    throw std::invalid_argument("see-also shift must be -2 or 0 to 8");
+  if (shift != -2 && (shift < 0 || shift > 8)) throw std::invalid_argument("see-also shift must be -2 or 0 to 8");
   entry_of(text).see_shift = shift;
 }
 
@@ -140,9 +137,7 @@ std::string GuideBuilder::run(int n) {
   return codes;
 }
 
-GuideBuilder::Entry& GuideBuilder::entry_of(EntryRef ref) {
-  return entries_.at(static_cast<std::size_t>(ref.id));
-}
+GuideBuilder::Entry& GuideBuilder::entry_of(EntryRef ref) { return entries_.at(static_cast<std::size_t>(ref.id)); }
 
 std::int32_t GuideBuilder::position(EntryRef entry) const {
   return entry_positions_.at(static_cast<std::size_t>(entry.id));
@@ -152,9 +147,7 @@ std::int32_t GuideBuilder::menu_position(int menu) const {
   return menu_positions_.at(static_cast<std::size_t>(menu - 1));
 }
 
-std::int32_t GuideBuilder::first_entry() const {
-  return entry_positions_.empty() ? -1 : entry_positions_.front();
-}
+std::int32_t GuideBuilder::first_entry() const { return entry_positions_.empty() ? -1 : entry_positions_.front(); }
 
 std::int32_t GuideBuilder::resolve(const Target& target) const {
   if (target.entry() < 0) return target.raw();

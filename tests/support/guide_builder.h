@@ -154,8 +154,7 @@ class GuideBuilder {
     std::vector<std::int32_t> menus;
     std::vector<std::int32_t> entries;
   };
-  void emit_records(std::vector<std::uint8_t>& out, const std::vector<Links>& links,
-                    Placement& placement) const;
+  void emit_records(std::vector<std::uint8_t>& out, const std::vector<Links>& links, Placement& placement) const;
   Entry& entry_of(EntryRef ref);
 
   std::string signature_ = std::string("NG\0\1", 4);

@@ -67,7 +67,8 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
       ++report.records;
       if (!guide::read_visit_record(type, mode)) {
         if (report.failures++ == 0)
-          report.first_failure = std::to_string(at) + " (type " + std::to_string(type) + "): " + guide::last_error_text();
+          report.first_failure =
+              std::to_string(at) + " (type " + std::to_string(type) + "): " + guide::last_error_text();
         break;
       }
       if (const auto* lines = guide::text_lines()) {
@@ -81,9 +82,7 @@ inline WalkReport walk_open_guide(int max_records = 1 << 30, const TextVisitor& 
       if (!list) break;
       check(list->texts, at);
       for (auto target : list->targets) push(target);
-      if (list->targets.empty() || list->targets.back() != guide::kContinuation ||
-          report.records >= max_records)
-        break;
+      if (list->targets.empty() || list->targets.back() != guide::kContinuation || report.records >= max_records) break;
       mode = guide::Action::kNextPage;
     }
   }

@@ -1,8 +1,9 @@
+#include "ui/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
-#include "ui/dialog.h"
 #include "ui_fixture.h"
 
 using namespace quillor;
@@ -26,10 +27,10 @@ struct GeometryCase {
 
 TEST_F(Dialog, BoxGeometryFollowsTheLineCountAndTheLongestLine) {
   const GeometryCase cases[] = {
-      {1, 19, 9, 14, 28, 51},   // up to 19 characters: the fixed box
-      {1, 20, 9, 14, 27, 50},   // from 20 on: (74 - 20) / 2 = 27
-      {8, 30, 5, 17, 22, 55},   // eight lines span rows 5 to 17
-      {1, 0, 9, 14, 28, 51},    // an empty line is no width
+      {1, 19, 9, 14, 28, 51},  // up to 19 characters: the fixed box
+      {1, 20, 9, 14, 27, 50},  // from 20 on: (74 - 20) / 2 = 27
+      {8, 30, 5, 17, 22, 55},  // eight lines span rows 5 to 17
+      {1, 0, 9, 14, 28, 51},   // an empty line is no width
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("lines " + std::to_string(c.count) + ", longest " + std::to_string(c.longest));
@@ -37,7 +38,8 @@ TEST_F(Dialog, BoxGeometryFollowsTheLineCountAndTheLongestLine) {
     std::vector<std::string> frame_rows;
     std::string shadow_right, shadow_below, outside_right, outside_below;
     screen.at_wait([&] {
-      frame_rows = {screen.row(c.top, c.left, c.right - c.left + 1), screen.row(c.bottom, c.left, c.right - c.left + 1)};
+      frame_rows = {screen.row(c.top, c.left, c.right - c.left + 1),
+                    screen.row(c.bottom, c.left, c.right - c.left + 1)};
       shadow_right = screen.attr_run(c.top + 1, c.right + 1, c.right + 2);
       shadow_below = screen.attr_run(c.bottom + 1, c.left + 2, c.right + 2);
       outside_right = screen.attr(c.top, c.right + 1);
@@ -151,7 +153,11 @@ TEST_F(Dialog, AnswerKeys) {
       {"Right and Left flip too", ui::kDialogNo, {kRight, kEnter}, true, 0},
       {"Left twice", ui::kDialogNo, {kLeft, kLeft, kEnter}, false, 0},
       {"other letters are ignored", ui::kDialogYes, {'x', 'Y', kDown, kEnter}, true, 0},
-      {"mode 1 closes on Enter only, with nothing", ui::kDialogOk, {kEsc, 'O', 'N', 'o', kTab, kEnter}, std::nullopt, 0},
+      {"mode 1 closes on Enter only, with nothing",
+       ui::kDialogOk,
+       {kEsc, 'O', 'N', 'o', kTab, kEnter},
+       std::nullopt,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

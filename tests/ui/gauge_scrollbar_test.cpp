@@ -24,7 +24,7 @@ TEST_F(Gauge, RecordCorrectsItsBoxAndPlacesTheLabel) {
   };
   const Case cases[] = {
       {11, 8, 13, 68, 13, 68, 28, 59},
-      {5, 10, 5, 12, 7, 14, 0, 3},     // widened and heightened
+      {5, 10, 5, 12, 7, 14, 0, 3},       // widened and heightened
       {11, 18, 12, 73, 13, 73, 26, 54},  // (55 / 2 = 27.5 rounds to 28) - 2
   };
   for (const auto& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(Gauge, UpdateDrawsOnlyTheNewCells) {
   auto g = ui::create_gauge(11, 8, 13, 68, "G+/W", "N/W", '#');
   ui::draw_gauge(g);
   ui::update_gauge(g, 0.1);  // 6 cells
-  con::say(12, 9, "x");    // a drawn cell spoilt on purpose
+  con::say(12, 9, "x");      // a drawn cell spoilt on purpose
   ui::update_gauge(g, 0.2);  // 12 cells: only 6 new ones are written
   EXPECT_EQ(screen.row(12, 9, 14), "x###########  ");
 }

@@ -1,8 +1,9 @@
+#include "ui/menubar.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
-#include "ui/menubar.h"
 #include "ui/menubar_records.h"
 #include "ui_fixture.h"
 
@@ -102,7 +103,8 @@ TEST_F(MenuBar, PromptWithoutHelpShowsTheDefaultLegend) {
 TEST_F(MenuBar, ATitlePastColumn79StartsTheNextRowAndItsMenuOpensLower) {
   bar = ui::create_bar();
   for (char c = 'A'; c <= 'H'; ++c) {
-    int m = ui::create_menu('~' + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
+    int m =
+        ui::create_menu('~' + std::string(1, c) + std::string(7, static_cast<char>(c | 0x20)));  // 10 with its blanks
     ui::add_prompt(m, c, "~Un");
     ui::add_menu(bar, m);
   }
@@ -152,13 +154,13 @@ TEST_F(MenuBar, MovesWrapLandOnGreyedPromptsAndSkipSeparators) {
   using keys::kDown;
   using keys::kUp;
   const MoveCase cases[] = {
-      {true, {kUp}, 5},                   // wraps onto the last prompt, a separator
-      {false, {kUp}, 1},                  // no wrap: stays
-      {true, {kDown}, 3},                 // over the separator
-      {true, {kDown, kDown}, 4},          // a greyed prompt can be highlighted
-      {true, {kDown, kDown, kDown}, 4},   // only separators below: stays
+      {true, {kUp}, 5},                  // wraps onto the last prompt, a separator
+      {false, {kUp}, 1},                 // no wrap: stays
+      {true, {kDown}, 3},                // over the separator
+      {true, {kDown, kDown}, 4},         // a greyed prompt can be highlighted
+      {true, {kDown, kDown, kDown}, 4},  // only separators below: stays
       {true, {kUp, kUp}, 4},
-      {true, {kUp, kDown}, 1},            // from the last one down to the first
+      {true, {kUp, kDown}, 1},  // from the last one down to the first
       {false, {kUp, kDown, kDown, kDown, kDown}, 4},
       {true, {kDown, kUp}, 1},
   };
@@ -206,10 +208,8 @@ TEST_F(MenuBar, HotLettersChooseTheFirstPromptOrTitleThatHasThem) {
     int choice;
   };
   const Case cases[] = {
-      {kF10, 'o', 11},
-      {kF10, 'O', 11},
-      {keys::alt('F'), 'o', 11},  // Alt-F opens the first "F" title
-      {kF10, 'e', 13},            // é upper-cases to E
+      {kF10, 'o', 11}, {kF10, 'O', 11}, {keys::alt('F'), 'o', 11},  // Alt-F opens the first "F" title
+      {kF10, 'e', 13},                                              // é upper-cases to E
       {kF10, 'E', 13},
   };
   for (const auto& c : cases) {
@@ -487,7 +487,8 @@ TEST_F(MenuBar, ActionsRunWithTheMenuOnScreenAndThePostExitHookRunsForPlainPromp
   EXPECT_EQ(calls, (std::vector<std::string>{"action 1 1", "  Action ", "hook"}));
   EXPECT_TRUE(ui::set_post_exit_hook());
   EXPECT_FALSE(ui::set_post_exit_hook());
-  ui::set_prompt_action(m, 2, [&](int, int id, const ui::ToggleCallback&) { calls.push_back("now " + std::to_string(id)); });
+  ui::set_prompt_action(m, 2,
+                        [&](int, int id, const ui::ToggleCallback&) { calls.push_back("now " + std::to_string(id)); });
   run(kF10, {'s'});
   EXPECT_EQ(calls.back(), "now 2");
 }
@@ -501,9 +502,7 @@ TEST_F(MenuBar, KeyDispatchTakesTheFirstEntryThenTheDefault) {
       got.push_back(s);
     };
   };
-  mb::KeyTable table = {{'A', record("first"), {}},
-                        {'A', record("second"), {}},
-                        {'B', record("extras"), {7, 8, 9}}};
+  mb::KeyTable table = {{'A', record("first"), {}}, {'A', record("second"), {}}, {'B', record("extras"), {7, 8, 9}}};
   EXPECT_TRUE(mb::dispatch_key(table, 'a', ui::ctx::kMenuBar));  // lower case is upper-cased
   EXPECT_TRUE(mb::dispatch_key(table, 'B', ui::ctx::kMenuBar));
   EXPECT_FALSE(mb::dispatch_key(table, 0x82, ui::ctx::kMenuBar));  // é is not changed, and there is no default
@@ -511,8 +510,8 @@ TEST_F(MenuBar, KeyDispatchTakesTheFirstEntryThenTheDefault) {
   EXPECT_TRUE(mb::dispatch_key(table, 'z', ui::ctx::kMenuBar));
   EXPECT_EQ(got, (std::vector<std::string>{"first 65", "extras 7 8 9", "default 90"}));
   std::string context;
-  con::set_hot_key(keys::kF1,
-                   [&](const std::string& proc, int line, const std::string&) { context = ui::context_key(proc, line); });
+  con::set_hot_key(
+      keys::kF1, [&](const std::string& proc, int line, const std::string&) { context = ui::context_key(proc, line); });
   EXPECT_TRUE(mb::dispatch_key({}, keys::kF1, ui::ctx::kFileMenu));
   EXPECT_EQ(context, "MENUACTIVA-1");
 }

@@ -1,3 +1,5 @@
+#include "ui/scrolled_browser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "ui/scrolled_browser.h"
 #include "ui_fixture.h"
 
 namespace quillor::test {
@@ -75,9 +76,9 @@ TEST_F(ScrolledBrowserTest, ThumbFollowsEveryMove) {
     int want_thumb;
   };
   const Step steps[] = {
-      {keys::kEnd, 50, kBottom - 1},  {keys::kHome, 1, kTop + 1}, {keys::kPgDn, 11, kTop + 1},
-      {keys::kPgDn, 21, kTop + 3},    {keys::kEnd, 50, kBottom - 1}, {keys::kUp, 49, kBottom - 2},
-      {keys::kPgUp, 39, kTop + 6},    {keys::kHome, 1, kTop + 1},
+      {keys::kEnd, 50, kBottom - 1}, {keys::kHome, 1, kTop + 1},    {keys::kPgDn, 11, kTop + 1},
+      {keys::kPgDn, 21, kTop + 3},   {keys::kEnd, 50, kBottom - 1}, {keys::kUp, 49, kBottom - 2},
+      {keys::kPgUp, 39, kTop + 6},   {keys::kHome, 1, kTop + 1},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.want_index);

@@ -34,8 +34,8 @@ std::optional<std::vector<Row>> read_rows(table::Table& t) {
   for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
     if (!t.go_to(n)) return std::nullopt;
     if (t.deleted()) continue;
-    rows.push_back({platform::trim_right(text_of(t, "INDEX")), text_of(t, "STANDARD"), text_of(t, "PERSO"),
-                    trimmed(t, "REF")});
+    rows.push_back(
+        {platform::trim_right(text_of(t, "INDEX")), text_of(t, "STANDARD"), text_of(t, "PERSO"), trimmed(t, "REF")});
   }
   return rows;
 }
@@ -109,7 +109,8 @@ bool replace_table(const std::string& dir, const std::vector<Row>& rows) {
 }  // namespace
 
 bool room_to_sort(const table::Table& t, long memo_bytes) {
-  const std::int64_t bytes = std::int64_t{t.record_size()} * t.record_count() + t.header_size() + std::max(memo_bytes, 0L);
+  const std::int64_t bytes =
+      std::int64_t{t.record_size()} * t.record_count() + t.header_size() + std::max(memo_bytes, 0L);
   return 3 * bytes < table::free_space_for(t.path());
 }
 

@@ -159,10 +159,12 @@ PagesRead read_page_folder(const std::string& dir) {
   int usage = 0;
   for (const Page& page : all.pages) {
     if (page.ref.empty()) ++usage;
-    else if (!keys.insert(page.ref).second) all.errors.push_back(page.where + std::string(": clé déjà prise : "_cp) + page.ref);
+    else if (!keys.insert(page.ref).second)
+      all.errors.push_back(page.where + std::string(": clé déjà prise : "_cp) + page.ref);
   }
   if (usage != 1)
-    all.errors.push_back(folder + ": " + std::to_string(usage) + std::string(" page(s) sans clé au lieu de la seule page d'usage"_cp));
+    all.errors.push_back(folder + ": " + std::to_string(usage) +
+                         std::string(" page(s) sans clé au lieu de la seule page d'usage"_cp));
   return all;
 }
 

@@ -174,14 +174,10 @@ bool set_century(bool on) {
   s.century = on;
   std::string rewritten;
   for (const Token& t : tokens(s.format)) {
-    if (t.field == Field::kYear2 || t.field == Field::kYear4)
-      rewritten += on ? "yyyy" : "yy";
-    else if (t.field == Field::kDay)
-      rewritten += "dd";
-    else if (t.field == Field::kMonth)
-      rewritten += "mm";
-    else
-      rewritten += t.literal;
+    if (t.field == Field::kYear2 || t.field == Field::kYear4) rewritten += on ? "yyyy" : "yy";
+    else if (t.field == Field::kDay) rewritten += "dd";
+    else if (t.field == Field::kMonth) rewritten += "mm";
+    else rewritten += t.literal;
   }
   s.format = rewritten;
   return previous;

@@ -1,17 +1,15 @@
 #include "platform/base/file.h"
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
-
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
-
-#include <string>
 
 #include "platform/base/file_backend.h"
 #include "platform/base/strings.h"
@@ -164,8 +162,7 @@ void update_buffer(OpenFile& f, const char* data, long n, long at) {
   const long from = std::max(at, f.buf_start);
   const long to = std::min(at + n, f.buf_start + f.buf_len);
   if (from < to)
-    std::memcpy(f.buffer.get() + (from - f.buf_start), data + (from - at),
-                static_cast<std::size_t>(to - from));
+    std::memcpy(f.buffer.get() + (from - f.buf_start), data + (from - at), static_cast<std::size_t>(to - from));
 }
 
 // Matches from the first "*" on, never going back further than the last
@@ -229,8 +226,8 @@ Handle open_own(const std::string& path, Mode mode, FileCheck& check) {
   how.file_only = how.own_only = true;
   Opened opened;
   const Handle h = open_with(path, how, mode, opened);
-  check = FileCheck{h != kNoHandle, opened.size, opened.mtime, opened.refused_special, opened.refused_link,
-                    opened.refused_foreign};
+  check = FileCheck{h != kNoHandle,         opened.size,         opened.mtime,
+                    opened.refused_special, opened.refused_link, opened.refused_foreign};
   return h;
 }
 

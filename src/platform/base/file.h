@@ -44,12 +44,12 @@ Handle create_new(const std::string& path);
 
 // What open_file saw of the file it opened (or refused).
 struct FileCheck {
-  bool opened = false;       // the size and date are the file's
+  bool opened = false;  // the size and date are the file's
   long size = 0;
-  std::int64_t mtime = 0;    // seconds since 1970 (UTC)
-  bool not_a_file = false;   // refused: a FIFO, a device or a socket
-  bool link = false;         // refused by open_own: a link
-  bool foreign = false;      // refused by open_own: another user's file
+  std::int64_t mtime = 0;   // seconds since 1970 (UTC)
+  bool not_a_file = false;  // refused: a FIFO, a device or a socket
+  bool link = false;        // refused by open_own: a link
+  bool foreign = false;     // refused by open_own: another user's file
 };
 // Opens a file the program reads as a file (a guide): the opening never
 // waits, and anything but a regular file is refused (5, with `not_a_file`)
@@ -127,7 +127,7 @@ bool same_file(Handle h, const std::string& path);
 bool same_file(const std::string& a, const std::string& b);
 
 struct DirEntry {
-  std::string name;    // file name without the directory
+  std::string name;  // file name without the directory
   long size = 0;
   std::int64_t mtime = 0;  // modification time, seconds since 1970 (UTC)
 };

@@ -24,7 +24,7 @@ struct OpenSpec {
   // With `create`: made new, never opened through a name already there (80
   // when one is, a link included, whose target is never touched).
   bool fresh = false;
-  bool lock = false;    // an advisory lock: a second locked opening fails with 33
+  bool lock = false;  // an advisory lock: a second locked opening fails with 33
   // Only a regular file: the opening never waits (a FIFO put in a file's
   // place), and anything else is refused (5) before a byte is read.
   bool file_only = false;
@@ -36,12 +36,12 @@ struct OpenSpec {
 
 // What an opening saw of the file, in the one look it takes at it.
 struct Opened {
-  bool stream = false;   // cannot seek (a pipe, a device): read and written in order
-  bool regular = false;  // a regular file
+  bool stream = false;           // cannot seek (a pipe, a device): read and written in order
+  bool regular = false;          // a regular file
   bool refused_special = false;  // not a regular file, and the opening asked for one
   bool refused_link = false;     // a link, and the opening asked for the user's own file
   bool refused_foreign = false;  // another user's file, and the opening asked for the user's own
-  long size = 0;         // of a regular file
+  long size = 0;                 // of a regular file
   std::int64_t mtime = 0;
 };
 
@@ -89,8 +89,7 @@ class Backend {
   // The regular files of `dir` ("" is the current directory) whose names
   // match the DOS wildcard `pattern` (file::matches), in any order; without
   // `details`, sizes and dates may be left at 0.
-  virtual int list(const std::string& dir, const std::string& pattern, bool details,
-                   std::vector<DirEntry>& files) = 0;
+  virtual int list(const std::string& dir, const std::string& pattern, bool details, std::vector<DirEntry>& files) = 0;
   // Whether `path` leads to the open `file` itself (not to another file
   // put under its name since); 2 or 3 when nothing is there.
   virtual int same_file(BackendFile file, const std::string& path, bool& same) = 0;

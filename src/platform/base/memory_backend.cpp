@@ -84,13 +84,9 @@ void MemoryBackend::set_fault(Fault fault, long nth, int code, const std::string
   fault_code_ = code;
 }
 
-void MemoryBackend::fail_at(long nth, int code, const std::string& path) {
-  set_fault(Fault::kOnce, nth, code, path);
-}
+void MemoryBackend::fail_at(long nth, int code, const std::string& path) { set_fault(Fault::kOnce, nth, code, path); }
 
-void MemoryBackend::fail_from(long nth, int code, const std::string& path) {
-  set_fault(Fault::kFrom, nth, code, path);
-}
+void MemoryBackend::fail_from(long nth, int code, const std::string& path) { set_fault(Fault::kFrom, nth, code, path); }
 
 void MemoryBackend::kill_at(long nth) { set_fault(Fault::kKill, nth, kGeneralFailure, {}); }
 
@@ -373,7 +369,8 @@ int MemoryBackend::list(const std::string& dir, const std::string& pattern, bool
   // A link is listed under its own name when it leads to a file.
   for (const auto& [path, target] : links_) {
     std::string real;
-    if (platform::parent_directory(path) != wanted || !matches(name_of(path), pattern) || follow(path, real) != 0) continue;
+    if (platform::parent_directory(path) != wanted || !matches(name_of(path), pattern) || follow(path, real) != 0)
+      continue;
     auto it = files_.find(real);
     if (it == files_.end() || it->second->special) continue;
     files.push_back({name_of(path), static_cast<long>(it->second->bytes.size()), it->second->mtime});

@@ -130,7 +130,7 @@ class MemoryBackend final : public Backend {
   std::map<std::string, std::shared_ptr<Data>> files_;
   std::set<std::string> directories_;
   std::map<std::string, std::string> links_;  // path -> what the link holds
-  std::vector<std::unique_ptr<Open>> open_;  // index = BackendFile
+  std::vector<std::unique_ptr<Open>> open_;   // index = BackendFile
   std::string current_dir_ = "/";
   std::int64_t free_space_ = std::int64_t{1} << 30;
   long operations_ = 0;

@@ -210,9 +210,7 @@ class PosixBackend final : public Backend {
     return ::close(fd) != 0 && errno != EINTR ? code_of(true) : 0;
   }
 
-  int erase(const std::string& path) override {
-    return ::unlink(path.c_str()) != 0 ? path_error(path, true) : 0;
-  }
+  int erase(const std::string& path) override { return ::unlink(path.c_str()) != 0 ? path_error(path, true) : 0; }
 
   int rename(const std::string& from, const std::string& to) override {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -252,8 +250,7 @@ class PosixBackend final : public Backend {
     }
   }
 
-  int list(const std::string& dir, const std::string& pattern, bool details,
-           std::vector<DirEntry>& files) override {
+  int list(const std::string& dir, const std::string& pattern, bool details, std::vector<DirEntry>& files) override {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return errno == ENOENT ? kPathNotFound : code_of(false);
     while (const dirent* e = ::readdir(d)) {

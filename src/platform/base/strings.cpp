@@ -73,8 +73,7 @@ std::string number_text(double value) {
 std::string picture_groups(std::int64_t value) {
   // Work on the magnitude as unsigned so that the smallest value has one.
   const bool negative = value < 0;
-  std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string digits = std::to_string(magnitude);
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {

@@ -48,24 +48,15 @@ ValueType Value::type() const {
 
 char Value::type_letter() const {
   switch (type()) {
-    case ValueType::kArray:
-      return 'A';
-    case ValueType::kCallable:
-      return 'B';
-    case ValueType::kString:
-      return 'C';
-    case ValueType::kDate:
-      return 'D';
-    case ValueType::kLogical:
-      return 'L';
-    case ValueType::kMemo:
-      return 'M';
-    case ValueType::kNumber:
-      return 'N';
-    case ValueType::kObject:
-      return 'O';
-    case ValueType::kNone:
-      break;
+    case ValueType::kArray: return 'A';
+    case ValueType::kCallable: return 'B';
+    case ValueType::kString: return 'C';
+    case ValueType::kDate: return 'D';
+    case ValueType::kLogical: return 'L';
+    case ValueType::kMemo: return 'M';
+    case ValueType::kNumber: return 'N';
+    case ValueType::kObject: return 'O';
+    case ValueType::kNone: break;
   }
   return 'U';
 }

@@ -98,7 +98,8 @@ Saved save(const Rect& r) {
 void restore(const Saved& saved) {
   std::size_t i = 0;
   for (int row = saved.rect.top; row <= saved.rect.bottom; ++row)
-    for (int col = saved.rect.left; col <= saved.rect.right && i < saved.cells.size(); ++col) at(row, col) = saved.cells[i++];
+    for (int col = saved.rect.left; col <= saved.rect.right && i < saved.cells.size(); ++col)
+      at(row, col) = saved.cells[i++];
 }
 
 void set_attr(const Rect& r, colour::Attr attr) {
@@ -171,9 +172,7 @@ int poll_key() {
 int last_key() { return state().last_key; }
 void set_last_key(int key) { state().last_key = key; }
 
-void keyboard(const std::vector<int>& keys) {
-  state().typeahead.assign(keys.begin(), keys.end());
-}
+void keyboard(const std::vector<int>& keys) { state().typeahead.assign(keys.begin(), keys.end()); }
 void push_key(int key) { state().typeahead.push_back(key); }
 void clear_typeahead() { state().typeahead.clear(); }
 bool has_typeahead() { return !state().typeahead.empty(); }

@@ -15,15 +15,11 @@ constexpr unsigned char kEscByte = 0x1B;
 int plain_byte(unsigned char b) {
   switch (b) {
     case '\r':
-    case '\n':
-      return keys::kEnter;
+    case '\n': return keys::kEnter;
     case 0x7F:
-    case 0x08:
-      return keys::kBackspace;
-    case '\t':
-      return keys::kTab;
-    default:
-      break;
+    case 0x08: return keys::kBackspace;
+    case '\t': return keys::kTab;
+    default: break;
   }
   if (b >= 1 && b <= 26) return b;  // Ctrl+letter
   // NUL and Ctrl+\ ] ^ _ would read as F1 or Ctrl+Home..PgUp: no key.
@@ -78,21 +74,14 @@ Params parse_params(std::string_view text) {
 int tilde_key(int n, bool ctrl) {
   switch (n) {
     case 1:
-    case 7:
-      return ctrl ? keys::kCtrlHome : keys::kHome;
-    case 2:
-      return keys::kIns;
-    case 3:
-      return keys::kDel;
+    case 7: return ctrl ? keys::kCtrlHome : keys::kHome;
+    case 2: return keys::kIns;
+    case 3: return keys::kDel;
     case 4:
-    case 8:
-      return ctrl ? keys::kCtrlEnd : keys::kEnd;
-    case 5:
-      return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
-    case 6:
-      return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
-    default:
-      break;
+    case 8: return ctrl ? keys::kCtrlEnd : keys::kEnd;
+    case 5: return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
+    case 6: return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
+    default: break;
   }
   if (n >= 11 && n <= 15) return keys::f(n - 10);  // F1-F5
   if (n >= 17 && n <= 21) return keys::f(n - 11);  // F6-F10
@@ -102,25 +91,17 @@ int tilde_key(int n, bool ctrl) {
 // Cursor keys, shared by the CSI and SS3 forms.
 int cursor_key(unsigned char final_byte, bool ctrl) {
   switch (final_byte) {
-    case 'A':
-      return keys::kUp;
-    case 'B':
-      return keys::kDown;
-    case 'C':
-      return ctrl ? keys::kCtrlRight : keys::kRight;
-    case 'D':
-      return ctrl ? keys::kCtrlLeft : keys::kLeft;
-    case 'H':
-      return ctrl ? keys::kCtrlHome : keys::kHome;
-    case 'F':
-      return ctrl ? keys::kCtrlEnd : keys::kEnd;
+    case 'A': return keys::kUp;
+    case 'B': return keys::kDown;
+    case 'C': return ctrl ? keys::kCtrlRight : keys::kRight;
+    case 'D': return ctrl ? keys::kCtrlLeft : keys::kLeft;
+    case 'H': return ctrl ? keys::kCtrlHome : keys::kHome;
+    case 'F': return ctrl ? keys::kCtrlEnd : keys::kEnd;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S':
-      return keys::f(final_byte - 'P' + 1);
-    default:
-      return 0;
+    case 'S': return keys::f(final_byte - 'P' + 1);
+    default: return 0;
   }
 }
 
@@ -128,22 +109,15 @@ int csi_key(std::string_view params, unsigned char final_byte) {
   Params p = parse_params(params);
   if (!p.ok) return 0;
   switch (final_byte) {
-    case '~':
-      return tilde_key(p.first, p.ctrl());
-    case '^':
-      return tilde_key(p.first, true);
-    case 'Z':
-      return keys::kShiftTab;
+    case '~': return tilde_key(p.first, p.ctrl());
+    case '^': return tilde_key(p.first, true);
+    case 'Z': return keys::kShiftTab;
     case 'a':  // rxvt's shifted arrows
       return keys::kUp;
-    case 'b':
-      return keys::kDown;
-    case 'c':
-      return keys::kRight;
-    case 'd':
-      return keys::kLeft;
-    default:
-      return cursor_key(final_byte, p.ctrl());
+    case 'b': return keys::kDown;
+    case 'c': return keys::kRight;
+    case 'd': return keys::kLeft;
+    default: return cursor_key(final_byte, p.ctrl());
   }
 }
 
@@ -154,18 +128,13 @@ int ss3_key(std::string_view params, unsigned char final_byte) {
   constexpr std::string_view kKeypad = "*+,-./0123456789";  // 'j' ... 'y'
   if (final_byte >= 'j' && final_byte <= 'y') return kKeypad[final_byte - 'j'];
   switch (final_byte) {
-    case 'M':
-      return keys::kEnter;
-    case 'X':
-      return '=';
+    case 'M': return keys::kEnter;
+    case 'X': return '=';
     case 'a':  // rxvt's Ctrl+arrows
       return keys::kUp;
-    case 'b':
-      return keys::kDown;
-    case 'c':
-      return keys::kCtrlRight;
-    case 'd':
-      return keys::kCtrlLeft;
+    case 'b': return keys::kDown;
+    case 'c': return keys::kCtrlRight;
+    case 'd': return keys::kCtrlLeft;
     default:
       // A modifier digit alone ("ESC O 5 D") means Ctrl, as in CSI 1;5 D.
       if (p.first > 1 && p.modifier == 1) p.modifier = p.first;

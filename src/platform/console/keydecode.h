@@ -40,8 +40,8 @@ class KeyDecoder {
  private:
   // What one attempt at the front of the buffer gave.
   struct Step {
-    int key = 0;             // 0 when the consumed bytes make no key
-    std::size_t used = 0;    // bytes consumed; 0 = incomplete, wait for more
+    int key = 0;           // 0 when the consumed bytes make no key
+    std::size_t used = 0;  // bytes consumed; 0 = incomplete, wait for more
   };
   Step decode(bool settled) const;
   Step decode_escape(bool settled) const;

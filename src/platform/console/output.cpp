@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/base/state.h"
-#include "platform/console/console.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
 #include "platform/base/printer.h"
+#include "platform/base/state.h"
+#include "platform/console/console.h"
 
 namespace quillor::platform {
 
@@ -70,16 +70,16 @@ void alternate_flush() {
   record.can_default = true;
   long sent = 0;
   const bool ok = guarded(record, [&](ErrorRecord& e) {
-    const long start = file::tell(s.alternate_handle);
-    const long n =
-        file::write(s.alternate_handle, bytes.data() + sent, static_cast<long>(bytes.size()) - sent);
-    if (n >= 0) return true;
-    e.os_code = file::error(s.alternate_handle);
-    // What went out before the fault is not written twice by a retry.
-    sent += file::tell(s.alternate_handle) - start;
-    file::set_last_error(e.os_code);
-    return false;
-  }).ok;
+                    const long start = file::tell(s.alternate_handle);
+                    const long n =
+                        file::write(s.alternate_handle, bytes.data() + sent, static_cast<long>(bytes.size()) - sent);
+                    if (n >= 0) return true;
+                    e.os_code = file::error(s.alternate_handle);
+                    // What went out before the fault is not written twice by a retry.
+                    sent += file::tell(s.alternate_handle) - start;
+                    file::set_last_error(e.os_code);
+                    return false;
+                  }).ok;
   if (!ok) s.failed = true;
   // The emptied buffer goes back, its room kept for the next block.
   bytes.clear();

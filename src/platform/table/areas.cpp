@@ -50,7 +50,8 @@ AreaFacts facts_of(int n, Area& a) {
 int use_table(const std::string& path, const UseOptions& options) {
   static constexpr std::string_view kOp = "UTILISE";
   const std::string alias = french::upper(options.alias.empty() ? stem_of(path) : options.alias);
-  if (!is_name(alias)) return refuse(platform::generic::kArgument, kOp, path, std::string("alias incorrect : "_cp) + alias), 0;
+  if (!is_name(alias))
+    return refuse(platform::generic::kArgument, kOp, path, std::string("alias incorrect : "_cp) + alias), 0;
   const int n = options.new_area ? first_free_area() : engine().current;
   if (n == 0) return refuse(platform::generic::kOpen, kOp, path, "plus de zone de travail libre"_cp), 0;
   if (!options.new_area && !close_area(n)) return 0;

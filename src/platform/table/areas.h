@@ -75,11 +75,11 @@ struct AreaFacts {
   int record_size = 0;
   int header_size = 0;
   std::vector<FieldDef> fields;
-  std::string index_extension;           // "NTX" when an index is open, else ""
-  std::vector<std::string> index_keys;   // key expression of orders 1, 2, ...
-  int order = 0;                         // the controlling one, 0 for none
-  std::string filter;                    // the engine has no filters: ""
-  std::vector<Relation> relations;       // nor relations: empty
+  std::string index_extension;          // "NTX" when an index is open, else ""
+  std::vector<std::string> index_keys;  // key expression of orders 1, 2, ...
+  int order = 0;                        // the controlling one, 0 for none
+  std::string filter;                   // the engine has no filters: ""
+  std::vector<Relation> relations;      // nor relations: empty
   bool eof = false;
   bool bof = false;
   bool deleted = false;

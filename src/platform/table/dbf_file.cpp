@@ -55,8 +55,8 @@ bool DbfFile::read(std::uint32_t recno, std::string& record) {
   record.resize(static_cast<std::size_t>(header_.record_size));
   const long pos = header_.record_pos(recno);
   if (!cache_) return read_at(handle_, pos, record.data(), header_.record_size, path_, kOp);
-  return cache_->read(handle_, pos, record.data(), header_.record_size,
-                      header_.record_pos(header_.record_count + 1), path_, kOp);
+  return cache_->read(handle_, pos, record.data(), header_.record_size, header_.record_pos(header_.record_count + 1),
+                      path_, kOp);
 }
 
 bool DbfFile::write_counts(std::string_view operation) {

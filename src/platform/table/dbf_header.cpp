@@ -74,8 +74,7 @@ std::string parse_descriptor(std::string_view d, FieldDef& f) {
       if (f.width != fixed_width(f.type) || f.decimals != 0)
         return std::string("champ '"_cp) + f.name + std::string("' de largeur incorrecte pour son type"_cp);
       return {};
-    default:
-      return std::string("champ '"_cp) + f.name + std::string("' de type inconnu"_cp);
+    default: return std::string("champ '"_cp) + f.name + std::string("' de type inconnu"_cp);
   }
 }
 

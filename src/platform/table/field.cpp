@@ -31,8 +31,7 @@ std::string field_problem(const FieldDef& f) {
       if (f.width != fixed_width(f.type)) return std::string("largeur incorrecte pour ce type"_cp);
       if (f.decimals != 0) return std::string("décimales sur un champ non numérique"_cp);
       return {};
-    default:
-      return std::string("type de champ inconnu"_cp);
+    default: return std::string("type de champ inconnu"_cp);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/table/field_codec.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/base/cp437.h"
@@ -92,8 +92,16 @@ std::optional<Value> decode_date(std::string_view text, std::string& problem) {
 
 std::optional<Value> decode_logical(std::string_view text, std::string& problem) {
   switch (text.empty() ? '\0' : text[0]) {
-    case 'T': case 't': case 'Y': case 'y': return Value(true);
-    case 'F': case 'f': case 'N': case 'n': case '?': case ' ': return Value(false);
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': return Value(true);
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+    case '?':
+    case ' ': return Value(false);
     default: problem = "valeur logique illisible"_cp; return std::nullopt;
   }
 }
@@ -169,8 +177,7 @@ Encoded encode_field(const FieldDef& field, const Value& value) {
     case 'L':
       if (value.type() != ValueType::kLogical) return wrong_type();
       return {value.logical() ? "T" : "F", {}, 0};
-    default:
-      return wrong_type();
+    default: return wrong_type();
   }
 }
 

@@ -9,9 +9,7 @@ namespace quillor::table {
 
 using namespace quillor::literals;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> key_field_name(std::string_view expression) {
   std::string e = french::upper(platform::trim_both(expression));

@@ -43,7 +43,8 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, file::Mode mod
   };
   unsigned char b[4];
   if (!read_at(h, 0, b, 4, path, operation)) return fail();
-  const std::uint32_t next = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+  const std::uint32_t next =
+      std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
   if (next < 1) return corrupt(operation, path, "bloc libre suivant nul dans le fichier mémo"_cp), fail();
   return std::unique_ptr<MemoFile>(new MemoFile(path, h, next, size));
 }

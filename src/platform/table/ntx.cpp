@@ -353,10 +353,10 @@ bool NtxIndex::flush() {
   // Every change reached the system when it was made: what remains is to
   // have the medium hold it.
   return m.mode == file::Mode::kRead || m.file_op(gen::kWrite, [&](platform::ErrorRecord& r) {
-           if (file::sync(m.handle)) return true;
-           r.os_code = file::error(m.handle);
-           return false;
-         });
+    if (file::sync(m.handle)) return true;
+    r.os_code = file::error(m.handle);
+    return false;
+  });
 }
 
 bool NtxIndex::close() {

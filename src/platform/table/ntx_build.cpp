@@ -9,8 +9,8 @@
 #include <functional>
 #include <numeric>
 
-#include "platform/table/ntx_impl.h"
 #include "platform/base/error.h"
+#include "platform/table/ntx_impl.h"
 
 namespace quillor::table {
 
@@ -76,7 +76,8 @@ bool NtxIndex::Impl::write_tree(std::vector<NtxEntry> entries) {
   sort_entries(entries, header.key);
   const std::vector<long> sizes = level_sizes(static_cast<long>(entries.size()), header.max_items);
   const long pages = std::accumulate(sizes.begin(), sizes.end(), 0L);
-  if ((pages + 1) * kPageSize > static_cast<long>(UINT32_MAX)) return refuse(platform::generic::kCreate, "index trop grand");
+  if ((pages + 1) * kPageSize > static_cast<long>(UINT32_MAX))
+    return refuse(platform::generic::kCreate, "index trop grand");
   header.root = static_cast<std::uint32_t>(pages * kPageSize);
   header.free_head = 0;
   depth = static_cast<int>(sizes.size());

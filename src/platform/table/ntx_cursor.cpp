@@ -61,13 +61,9 @@ bool NtxIndex::Impl::climb_forward() {
 bool NtxIndex::Impl::edge(bool last) {
   cursor = NtxCursor{};
   switch (descend(header.root, last, false)) {
-    case Descent::kEntry:
-      return settle();
-    case Descent::kEmpty:
-      cursor.at_end = cursor.at_begin = true;
-      return false;
-    case Descent::kFailed:
-      break;
+    case Descent::kEntry: return settle();
+    case Descent::kEmpty: cursor.at_end = cursor.at_begin = true; return false;
+    case Descent::kFailed: break;
   }
   return stop(!last);
 }

@@ -116,18 +116,14 @@ std::string ntx_number_key(double value, int size, int decimals) {
 
 std::string ntx_key_of_field(char type, std::string_view field_text, int width, int decimals) {
   switch (type) {
-    case 'C':
-      return fit(field_text, width);
-    case 'D':
-      return fit(field_text, 8);
+    case 'C': return fit(field_text, width);
+    case 'D': return fit(field_text, 8);
     case 'L': {
       const char c = field_text.empty() ? ' ' : field_text.front();
       return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : "F";
     }
-    case 'N':
-      return number_key_of_text(str_of_text(field_text, width, decimals));
-    default:
-      return {};
+    case 'N': return number_key_of_text(str_of_text(field_text, width, decimals));
+    default: return {};
   }
 }
 

@@ -67,8 +67,7 @@ struct Page {
   int count() const { return static_cast<int>(recno.size()); }
   bool leaf() const { return child.front() == 0; }
   std::string_view key(int i) const {
-    return std::string_view(keys).substr(static_cast<std::size_t>(i * key_size),
-                                         static_cast<std::size_t>(key_size));
+    return std::string_view(keys).substr(static_cast<std::size_t>(i * key_size), static_cast<std::size_t>(key_size));
   }
   NtxEntry entry(int i) const { return {std::string(key(i)), recno[static_cast<std::size_t>(i)]}; }
   // The key and record number of entry `i` replaced, inserted or removed;

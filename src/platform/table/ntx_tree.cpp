@@ -185,11 +185,10 @@ bool NtxIndex::Impl::commit() {
 // new at the end of the file stay unused.
 void NtxIndex::Impl::roll_back(const std::vector<std::uint32_t>& written) {
   for (auto at = written.rbegin(); at != written.rend(); ++at) {
-    const auto original = std::find_if(change.originals.begin(), change.originals.end(),
-                                       [&](const auto& o) { return o.first == *at; });
+    const auto original =
+        std::find_if(change.originals.begin(), change.originals.end(), [&](const auto& o) { return o.first == *at; });
     if (original == change.originals.end()) continue;
-    if (file::seek(handle, *at, file::Whence::kStart) == *at)
-      file::write(handle, original->second.data(), kPageSize);
+    if (file::seek(handle, *at, file::Whence::kStart) == *at) file::write(handle, original->second.data(), kPageSize);
   }
 }
 

@@ -35,10 +35,10 @@ struct Renaming {
 };
 
 enum class Replaced {
-  kDone,          // the new files are in place
-  kNotDecided,    // failed before the intent was safe: the old files
-                  // stand and the new ones are erased
-  kLeftPending,   // decided but not finished: the next opening finishes it
+  kDone,         // the new files are in place
+  kNotDecided,   // failed before the intent was safe: the old files
+                 // stand and the new ones are erased
+  kLeftPending,  // decided but not finished: the next opening finishes it
 };
 
 // Steps 2 and 3 for the table at `table_path` (the file itself, not a link

@@ -26,9 +26,8 @@ bool check_sharing(const std::string& path, bool exclusive, std::string_view ope
   r.description = "table déjà ouverte dans une autre zone de travail"_cp;
   r.can_retry = true;
   r.can_default = true;
-  return platform::guarded(std::move(r), [&](platform::ErrorRecord&) {
-           return !claimed_elsewhere(path, exclusive);
-         }).ok;
+  return platform::guarded(std::move(r), [&](platform::ErrorRecord&) { return !claimed_elsewhere(path, exclusive); })
+      .ok;
 }
 
 }  // namespace
@@ -62,7 +61,8 @@ bool Table::Impl::load(std::uint32_t n) {
   recno = n;
   eof = bof = false;
   if (record[0] != ' ' && record[0] != '*')
-    corrupt("LIT_ENREG", path, std::string("marque d'effacement incorrecte dans l'enregistrement "_cp) + std::to_string(n));
+    corrupt("LIT_ENREG", path,
+            std::string("marque d'effacement incorrecte dans l'enregistrement "_cp) + std::to_string(n));
   return true;
 }
 
@@ -112,8 +112,7 @@ bool Table::create(const std::string& path, const std::vector<FieldDef>& fields,
   if (!finish_pending_replacement(path)) return false;
   const bool memo = has_memo_field(list);
   bool dbf_there = false, dbt_there = false;
-  if (!file_present(path, dbf_there, kCreateOp) ||
-      (memo && !file_present(memo_path(path), dbt_there, kCreateOp)))
+  if (!file_present(path, dbf_there, kCreateOp) || (memo && !file_present(memo_path(path), dbt_there, kCreateOp)))
     return false;
   if (!dbf_there && !dbt_there) return write_empty(path, memo ? memo_path(path) : std::string(), list);
   if (existing == Existing::kRefuse)
@@ -139,7 +138,8 @@ bool Table::Impl::open_files(std::string_view operation) {
   if (!dbf) return false;
   if (!header().has_memo_field()) return true;
   // The lock of the table file covers its memo file.
-  memo = MemoFile::open(file::on_disk(memo_path(path)), options.read_only ? file::Mode::kRead : file::Mode::kReadWrite, operation);
+  memo = MemoFile::open(file::on_disk(memo_path(path)), options.read_only ? file::Mode::kRead : file::Mode::kReadWrite,
+                        operation);
   if (memo) return true;
   dbf.reset();
   return false;
@@ -243,7 +243,8 @@ Value Table::get(int pos) {
   std::optional<Value> v = decode_field(f, text, problem);
   if (v) return *v;
   corrupt(kOp, t.path,
-          problem + std::string(" (champ "_cp) + f.name + std::string(", enregistrement "_cp) + std::to_string(t.recno) + ")");
+          problem + std::string(" (champ "_cp) + f.name + std::string(", enregistrement "_cp) +
+              std::to_string(t.recno) + ")");
   return Value();
 }
 

@@ -2,8 +2,7 @@
 
 namespace quillor::table {
 
-platform::ErrorRecord table_error(int generic, std::string_view operation, const std::string& file,
-                                  int os_code) {
+platform::ErrorRecord table_error(int generic, std::string_view operation, const std::string& file, int os_code) {
   platform::ErrorRecord r;
   r.severity = 2;
   r.generic_code = generic;

@@ -29,8 +29,7 @@ bool held_by_another_program(const platform::ErrorRecord& r);
 // A record of the engine: `generic` is the class (platform::generic::kOpen,
 // kRead, kWrite, kCorruption...), `os_code` the DOS code of the file layer
 // (0 when none).
-platform::ErrorRecord table_error(int generic, std::string_view operation, const std::string& file,
-                                  int os_code = 0);
+platform::ErrorRecord table_error(int generic, std::string_view operation, const std::string& file, int os_code = 0);
 
 // Runs `attempt` under the handler (platform::guarded) with the record
 // above, retry and default allowed; true when it finally succeeded. The

@@ -159,8 +159,7 @@ int Table::order() const { return impl_->order; }
 bool Table::set_order(int order) {
   Impl& t = *impl_;
   if (!t.usable("ORDRE")) return false;
-  if (order < 0 || order > index_count())
-    return refuse(kNoOrder, "ORDRE", t.path, "ordre hors des index ouverts"_cp);
+  if (order < 0 || order > index_count()) return refuse(kNoOrder, "ORDRE", t.path, "ordre hors des index ouverts"_cp);
   t.order = order;
   return true;
 }

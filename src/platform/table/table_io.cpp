@@ -74,8 +74,7 @@ file::Handle open_sized(const std::string& path, file::Mode mode, std::string_vi
   return file::kNoHandle;
 }
 
-bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path,
-             std::string_view operation) {
+bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path, std::string_view operation) {
   long got = 0;
   const bool ok = handled(kRead, operation, path, [&](int& code) {
     if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(code, h);
@@ -87,8 +86,7 @@ bool read_at(file::Handle h, long pos, void* into, long count, const std::string
   return true;
 }
 
-bool write_at(file::Handle h, long pos, std::string_view bytes, const std::string& path,
-              std::string_view operation) {
+bool write_at(file::Handle h, long pos, std::string_view bytes, const std::string& path, std::string_view operation) {
   const long count = static_cast<long>(bytes.size());
   return handled(kWrite, operation, path, [&](int& code) {
     if (file::seek(h, pos, file::Whence::kStart) < 0) return failed(code, h);

@@ -24,10 +24,8 @@ file::Handle open_sized(const std::string& path, file::Mode mode, std::string_vi
 
 // Exactly `count` bytes at `pos`. A file shorter than that is reported as
 // corruption: the engine reads only what the file's own counts promise.
-bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path,
-             std::string_view operation);
-bool write_at(file::Handle h, long pos, std::string_view bytes, const std::string& path,
-              std::string_view operation);
+bool read_at(file::Handle h, long pos, void* into, long count, const std::string& path, std::string_view operation);
+bool write_at(file::Handle h, long pos, std::string_view bytes, const std::string& path, std::string_view operation);
 // The file's size, or -1 once the handler gave up.
 long size_of(file::Handle h, const std::string& path, std::string_view operation);
 

@@ -24,7 +24,7 @@ using Impl = Table::Impl;
 // in place of.
 struct Copy {
   std::string dbf;
-  std::string dbt;  // "" for a table without memo fields
+  std::string dbt;                   // "" for a table without memo fields
   std::vector<std::string> indexes;  // one per open index, none for a plain copy
 };
 
@@ -36,8 +36,7 @@ bool copy_memos(Impl& t, std::string& rec, MemoFile& to) {
     if (!t.read_memo(t.field_text(rec, i), text)) return false;
     const std::optional<std::uint32_t> block = to.append(text);
     if (!block) return false;
-    rec.replace(static_cast<std::size_t>(t.header().offsets[static_cast<std::size_t>(i)]), 10,
-                memo_block_text(*block));
+    rec.replace(static_cast<std::size_t>(t.header().offsets[static_cast<std::size_t>(i)]), 10, memo_block_text(*block));
   }
   return true;
 }

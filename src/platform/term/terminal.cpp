@@ -149,9 +149,9 @@ namespace {
 // given back first, then the signal ends the process as it would have.
 // SIGPIPE is ignored instead, so that a write to a printer pipe whose
 // reader went away fails (EPIPE) and is put to the user.
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTERM, SIGINT,
-                                  SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM, SIGPROF,
-                                  SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTERM,   SIGINT,
+                                  SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT};
 
 // What the signal handlers and restore_terminal() reach: one terminal at most.
 struct TerminalGlobals {
@@ -160,7 +160,7 @@ struct TerminalGlobals {
   volatile std::sig_atomic_t continued = 0;  // taken back after a stop
   int wake_read = -1;
   int wake_write = -1;
-  struct sigaction saved[NSIG]{};  // by signal number, for the signals taken over
+  struct sigaction saved[NSIG] {};  // by signal number, for the signals taken over
   bool atexit_done = false;
 };
 
@@ -188,7 +188,7 @@ void wake_up() {
 // From a handler, whose mask holds `sig` back: the signal's own default
 // action, now (the end of the process, or a stop until SIGCONT).
 void take_default_action(int sig) {
-  struct sigaction by_default{};
+  struct sigaction by_default {};
   by_default.sa_handler = SIG_DFL;
   sigemptyset(&by_default.sa_mask);
   sigaction(sig, &by_default, nullptr);
@@ -217,7 +217,7 @@ extern "C" void on_stop_signal(int sig) {
   TerminalGlobals& g = globals();
   const bool held = g.active.exchange(false);
   if (held) endwin();
-  struct sigaction own{};
+  struct sigaction own {};
   sigaction(sig, nullptr, &own);
   take_default_action(sig);
   sigaction(sig, &own, nullptr);
@@ -239,22 +239,22 @@ extern "C" void restore_at_exit() { restore_terminal(); }
 
 void install_handlers() {
   TerminalGlobals& g = globals();
-  struct sigaction fatal{};
+  struct sigaction fatal {};
   fatal.sa_handler = on_fatal_signal;
   sigfillset(&fatal.sa_mask);
   for_each_ending_signal([&](int sig) { sigaction(sig, &fatal, &g.saved[sig]); });
-  struct sigaction stop{};
+  struct sigaction stop {};
   stop.sa_handler = on_stop_signal;
   sigfillset(&stop.sa_mask);
   stop.sa_flags = SA_RESTART;
   // A stop ignored by whoever started the program stays ignored.
   sigaction(SIGTSTP, nullptr, &g.saved[SIGTSTP]);
   if (g.saved[SIGTSTP].sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
-  struct sigaction ignore{};
+  struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &g.saved[SIGPIPE]);
-  struct sigaction winch{};
+  struct sigaction winch {};
   winch.sa_handler = on_resize_signal;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
@@ -296,9 +296,7 @@ void use_utf8_locale() {
 
 // Whether the terminal's description says its colours are RGB values:
 // the RGB capability, which may be a flag, a number or a string.
-bool takes_rgb() {
-  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || has_string_capability("RGB");
-}
+bool takes_rgb() { return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || has_string_capability("RGB"); }
 
 double seconds_now() {
   using namespace std::chrono;
@@ -461,7 +459,7 @@ void Terminal::Impl::take_signals() {
     g.continued = 0;
     g.active = true;
   }
-  struct winsize ws{};
+  struct winsize ws {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   relayout();
 }

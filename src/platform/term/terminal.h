@@ -17,7 +17,7 @@
 namespace quillor::platform {
 
 struct TerminalCaps {
-  int colours = 8;          // 0 or 2: no colour at all
+  int colours = 8;  // 0 or 2: no colour at all
   int colour_pairs = 64;
   bool bright_as_bold = true;  // fewer than 16 colours: bright foregrounds are bold
   // The terminal takes colours as RGB values (0xRRGGBB), not as palette

@@ -293,7 +293,8 @@ void Browser::layout_columns() {
     int col = area_.left;
     for (int i = layout_.first; i < count; ++i) {
       const BrowseColumn& c = columns_[static_cast<std::size_t>(i)];
-      if (i > layout_.first) col += static_cast<int>(c.separator ? std::string_view(c.separator).size() : column_separator_.size());
+      if (i > layout_.first)
+        col += static_cast<int>(c.separator ? std::string_view(c.separator).size() : column_separator_.size());
       if (col > area_.right) break;
       int width = std::min(c.width, area_.right - col + 1);
       if (width < c.width && i > layout_.first) break;  // only the first shown column is ever cut
@@ -342,7 +343,8 @@ void Browser::draw_row(int row, bool on_item) {
     CellColours pair = c.colours ? c.colours() : CellColours{};
     bool cursor = row == row_pos_ && static_cast<int>(index) == col_pos_ - 1;
     std::string text = c.data ? c.data() : std::string();
-    con::say_attr(screen, layout_.starts[i], pad_right(text, layout_.widths[i]), colour_at(cursor ? pair.cursor : pair.standard));
+    con::say_attr(screen, layout_.starts[i], pad_right(text, layout_.widths[i]),
+                  colour_at(cursor ? pair.cursor : pair.standard));
   }
 }
 
@@ -389,6 +391,5 @@ void Browser::stabilize() {
   const std::size_t shown = static_cast<std::size_t>(col_pos_ - 1 - layout_.first);
   if (shown < layout_.starts.size()) con::set_cursor(screen_row(row_pos_), layout_.starts[shown]);
 }
-
 
 }  // namespace quillor::platform

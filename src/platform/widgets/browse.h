@@ -26,11 +26,11 @@ struct CellColours {
 };
 
 struct BrowseColumn {
-  std::string heading{};                    // "" for none; padded or cut to the width
-  int width = 0;                          // cells; 0 takes the length of the first value read
-  std::function<std::string()> data{};      // the cell's text (CP437) for the item the source sits on
-  std::function<CellColours()> colours{};   // empty: {1, 2}; read on the same item as data
-  const char* separator = nullptr;        // text before this column; null takes the browser's
+  std::string heading{};                   // "" for none; padded or cut to the width
+  int width = 0;                           // cells; 0 takes the length of the first value read
+  std::function<std::string()> data{};     // the cell's text (CP437) for the item the source sits on
+  std::function<CellColours()> colours{};  // empty: {1, 2}; read on the same item as data
+  const char* separator = nullptr;         // text before this column; null takes the browser's
 };
 
 // The steps the browser walks the data source with.
@@ -96,9 +96,9 @@ class Browser {
   void stabilize();
 
   // ---- Questions --------------------------------------------------------------
-  int row_pos() const { return row_pos_; }        // cursor row in the data rows, 1-based
-  int row_count() const { return data_rows_; }    // data rows of the window
-  int filled_rows() const { return filled_; }     // data rows that show an item
+  int row_pos() const { return row_pos_; }      // cursor row in the data rows, 1-based
+  int row_count() const { return data_rows_; }  // data rows of the window
+  int filled_rows() const { return filled_; }   // data rows that show an item
   int col_pos() const { return col_pos_; }
   int col_count() const { return static_cast<int>(columns_.size()); }
   bool hit_top() const { return hit_top_; }
@@ -108,8 +108,8 @@ class Browser {
 
  private:
   struct Layout {
-    int first = 0;             // first column index shown (0-based)
-    std::vector<int> starts;   // screen column of each shown column, from `first`
+    int first = 0;            // first column index shown (0-based)
+    std::vector<int> starts;  // screen column of each shown column, from `first`
     std::vector<int> widths;
   };
 

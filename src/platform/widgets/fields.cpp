@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/date.h"
+#include "platform/base/french.h"
 #include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
-#include "platform/base/date.h"
-#include "platform/base/french.h"
 #include "platform/console/keys.h"
 
 namespace quillor::platform {
@@ -129,7 +129,9 @@ void Editor::show(colour::Attr attr) {
   int cursor = std::min(pos_, std::max(length() - 1, 0));
   if (cursor < offset_) offset_ = cursor;
   if (cursor >= offset_ + window) offset_ = cursor - window + 1;
-  con::say_attr(f_.row, start_col_, std::string_view(buf_).substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(window)), attr);
+  con::say_attr(f_.row, start_col_,
+                std::string_view(buf_).substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(window)),
+                attr);
   con::set_cursor(f_.row, start_col_ + cursor - offset_);
 }
 
@@ -316,7 +318,9 @@ Result edit(Editor& editor, const ReadOptions& options, colour::Attr attr) {
     editor.show(attr);
     int key = con::wait_key(0);
     if (key == 0) return {Exit::kEscape, keys::kEsc};  // no keyboard at all
-    if (con::run_hot_key(key, options.proc, options.line, fields_state().active ? fields_state().active->name : std::string())) continue;
+    if (con::run_hot_key(key, options.proc, options.line,
+                         fields_state().active ? fields_state().active->name : std::string()))
+      continue;
     if (key == keys::kIns) {
       flip_insert();
       continue;

@@ -23,9 +23,9 @@ struct Picture {
   bool upper = false;            // typed letters are made upper case
   int window = 0;                // shown width when narrower than the buffer (the shown part scrolls); 0: all
   // Number fields only.
-  int length = 0;                // digits of the buffer
-  bool left_align = false;       // the number is shown from the left of the buffer
-  bool blank_zero = false;       // 0 is shown as blanks
+  int length = 0;           // digits of the buffer
+  bool left_align = false;  // the number is shown from the left of the buffer
+  bool blank_zero = false;  // 0 is shown as blanks
 };
 
 struct Field {
@@ -34,7 +34,7 @@ struct Field {
   // Written at (row, col) in the standard colour; the buffer then starts
   // one column after its end. "" puts the buffer at (row, col).
   std::string label{};
-  std::string name{};    // the edited variable's name (any case)
+  std::string name{};  // the edited variable's name (any case)
   int subscript = 0;   // the element number when one element of an array is edited, else 0
   FieldType type = FieldType::kText;
   // Text: the buffer is *text, its length fixed by the value's length.
@@ -75,7 +75,7 @@ int read_fields(std::vector<Field>& fields, const ReadOptions& options);
 
 // The field being edited, while read_fields runs (a hot-key handler asks).
 struct ActiveField {
-  std::string name{};  // upper case, blanks trimmed
+  std::string name{};           // upper case, blanks trimmed
   int subscript_or_length = 0;  // the subscript, or the length of the edit buffer
   char type = 'U';              // 'C', 'N', 'D'
 };

@@ -5,8 +5,8 @@
 
 #include "platform/console/colour.h"
 #include "platform/console/guards.h"
-#include "platform/widgets/fields.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/fields.h"
 #include "platform/widgets/memo_wrap.h"
 
 namespace quillor::platform {
@@ -125,7 +125,8 @@ void Editor::show() {
       int l = top_ + r;
       if (l < line_count()) {
         const Line& ln = lines_[static_cast<std::size_t>(l)];
-        text = paras_[static_cast<std::size_t>(ln.para)].substr(static_cast<std::size_t>(ln.start), static_cast<std::size_t>(ln.length));
+        text = paras_[static_cast<std::size_t>(ln.para)].substr(static_cast<std::size_t>(ln.start),
+                                                                static_cast<std::size_t>(ln.length));
       }
       text.resize(static_cast<std::size_t>(cols_), ' ');
       con::say_attr(options_.window.top + r, options_.window.left, text, attr);
@@ -146,8 +147,14 @@ bool Editor::move_key(int key) {
   const std::string& para = paras_[static_cast<std::size_t>(para_)];
   int keep_want = -1;
   switch (key) {
-    case keys::kUp: to_line(line - 1, want); keep_want = want; break;
-    case keys::kDown: to_line(line + 1, want); keep_want = want; break;
+    case keys::kUp:
+      to_line(line - 1, want);
+      keep_want = want;
+      break;
+    case keys::kDown:
+      to_line(line + 1, want);
+      keep_want = want;
+      break;
     case keys::kPgUp:
       top_ = std::max(top_ - rows_, 0);
       to_line(line - rows_, want);
@@ -269,7 +276,7 @@ void Editor::delete_line() {
 void Editor::insert_line() {
   const Line line = lines_[static_cast<std::size_t>(line_of_cursor())];
   off_ = line.start;
-  split();  // the cursor's line moves down
+  split();                      // the cursor's line moves down
   if (line.start > 0) split();  // inside a paragraph: an empty line between the two parts
   --para_;
   off_ = 0;

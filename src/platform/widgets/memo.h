@@ -17,10 +17,10 @@
 namespace quillor::platform {
 
 enum class MemoMode : int {
-  kIdle = 0,            // a key was handled and no typed-ahead key waits
-  kKeyUnchanged = 1,    // a key the editor does not handle, the text unchanged so far
-  kKeyChanged = 2,      // the same, the text changed
-  kStart = 3,           // once, before the first key
+  kIdle = 0,          // a key was handled and no typed-ahead key waits
+  kKeyUnchanged = 1,  // a key the editor does not handle, the text unchanged so far
+  kKeyChanged = 2,    // the same, the text changed
+  kStart = 3,         // once, before the first key
 };
 
 // Answers of the callback.
@@ -35,12 +35,12 @@ using MemoHook = std::function<int(MemoMode mode, int line, int column)>;
 
 struct MemoOptions {
   con::Rect window{};
-  int line_length = 0;   // 0: the window's width
-  bool edit = true;      // false: view mode (moves only)
+  int line_length = 0;  // 0: the window's width
+  bool edit = true;     // false: view mode (moves only)
   MemoHook hook{};
-  std::string proc{};      // operation name given to hot-key handlers
+  std::string proc{};  // operation name given to hot-key handlers
   int line = 0;
-  int tab_size = 4;      // Tab inserts blanks up to the next multiple
+  int tab_size = 4;  // Tab inserts blanks up to the next multiple
 };
 
 struct MemoResult {

@@ -70,7 +70,8 @@ std::vector<std::string> memo_lines(std::string_view text, int width) {
   if (text.empty()) return lines;
   for (std::string_view p : memo_wrap::paragraphs(text))
     for (const memo_wrap::Segment& s : memo_wrap::wrap(p, width))
-      lines.push_back(pad_right(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width));
+      lines.push_back(
+          pad_right(p.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.length)), width));
   return lines;
 }
 
@@ -97,7 +98,8 @@ void memo_show(std::string_view text, const con::Rect& window, int line_length) 
   std::vector<std::string> lines = memo_lines(text, line_length);
   con::HoldRedraw hold;
   for (int r = 0; r < rows; ++r) {
-    std::string_view line = r < static_cast<int>(lines.size()) ? std::string_view(lines[static_cast<std::size_t>(r)]) : std::string_view();
+    std::string_view line =
+        r < static_cast<int>(lines.size()) ? std::string_view(lines[static_cast<std::size_t>(r)]) : std::string_view();
     con::say_attr(window.top + r, window.left, pad_right(line, cols), colour::standard());
   }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/console/colour.h"
 #include "platform/base/french.h"
+#include "platform/console/colour.h"
 #include "platform/console/guards.h"
 #include "platform/console/keys.h"
 
@@ -13,13 +13,21 @@ namespace {
 
 bool is_move_key(int key) {
   switch (key) {
-    case keys::kUp: case keys::kDown: case keys::kPgUp: case keys::kPgDn:
-    case keys::kHome: case keys::kEnd: case keys::kCtrlPgUp: case keys::kCtrlPgDn: return true;
+    case keys::kUp:
+    case keys::kDown:
+    case keys::kPgUp:
+    case keys::kPgDn:
+    case keys::kHome:
+    case keys::kEnd:
+    case keys::kCtrlPgUp:
+    case keys::kCtrlPgDn: return true;
     default: return false;
   }
 }
 
-bool is_upward(int key) { return key == keys::kUp || key == keys::kPgUp || key == keys::kHome || key == keys::kCtrlPgUp; }
+bool is_upward(int key) {
+  return key == keys::kUp || key == keys::kPgUp || key == keys::kHome || key == keys::kCtrlPgUp;
+}
 
 class Run {
  public:

@@ -12,11 +12,11 @@ namespace quillor::platform {
 
 // Why the hook is called.
 enum class PickMode : int {
-  kIdle = 0,        // a move was made and no typed-ahead key waits
-  kTopHit = 1,      // a move up was tried on the first available item
-  kBottomHit = 2,   // a move down was tried on the last available item
-  kKey = 3,         // a key the list does not handle itself (Enter, Escape, letters, ...)
-  kNoItem = 4,      // no item is available
+  kIdle = 0,       // a move was made and no typed-ahead key waits
+  kTopHit = 1,     // a move up was tried on the first available item
+  kBottomHit = 2,  // a move down was tried on the last available item
+  kKey = 3,        // a key the list does not handle itself (Enter, Escape, letters, ...)
+  kNoItem = 4,     // no item is available
 };
 
 // What the hook asks for.
@@ -38,8 +38,8 @@ struct PickList {
   // Colour list over the current setting: 1 items, 2 the highlight,
   // 5 unavailable items ("N/W, W+/B,,,N+/W").
   std::string colours{};
-  int initial = 1;  // item highlighted first (the next available one when it is not)
-  PickHook hook{};    // empty: Enter selects, Escape answers 0, a letter moves to the next item beginning with it
+  int initial = 1;     // item highlighted first (the next available one when it is not)
+  PickHook hook{};     // empty: Enter selects, Escape answers 0, a letter moves to the next item beginning with it
   std::string proc{};  // operation name given to hot-key handlers
   int line = 0;
 };

@@ -41,12 +41,13 @@ TEST(Cp437, GlyphsAsThePcShowsThem) {
     const char* utf8;
   };
   const Glyph table[] = {
-      {0x01, "☺"}, {0x10, "►"}, {0x11, "◄"}, {0x18, "↑"}, {0x19, "↓"}, {0x1A, "→"}, {0x1B, "←"},
-      {0x7F, "⌂"}, {0x80, "Ç"}, {0x82, "é"}, {0x90, "É"}, {0xAE, "«"}, {0xB0, "░"}, {0xB1, "▒"},
-      {0xB2, "▓"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"}, {0xCD, "═"}, {0xD9, "┘"}, {0xDB, "█"},
+      {0x01, "☺"}, {0x10, "►"}, {0x11, "◄"}, {0x18, "↑"}, {0x19, "↓"},      {0x1A, "→"}, {0x1B, "←"},
+      {0x7F, "⌂"}, {0x80, "Ç"}, {0x82, "é"}, {0x90, "É"}, {0xAE, "«"},      {0xB0, "░"}, {0xB1, "▒"},
+      {0xB2, "▓"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"}, {0xCD, "═"},      {0xD9, "┘"}, {0xDB, "█"},
       {0xDF, "▀"}, {0xE1, "ß"}, {0xFB, "√"}, {0xFE, "■"}, {0xFF, "\u00A0"},
   };
-  for (const Glyph& g : table) EXPECT_EQ(cp437::to_utf8(static_cast<unsigned char>(g.byte)), g.utf8) << "byte " << g.byte;
+  for (const Glyph& g : table)
+    EXPECT_EQ(cp437::to_utf8(static_cast<unsigned char>(g.byte)), g.utf8) << "byte " << g.byte;
 }
 
 TEST(Cp437, LiteralsBecomeTheBytesOfTheLegends) {

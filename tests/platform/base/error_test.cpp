@@ -304,7 +304,11 @@ TEST_F(ExceptionTest, EachKindGetsItsGenericCodeAndItsText) {
       {[] { (void)std::string("abc").at(9); }, 2, "std::out_of_range", "", 0},
       {[] { throw std::invalid_argument("stoi"); }, platform::generic::kArgument, "std::invalid_argument", "stoi", 0},
       {[] { throw std::overflow_error("big"); }, 4, "std::overflow_error", "big", 0},
-      {[] { std::function<void()> none; none(); }, 12, "std::bad_function_call", "bad_function_call", 0},
+      {[] {
+         std::function<void()> none;
+         none();
+       },
+       12, "std::bad_function_call", "bad_function_call", 0},
       {[] { throw std::system_error(ENOENT, std::generic_category(), "open x"); }, platform::generic::kInternal,
        "std::system_error", "", 2},
       {[] { throw std::runtime_error("library fault"); }, platform::generic::kInternal, "std::runtime_error",
@@ -341,9 +345,7 @@ TEST_F(ExceptionTest, AStopChosenInTheHandlerEndsAtThatSamePoint) {
     platform::raise_break(e);
   });
   platform::Recovered in, out;
-  out = platform::recover([&] {
-    in = platform::recover([] { throw std::runtime_error("x"); });
-  });
+  out = platform::recover([&] { in = platform::recover([] { throw std::runtime_error("x"); }); });
   EXPECT_TRUE(in.broke);
   ASSERT_TRUE(in.caught.error.has_value());
   EXPECT_EQ(in.caught.error->description, "stopped");

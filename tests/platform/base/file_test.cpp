@@ -559,8 +559,7 @@ TEST(FileMatch, DosWildcardsWithoutRegardToCase) {
       {"abd", "a*c", false},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(file::matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  for (const Case& c : cases) EXPECT_EQ(file::matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }
 
 TEST_P(AnyBackend, ListingGivesMatchingRegularFilesSorted) {

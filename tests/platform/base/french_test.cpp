@@ -36,8 +36,8 @@ TEST(French, AccentedLettersAreLettersAndFoldToTheirPlainCapital) {
   }
   // They are exactly the bytes 81-85, 88-8D, 93-97 and A0-A3.
   for (int b = 0x80; b < 0x100; ++b) {
-    bool in_ranges = (b >= 0x81 && b <= 0x85) || (b >= 0x88 && b <= 0x8D) || (b >= 0x93 && b <= 0x97) ||
-                     (b >= 0xA0 && b <= 0xA3);
+    bool in_ranges =
+        (b >= 0x81 && b <= 0x85) || (b >= 0x88 && b <= 0x8D) || (b >= 0x93 && b <= 0x97) || (b >= 0xA0 && b <= 0xA3);
     EXPECT_EQ(accented().count(static_cast<unsigned char>(b)) == 1, in_ranges) << shown(static_cast<unsigned char>(b));
   }
 }
@@ -67,7 +67,9 @@ TEST(French, EveryOtherByteIsNoLetterAndStaysAsItIs) {
 }
 
 TEST(French, UpperCasesWholeTexts) {
-  EXPECT_EQ(french::upper("Été à la forêt, où ça brûle !"_cp), "\x90TE A LA FORET, OU \x87" "A BRULE !");
+  EXPECT_EQ(french::upper("Été à la forêt, où ça brûle !"_cp),
+            "\x90TE A LA FORET, OU \x87"
+            "A BRULE !");
   EXPECT_EQ(french::upper(""), "");
   EXPECT_EQ(french::upper("Noël 1999"_cp), "NOEL 1999");
 }

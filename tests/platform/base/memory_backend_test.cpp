@@ -42,11 +42,11 @@ TEST_F(MemoryFiles, AFailedOperationReportsItsCodeAndChangesNothing) {
          char b[4];
          return file::read(h, b, 4) == -1 && file::error(h) == code;
        }},
-      {"write", 29,
-       [](file::Handle h, int code) { return file::write(h, "ABCD", 4) == -1 && file::error(h) == code; }},
+      {"write", 29, [](file::Handle h, int code) { return file::write(h, "ABCD", 4) == -1 && file::error(h) == code; }},
       {"size", 21, [](file::Handle h, int code) { return file::size(h) == -1 && file::error(h) == code; }},
       {"sync", 29, [](file::Handle h, int code) { return !file::sync(h) && file::error(h) == code; }},
-      {"create", 5, [](file::Handle, int code) { return file::create(kOther) == file::kNoHandle && file::last_error() == code; }},
+      {"create", 5,
+       [](file::Handle, int code) { return file::create(kOther) == file::kNoHandle && file::last_error() == code; }},
       {"erase", 32, [](file::Handle, int code) { return !file::erase(kOther) && file::last_error() == code; }},
       {"rename", 5,
        [](file::Handle, int code) {

@@ -120,12 +120,8 @@ TEST(Strings, DirectoryOfAPathInBothForms) {
     std::string parent;
   };
   const Case cases[] = {
-      {"HELP.DBF", "", ""},
-      {"/HELP.DBF", "/", "/"},
-      {"/x/HELP.DBF", "/x/", "/x"},
-      {"a/b/c", "a/b/", "a/b"},
-      {"/x/", "/x/", "/x"},
-      {"", "", ""},
+      {"HELP.DBF", "", ""},     {"/HELP.DBF", "/", "/"}, {"/x/HELP.DBF", "/x/", "/x"},
+      {"a/b/c", "a/b/", "a/b"}, {"/x/", "/x/", "/x"},    {"", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::directory_of(c.path), c.prefix) << c.path;
@@ -134,4 +130,3 @@ TEST(Strings, DirectoryOfAPathInBothForms) {
 }
 
 }  // namespace
-

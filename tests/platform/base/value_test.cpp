@@ -51,8 +51,7 @@ TEST(Value, ReadsTheirContentAndEmptyForOtherKinds) {
   EXPECT_TRUE(Value(1).items().empty());
   EXPECT_EQ(Value(1).mutable_items(), nullptr);
   EXPECT_EQ(Value::object("TBROWSE").class_name(), "TBROWSE");
-  const Value fn =
-      Value::callable([](const Value::Array& args) { return Value(static_cast<int>(args.size())); });
+  const Value fn = Value::callable([](const Value::Array& args) { return Value(static_cast<int>(args.size())); });
   ASSERT_NE(fn.function(), nullptr);
   EXPECT_EQ((*fn.function())({1, 2, 3}).number(), 3);
   EXPECT_EQ(Value(1).function(), nullptr);

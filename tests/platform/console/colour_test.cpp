@@ -17,13 +17,33 @@ struct PieceCase {
 
 TEST(ColourPiece, StringsAndTheirAttributes) {
   const PieceCase table[] = {
-      {"W/B", 0x17},       {"W+/B", 0x1F},   {"GR+/BG", 0x3E},  {"BG+*/R", 0xCB},  {"N/W", 0x70},
-      {"RB/GR", 0x65},     {"G/N", 0x02},    {"R+/N", 0x0C},    {"B/W", 0x71},     {"W*/B", 0x97},
-      {"N+/N", 0x08},      {"GR+*/RB", 0xDE}, {"w+/b", 0x1F},   {"bg+/r", 0x4B},   {" W+ / B ", 0x1F},
-      {"W", 0x07},         {"GR+", 0x0E},    {"/B", 0x10},      {"/W", 0x70},      {"N", 0x00},
-      {"I", 0x70},         {"i", 0x70},
+      {"W/B", 0x17},
+      {"W+/B", 0x1F},
+      {"GR+/BG", 0x3E},
+      {"BG+*/R", 0xCB},
+      {"N/W", 0x70},
+      {"RB/GR", 0x65},
+      {"G/N", 0x02},
+      {"R+/N", 0x0C},
+      {"B/W", 0x71},
+      {"W*/B", 0x97},
+      {"N+/N", 0x08},
+      {"GR+*/RB", 0xDE},
+      {"w+/b", 0x1F},
+      {"bg+/r", 0x4B},
+      {" W+ / B ", 0x1F},
+      {"W", 0x07},
+      {"GR+", 0x0E},
+      {"/B", 0x10},
+      {"/W", 0x70},
+      {"N", 0x00},
+      {"I", 0x70},
+      {"i", 0x70},
       // Underlined: blue on black, whatever the background asked.
-      {"U", 0x01},         {"u+", 0x09},     {"U+/W", 0x09},    {"U*", 0x81},
+      {"U", 0x01},
+      {"u+", 0x09},
+      {"U+/W", 0x09},
+      {"U*", 0x81},
   };
   for (const PieceCase& c : table) EXPECT_EQ(colour::parse_piece(c.piece, 0x42), c.attr) << "\"" << c.piece << "\"";
 }

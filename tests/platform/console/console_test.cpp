@@ -1,6 +1,7 @@
+#include "platform/console/console.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"
 #include "support/console_fixture.h"

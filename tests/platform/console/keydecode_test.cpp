@@ -23,7 +23,8 @@ std::string printable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     if (c == 0x1B) out += "ESC ";
-    else if (c < 0x20 || c >= 0x7F) out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15] + " ";
+    else if (c < 0x20 || c >= 0x7F)
+      out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15] + " ";
     else out += std::string(1, static_cast<char>(c)) + " ";
   }
   return out;
@@ -103,7 +104,9 @@ TEST(KeyDecode, EscapeAloneAndOddSequences) {
       {"private replies are skipped", "\x1b[?1;2c\x1b[<0;1;1Mb", {'b'}},
       {"a control byte breaks a sequence off", "\x1b[1\r", {keys::kEnter}},
       {"bracketed paste markers vanish", "\x1b[200~hi\x1b[201~", {'h', 'i'}},
-      {"over-long sequence", "\x1b[" + std::string(40, '1') + "~z", {'1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '~', 'z'}},
+      {"over-long sequence",
+       "\x1b[" + std::string(40, '1') + "~z",
+       {'1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '~', 'z'}},
   });
 }
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console/console.h"
 #include "platform/base/error.h"
 #include "platform/base/file.h"
 #include "platform/base/printer.h"
+#include "platform/console/console.h"
 #include "support/console_fixture.h"
 #include "support/temp_dir.h"
 
@@ -25,9 +25,7 @@ class OutputTest : public test::ConsoleTest {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  static std::string row(int r, int count) {
-    return con::row_text(r).substr(0, static_cast<std::size_t>(count));
-  }
+  static std::string row(int r, int count) { return con::row_text(r).substr(0, static_cast<std::size_t>(count)); }
   test::TempDir tmp_;
   std::string dir_ = tmp_.path();
 };

@@ -1,12 +1,12 @@
 // Work areas: numbers and aliases, the current area, the facts the error
 // report lists, and the exclusive lock against other areas and programs.
-#include <gtest/gtest.h>
+#include "platform/table/areas.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/file.h"
-#include "platform/table/areas.h"
 #include "platform/table/table.h"
 #include "platform/table/table_error.h"
 #include "table_fixture.h"
@@ -66,8 +66,8 @@ TEST_F(AreasTest, AreasAreNumberedFromOneAndFoundByAlias) {
   EXPECT_EQ(table::use_table(path("HELP.DBF"), {"2AIDE", false, false, true}), 0);
   EXPECT_EQ(table::use_table(path("ABSENT.DBF")), 0);
   const std::vector<platform::ErrorRecord> refused = errors;
-  EXPECT_EQ(take_errors(), (std::vector<int>{platform::generic::kOpen, platform::generic::kArgument,
-                                             platform::generic::kOpen}));
+  EXPECT_EQ(take_errors(),
+            (std::vector<int>{platform::generic::kOpen, platform::generic::kArgument, platform::generic::kOpen}));
   EXPECT_EQ(refused[2].os_code, 2);
   EXPECT_EQ(refused[2].file_name, path("ABSENT.DBF"));
   EXPECT_EQ(table::first_free_area(), 4);

@@ -42,16 +42,16 @@ TEST_F(NtxCursorTest, SeekWithPartialKeysAndSoftSeek) {
     NtxEntry at;  // recno 0: at the end
   };
   const Case cases[] = {
-      {"DUPONT  ", true, {"DUPONT  ", 2}},    // the first of two
-      {"DUP", true, {"DUPONT  ", 2}},         // the probe's length is compared
-      {"MARTIN", true, {"MARTIN  ", 3}},      // not MARTINEZ, which sorts after
+      {"DUPONT  ", true, {"DUPONT  ", 2}},  // the first of two
+      {"DUP", true, {"DUPONT  ", 2}},       // the probe's length is compared
+      {"MARTIN", true, {"MARTIN  ", 3}},    // not MARTINEZ, which sorts after
       {"MARTINE", true, {"MARTINEZ", 6}},
       {"D", true, {"DUPONT  ", 2}},
-      {"", true, {"BERNARD ", 5}},            // an empty probe matches the first key
-      {"DUQ", false, {"DURAND  ", 1}},        // soft seek: the next greater key
+      {"", true, {"BERNARD ", 5}},      // an empty probe matches the first key
+      {"DUQ", false, {"DURAND  ", 1}},  // soft seek: the next greater key
       {"A", false, {"BERNARD ", 5}},
-      {"DURAND  X", true, {"DURAND  ", 1}},   // cut to the key's size
-      {"N", false, {"", 0}},                  // nothing greater: the end
+      {"DURAND  X", true, {"DURAND  ", 1}},  // cut to the key's size
+      {"N", false, {"", 0}},                 // nothing greater: the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.probe);

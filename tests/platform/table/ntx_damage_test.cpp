@@ -100,9 +100,9 @@ class NtxFreeListTest : public NtxTest {};
 // stops that insert before anything is written.
 TEST_F(NtxFreeListTest, DamageStopsTheInsertThatNeedsAPage) {
   const std::vector<std::function<void(RawIndex&)>> damages = {
-      [](RawIndex& f) { f.put32(8, f.root()); },                        // the root on the list
+      [](RawIndex& f) { f.put32(8, f.root()); },                                    // the root on the list
       [](RawIndex& f) { f.put32(8, static_cast<std::uint32_t>(f.bytes.size())); },  // past the end
-      [](RawIndex& f) {                                                 // a loop
+      [](RawIndex& f) {                                                             // a loop
         std::uint32_t page = f.u32(8);
         while (f.u32(f.item(page, 0)) != 0) page = f.u32(f.item(page, 0));
         f.put32(f.item(page, 0), f.u32(8));

@@ -73,11 +73,27 @@ TEST_F(NtxFaultTest, AFailedChangeLeavesTheIndexAsItWas) {
   const std::string built = build();
   const std::vector<Change> changes = {
       // Four new pages, three changed, the header.
-      {"insert splitting up to a new root", [](NtxIndex& i) { return i.insert({key(99), 27}); }, 8},
-      {"insert in the middle", [](NtxIndex& i) { return i.insert({key(12), 28}); }, 2},
+      {"insert splitting up to a new root",
+       [](NtxIndex& i) {
+         return i.insert({key(99), 27});
+       },
+       8},
+      {"insert in the middle",
+       [](NtxIndex& i) {
+         return i.insert({key(12), 28});
+       },
+       2},
       // Back to three levels: pages merged and freed, the free list read.
-      {"remove merging up to the root", [](NtxIndex& i) { return i.remove({key(99), 27}); }, 6},
-      {"rebuild", [](NtxIndex& i) { return i.rebuild(entries_of({key(1), key(2)})); }, 3},
+      {"remove merging up to the root",
+       [](NtxIndex& i) {
+         return i.remove({key(99), 27});
+       },
+       6},
+      {"rebuild",
+       [](NtxIndex& i) {
+         return i.rebuild(entries_of({key(1), key(2)}));
+       },
+       3},
   };
   std::string before = built;
   for (const Change& change : changes) {

@@ -112,11 +112,12 @@ TEST_P(NtxForeignTest, IsReadAndChangedInItsOwnWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, NtxForeignTest,
-                         ::testing::Values(Layout{"SlotsInReverse", reverse_slots},
-                                           Layout{"PageNumbers", page_numbers},
+                         ::testing::Values(Layout{"SlotsInReverse", reverse_slots}, Layout{"PageNumbers", page_numbers},
                                            // The checker takes the low bit of 0x0003 for the FOR flag.
                                            Layout{"OlderSignature", [](RawIndex& f) { f.put16(0, 0x0003); }, 1}),
-                         [](const ::testing::TestParamInfo<Layout>& instance) { return std::string(instance.param.name); });
+                         [](const ::testing::TestParamInfo<Layout>& instance) {
+                           return std::string(instance.param.name);
+                         });
 
 }  // namespace
 

@@ -26,13 +26,13 @@ const NumberCase kNumberCases[] = {
     {42, 5, 0, "   42", "00042"},
     {-42, 5, 0, "  -42", ",,,(*"},
     {-9999, 5, 0, "-9999", ",####"},
-    {0.125, 6, 2, "  0.125", "000.13"},      // half away from zero
-    {-0.125, 6, 2, " -0.125", ",,,.+)"},     // likewise below zero
+    {0.125, 6, 2, "  0.125", "000.13"},   // half away from zero
+    {-0.125, 6, 2, " -0.125", ",,,.+)"},  // likewise below zero
     {2.5, 3, 0, "2.5", "003"},
-    {-0.004, 6, 2, " -0.004", "000.00"},     // a zero has no sign
-    {123456, 5, 0, "123456", "*****"},       // too wide
+    {-0.004, 6, 2, " -0.004", "000.00"},  // a zero has no sign
+    {123456, 5, 0, "123456", "*****"},    // too wide
     {-10000, 5, 0, "-10000", "*****"},
-    {9.995, 6, 2, "  9.995", "010.00"},      // as written, not as the double below it
+    {9.995, 6, 2, "  9.995", "010.00"},  // as written, not as the double below it
     {4.35, 4, 1, "4.35", "04.4"},
 };
 
@@ -81,8 +81,8 @@ TEST(NtxKey, OtherFieldTypes) {
 }
 
 TEST(NtxKey, MaxItemsFollowTheUsualFormula) {
-  const std::pair<int, int> cases[] = {{1, 90}, {5, 66}, {6, 62}, {8, 54}, {10, 50}, {12, 44},
-                                       {13, 42}, {20, 32}, {32, 22}, {256, 2}};
+  const std::pair<int, int> cases[] = {{1, 90},  {5, 66},  {6, 62},  {8, 54},  {10, 50},
+                                       {12, 44}, {13, 42}, {20, 32}, {32, 22}, {256, 2}};
   for (const auto& [key_size, max_items] : cases) EXPECT_EQ(ntx_max_items(key_size), max_items) << key_size;
 }
 

@@ -162,7 +162,8 @@ TEST_F(Settle, AnAppendKilledAnywhereLeavesAWholeRecordOrNone) {
   auto append = [&] {
     auto t = Table::open(path("CARNET.DBF"), {.exclusive = true});
     if (!t || !t->open_index(path("TITRES.NTX")) || !t->open_index(path("CLES.NTX"))) return;
-    t->append_record({{"TITRE", Value(std::string("AAA NOUVEAU"))}, {"CLE", Value(std::string("K0"))},
+    t->append_record({{"TITRE", Value(std::string("AAA NOUVEAU"))},
+                      {"CLE", Value(std::string("K0"))},
                       {"TEXTE", Value::memo("nouveau")}});
   };
   const long start = mem.operations();

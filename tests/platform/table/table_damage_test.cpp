@@ -59,7 +59,8 @@ const std::vector<Damage>& damages() {
       {"unreadable number", false, [](std::string& d, std::string&) { d.replace(value_at(1), 5, "1,5  "); }},
       {"impossible date", false, [](std::string& d, std::string&) { d.replace(value_at(2), 8, "20230229"); }},
       {"unreadable logical", false, [](std::string& d, std::string&) { d[value_at(3)] = 'X'; }},
-      {"unreadable memo pointer", false, [](std::string& d, std::string&) { d.replace(value_at(4), 10, "    1x    "); }},
+      {"unreadable memo pointer", false,
+       [](std::string& d, std::string&) { d.replace(value_at(4), 10, "    1x    "); }},
       {"memo file shorter than its header", true, [](std::string&, std::string& m) { m.resize(100); }},
       {"memo next free block 0", true, [](std::string&, std::string& m) { m[0] = 0; }},
       {"memo pointer past the next free block", true, [](std::string&, std::string& m) { m[0] = 1; }},
@@ -76,11 +77,9 @@ class TableDamageTest : public TableTest {
  protected:
   void SetUp() override {
     TableTest::SetUp();
-    auto t = create_open("ABIME.DBF", {{"NOM", 'C', 5, 0},
-                                       {"PRIX", 'N', 5, 2},
-                                       {"JOUR", 'D', 0, 0},
-                                       {"FAIT", 'L', 0, 0},
-                                       {"NOTE", 'M', 0, 0}});
+    auto t = create_open(
+        "ABIME.DBF",
+        {{"NOM", 'C', 5, 0}, {"PRIX", 'N', 5, 2}, {"JOUR", 'D', 0, 0}, {"FAIT", 'L', 0, 0}, {"NOTE", 'M', 0, 0}});
     for (const char* name : {"LYS", "IRIS"}) {
       ASSERT_TRUE(t->append_blank());
       ASSERT_TRUE(t->put("NOM", Value(name)));
@@ -139,7 +138,8 @@ TEST_F(TableDamageTest, WhatTheFormatLetsReadersAccept) {
       {"reserved bytes set", [](std::string& d, std::string&) { d[14] = 1, d[29] = 0x65, d[field_at(1) + 31] = 1; }},
       {"year stored modulo 100", [](std::string& d, std::string&) { d[1] = 26; }},
       {"lower-case field name", [](std::string& d, std::string&) { d.replace(field_at(0), 3, "nom"); }},
-      {"memo pointer with leading zeros", [](std::string& d, std::string&) { d.replace(value_at(4), 10, "0000000001"); }},
+      {"memo pointer with leading zeros",
+       [](std::string& d, std::string&) { d.replace(value_at(4), 10, "0000000001"); }},
       {"zero date", [](std::string& d, std::string&) { d.replace(value_at(2), 8, "00000000"); }},
       {"memo file whose last block is short", [](std::string&, std::string& m) { m.resize(m.size() - 400); }},
   };

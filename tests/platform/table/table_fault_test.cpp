@@ -46,7 +46,8 @@ std::vector<std::uint32_t> index_walk(Table& t, int k, const char* field) {
   }
   std::vector<std::uint32_t> sorted = met;
   std::sort(sorted.begin(), sorted.end());
-  for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], i + 1) << "order " << k << " holds each record once";
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    EXPECT_EQ(sorted[i], i + 1) << "order " << k << " holds each record once";
   EXPECT_EQ(met.size(), t.record_count()) << "order " << k;
   return met;
 }
@@ -106,7 +107,8 @@ class TableFaultTest : public TableTest {
       EXPECT_TRUE(t->append_blank());
       EXPECT_TRUE(t->put("INDEX", Value(titles[i])));
       EXPECT_TRUE(t->put("REF", Value("ECRAN-" + std::to_string(9 - i))));
-      EXPECT_TRUE(t->put("PERSO", Value(std::string(300 + 200 * static_cast<std::size_t>(i), 'a' + static_cast<char>(i)))));
+      EXPECT_TRUE(
+          t->put("PERSO", Value(std::string(300 + 200 * static_cast<std::size_t>(i), 'a' + static_cast<char>(i)))));
     }
     EXPECT_TRUE(t->go_to(2));
     EXPECT_TRUE(t->put("PERSO", Value("remplacé")));

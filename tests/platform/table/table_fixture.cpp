@@ -1,9 +1,8 @@
 #include "table_fixture.h"
 
 #include <cstdio>
-#include <sstream>
-
 #include <iostream>
+#include <sstream>
 
 #include "platform/base/cp437.h"
 #include "platform/base/date.h"
@@ -98,8 +97,8 @@ void TableTest::SetUp() {
 void TableTest::TearDown() {
   if (HasFailure())
     for (const auto& e : errors)
-      std::cerr << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on "
-                << e.file_name << ": " << cp437::to_utf8(e.description) << "\n";
+      std::cerr << "error " << e.generic_code << " (os " << e.os_code << ") in " << e.operation << " on " << e.file_name
+                << ": " << cp437::to_utf8(e.description) << "\n";
   reset_all();
 }
 

@@ -223,9 +223,21 @@ TEST_F(TableFormatTest, FieldListsOutsideTheLimitsAreRefused) {
       {{"A", 'M', 12, 0}},
       {{"A", 'F', 8, 0}},
       {{"A", 'C', 5, 0}, {"a", 'N', 3, 0}},
-      {{"A", 'C', 254, 0}, {"B", 'C', 254, 0}, {"C", 'C', 254, 0}, {"D", 'C', 254, 0}, {"E", 'C', 254, 0},
-       {"F", 'C', 254, 0}, {"G", 'C', 254, 0}, {"H", 'C', 254, 0}, {"I", 'C', 254, 0}, {"J", 'C', 254, 0},
-       {"K", 'C', 254, 0}, {"L", 'C', 254, 0}, {"M", 'C', 254, 0}, {"N", 'C', 254, 0}, {"O", 'C', 254, 0},
+      {{"A", 'C', 254, 0},
+       {"B", 'C', 254, 0},
+       {"C", 'C', 254, 0},
+       {"D", 'C', 254, 0},
+       {"E", 'C', 254, 0},
+       {"F", 'C', 254, 0},
+       {"G", 'C', 254, 0},
+       {"H", 'C', 254, 0},
+       {"I", 'C', 254, 0},
+       {"J", 'C', 254, 0},
+       {"K", 'C', 254, 0},
+       {"L", 'C', 254, 0},
+       {"M", 'C', 254, 0},
+       {"N", 'C', 254, 0},
+       {"O", 'C', 254, 0},
        {"P", 'C', 254, 0}},
   };
   for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -236,11 +248,9 @@ TEST_F(TableFormatTest, FieldListsOutsideTheLimitsAreRefused) {
     EXPECT_FALSE(file::exists(path("R.DBF"))) << "case " << i;
   }
   // The limits themselves are accepted; D, L and M widths are implied.
-  EXPECT_TRUE(Table::create(path("L.DBF"), {{"ABCDEFGHIJ", 'c', 254, 0},
-                                            {"N_9", 'N', 19, 15},
-                                            {"D", 'D', 0, 0},
-                                            {"L", 'L', 1, 0},
-                                            {"M", 'M', 0, 0}}));
+  EXPECT_TRUE(Table::create(
+      path("L.DBF"),
+      {{"ABCDEFGHIJ", 'c', 254, 0}, {"N_9", 'N', 19, 15}, {"D", 'D', 0, 0}, {"L", 'L', 1, 0}, {"M", 'M', 0, 0}}));
   auto t = Table::open(path("L.DBF"));
   ASSERT_TRUE(t);
   EXPECT_EQ(t->fields()[0].name, "ABCDEFGHIJ");
@@ -256,9 +266,9 @@ TEST(FieldCodec, NumbersAsAnNFieldStoresThem) {
     const char* text;  // nullptr: does not fit
   };
   const Case cases[] = {
-      {-12.5, 10, 2, "    -12.50"}, {0.5, 5, 2, " 0.50"},   {0.125, 5, 2, " 0.13"}, {-0.125, 5, 2, "-0.13"},
-      {-0.001, 5, 2, " 0.00"},      {42, 5, 0, "   42"},    {99999, 5, 0, "99999"}, {100000, 5, 0, nullptr},
-      {-9999, 5, 0, "-9999"},       {-10000, 5, 0, nullptr}, {2.5, 1, 0, "3"},      {123.4, 5, 2, nullptr},
+      {-12.5, 10, 2, "    -12.50"}, {0.5, 5, 2, " 0.50"},    {0.125, 5, 2, " 0.13"}, {-0.125, 5, 2, "-0.13"},
+      {-0.001, 5, 2, " 0.00"},      {42, 5, 0, "   42"},     {99999, 5, 0, "99999"}, {100000, 5, 0, nullptr},
+      {-9999, 5, 0, "-9999"},       {-10000, 5, 0, nullptr}, {2.5, 1, 0, "3"},       {123.4, 5, 2, nullptr},
       {1e300, 19, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -280,11 +290,11 @@ TEST(FieldCodec, StoredTextsDecodeOrAreRefused) {
     bool readable;
   };
   const Case cases[] = {
-      {&n, "  -12.50", true}, {&n, "        ", true},  {&n, "   .5   ", true},  {&n, "********", true},
+      {&n, "  -12.50", true},  {&n, "        ", true},  {&n, "   .5   ", true},  {&n, "********", true},
       {&n, "  12,50 ", false}, {&n, "  1-2   ", false}, {&n, "   -    ", false}, {&n, "  1.2.3 ", false},
-      {&d, "20240229", true}, {&d, "        ", true},  {&d, "00000000", true},  {&d, "20230229", false},
-      {&d, "2024-1-1", false}, {&d, "20241301", false}, {&l, "T", true},       {&l, "y", true},
-      {&l, "?", true},        {&l, " ", true},         {&l, "X", false},
+      {&d, "20240229", true},  {&d, "        ", true},  {&d, "00000000", true},  {&d, "20230229", false},
+      {&d, "2024-1-1", false}, {&d, "20241301", false}, {&l, "T", true},         {&l, "y", true},
+      {&l, "?", true},         {&l, " ", true},         {&l, "X", false},
   };
   for (const Case& c : cases) {
     std::string problem;

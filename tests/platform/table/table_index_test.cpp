@@ -204,8 +204,7 @@ TEST_F(TableIndexTest, AUniqueIndexKeepsTheFirstRecordOfEachKey) {
   auto t = create_open("PLANTES.DBF", {{"NOM", 'C', 8, 0}});
   append_values(*t, "NOM", {Value("LYS"), Value("IRIS")});
   table::NtxKeyInfo key{"NOM", 8, 0, true, false};
-  ASSERT_TRUE(table::NtxIndex::create(path("UNIQUE.NTX"), key,
-                                      {{"LYS     ", 1}, {"IRIS    ", 2}}));
+  ASSERT_TRUE(table::NtxIndex::create(path("UNIQUE.NTX"), key, {{"LYS     ", 1}, {"IRIS    ", 2}}));
   ASSERT_TRUE(t->open_index(path("UNIQUE.NTX")));
   append_values(*t, "NOM", {Value("LYS"), Value("ROSE")});
   std::vector<std::uint32_t> recnos;

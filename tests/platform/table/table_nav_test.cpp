@@ -34,11 +34,21 @@ void run_steps(Table& t, const std::vector<Step>& steps) {
   }
 }
 
-auto top() { return [](Table& t) { return t.go_top(); }; }
-auto bottom() { return [](Table& t) { return t.go_bottom(); }; }
-auto skip(long n) { return [n](Table& t) { return t.skip(n); }; }
-auto go(std::uint32_t n) { return [n](Table& t) { return t.go_to(n); }; }
-auto seek(const char* key, bool soft) { return [=](Table& t) { return t.seek(Value(key), soft); }; }
+auto top() {
+  return [](Table& t) { return t.go_top(); };
+}
+auto bottom() {
+  return [](Table& t) { return t.go_bottom(); };
+}
+auto skip(long n) {
+  return [n](Table& t) { return t.skip(n); };
+}
+auto go(std::uint32_t n) {
+  return [n](Table& t) { return t.go_to(n); };
+}
+auto seek(const char* key, bool soft) {
+  return [=](Table& t) { return t.seek(Value(key), soft); };
+}
 
 class TableNavTest : public TableTest {
  protected:
@@ -59,8 +69,8 @@ TEST_F(TableNavTest, RecordOrderStopsAtBothEnds) {
                     {"skip past the end", skip(9), 6, true, false, false},
                     {"skip on the phantom", skip(1), 6, true, false, false},
                     {"back from the phantom", skip(-1), 5, false, false, false},
-                    {"three back from the phantom", [](Table& table) { return table.go_to(0) && table.skip(-3); }, 3, false,
-                     false, false},
+                    {"three back from the phantom", [](Table& table) { return table.go_to(0) && table.skip(-3); }, 3,
+                     false, false, false},
                     {"go bottom", bottom(), 5, false, false, false},
                     {"far back", skip(-50), 1, false, true, false},
                     {"go to 0", go(0), 6, true, false, false},
@@ -100,20 +110,21 @@ TEST_F(TableNavTest, IndexOrderWithDuplicatesAndBothEnds) {
   ASSERT_TRUE(t->create_index(path("NOM.NTX"), "FIELD->NOM"));
   ASSERT_TRUE(t->open_index(path("NOM.NTX")));
   EXPECT_EQ(t->order(), 1);
-  run_steps(*t, {
-                    {"go top", top(), 2, false, false, false},
-                    {"duplicate in record order", skip(1), 5, false, false, false},
-                    {"skip 2", skip(2), 1, false, false, false},
-                    {"skip 1", skip(1), 3, false, false, false},
-                    {"past the end", skip(1), 6, true, false, false},
-                    {"back from the phantom", skip(-1), 3, false, false, false},
-                    {"far back", skip(-10), 2, false, true, false},
-                    {"go bottom", bottom(), 3, false, false, false},
-                    {"go to then skip", [](Table& table) { return table.go_to(4) && table.skip(1); }, 1, false, false, false},
-                    {"skip -2", skip(-2), 5, false, false, false},
-                    {"skip -1 to the first", skip(-1), 2, false, false, false},
-                    {"skip -1 at the first", skip(-1), 2, false, true, false},
-                });
+  run_steps(
+      *t, {
+              {"go top", top(), 2, false, false, false},
+              {"duplicate in record order", skip(1), 5, false, false, false},
+              {"skip 2", skip(2), 1, false, false, false},
+              {"skip 1", skip(1), 3, false, false, false},
+              {"past the end", skip(1), 6, true, false, false},
+              {"back from the phantom", skip(-1), 3, false, false, false},
+              {"far back", skip(-10), 2, false, true, false},
+              {"go bottom", bottom(), 3, false, false, false},
+              {"go to then skip", [](Table& table) { return table.go_to(4) && table.skip(1); }, 1, false, false, false},
+              {"skip -2", skip(-2), 5, false, false, false},
+              {"skip -1 to the first", skip(-1), 2, false, false, false},
+              {"skip -1 at the first", skip(-1), 2, false, true, false},
+          });
   // Order 0 walks record numbers again, from where the pointer stands.
   ASSERT_TRUE(t->set_order(0));
   run_steps(*t, {{"record order", skip(1), 3, false, false, false}});
@@ -124,20 +135,21 @@ TEST_F(TableNavTest, SeekWithPartialAndSoftSearches) {
   auto t = flowers();
   ASSERT_TRUE(t->create_index(path("NOM.NTX"), "NOM"));
   ASSERT_TRUE(t->open_index(path("NOM.NTX")));
-  run_steps(*t, {
-                    {"whole key", seek("LYS", false), 4, false, false, true},
-                    {"partial key", seek("PIV", false), 1, false, false, true},
-                    {"first of duplicates", seek("ANCOLIE", false), 2, false, false, true},
-                    {"empty key finds the top", seek("", false), 2, false, false, true},
-                    {"padded key", seek("LYS       ", false), 4, false, false, true},
-                    {"missing, soft", seek("M", true), 1, false, false, false},
-                    {"missing, hard", seek("M", false), 6, true, false, false},
-                    {"above every key, soft", seek("ZZ", true), 6, true, false, false},
-                    {"longer than the key is cut to it", seek("ZINNIA    EN PLUS", false), 3, false, false, true},
-                    {"case counts", seek("lys", true), 6, true, false, false},
-                    {"found is cleared by a move", [](Table& table) { return table.seek(Value("LYS"), false) && table.skip(1); },
-                     1, false, false, false},
-                });
+  run_steps(*t,
+            {
+                {"whole key", seek("LYS", false), 4, false, false, true},
+                {"partial key", seek("PIV", false), 1, false, false, true},
+                {"first of duplicates", seek("ANCOLIE", false), 2, false, false, true},
+                {"empty key finds the top", seek("", false), 2, false, false, true},
+                {"padded key", seek("LYS       ", false), 4, false, false, true},
+                {"missing, soft", seek("M", true), 1, false, false, false},
+                {"missing, hard", seek("M", false), 6, true, false, false},
+                {"above every key, soft", seek("ZZ", true), 6, true, false, false},
+                {"longer than the key is cut to it", seek("ZINNIA    EN PLUS", false), 3, false, false, true},
+                {"case counts", seek("lys", true), 6, true, false, false},
+                {"found is cleared by a move",
+                 [](Table& table) { return table.seek(Value("LYS"), false) && table.skip(1); }, 1, false, false, false},
+            });
   // The setting of the work areas applies to the one-argument seek.
   table::set_soft_seek(true);
   ASSERT_TRUE(t->seek(Value("M")));
@@ -188,8 +200,10 @@ TEST_F(TableNavTest, NumberDateAndLogicalKeys) {
   ASSERT_TRUE(t->seek(Value(true), false));
   EXPECT_EQ(t->recno(), 1u);
   EXPECT_TRUE(take_errors().empty());
-  for (int order = 1; order <= 3; ++order) EXPECT_EQ(t->index_path(order).substr(dir.path().size() + 1),
-                                                     std::string(order == 1 ? "VALEUR.NTX" : order == 2 ? "JOUR.NTX" : "FAIT.NTX"));
+  for (int order = 1; order <= 3; ++order)
+    EXPECT_EQ(t->index_path(order).substr(dir.path().size() + 1), std::string(order == 1   ? "VALEUR.NTX"
+                                                                              : order == 2 ? "JOUR.NTX"
+                                                                                           : "FAIT.NTX"));
   EXPECT_EQ(t->index_expression(2), "JOUR");
 }
 

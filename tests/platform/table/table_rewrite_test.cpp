@@ -132,9 +132,9 @@ TEST_F(TableRewriteTest, SortToANewTableIsStableAndCarriesTheMemos) {
   EXPECT_FALSE(t->sort_to(path("HELP.TRI"), "INDEX"));
   ASSERT_NE(table::use_table(path("TRI.DBF")), 0);
   EXPECT_FALSE(t->sort_to(path("TRI.DBF"), "INDEX"));
-  EXPECT_EQ(take_errors(), (std::vector<int>{platform::generic::kDataType, table::kNoVariable,
-                                             platform::generic::kSharing, platform::generic::kSharing,
-                                             platform::generic::kSharing}));
+  EXPECT_EQ(take_errors(),
+            (std::vector<int>{platform::generic::kDataType, table::kNoVariable, platform::generic::kSharing,
+                              platform::generic::kSharing, platform::generic::kSharing}));
   EXPECT_FALSE(file::exists(path("X.DBF")));
   EXPECT_FALSE(file::exists(path("HELP.TRI")));
   EXPECT_EQ(read_bytes(path("HELP.DBT")), memo);
@@ -230,8 +230,8 @@ TEST_F(TableRewriteTest, ReplaceWithSortedLeavesTheSortedTableUnderItsOwnName) {
   ASSERT_TRUE(t->set_order(0));
   std::vector<std::string> titles;
   for (t->go_top(); !t->eof(); t->skip()) titles.push_back(t->get("INDEX").text().substr(0, 9));
-  EXPECT_EQ(titles, (std::vector<std::string>{" UTILISAT", "ARROSAGE ", "ARROSAGE ", "BOUTURES ", "SEMIS    ",
-                                              "TAILLE   "}));
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{" UTILISAT", "ARROSAGE ", "ARROSAGE ", "BOUTURES ", "SEMIS    ", "TAILLE   "}));
   ASSERT_TRUE(t->go_to(3));
   EXPECT_EQ(t->get("PERSO").text(), "Le matin.");
   ASSERT_TRUE(t->set_order(2));
@@ -252,8 +252,8 @@ TEST_F(TableRewriteTest, RewritesNeedTheTableToThemselves) {
   shared.reset();
   auto reading = Table::open(path("HELP.DBF"), {true, true});
   EXPECT_FALSE(reading->pack());
-  EXPECT_EQ(take_errors(), (std::vector<int>{platform::generic::kSharing, platform::generic::kSharing,
-                                             platform::generic::kReadOnly}));
+  EXPECT_EQ(take_errors(),
+            (std::vector<int>{platform::generic::kSharing, platform::generic::kSharing, platform::generic::kReadOnly}));
 }
 
 // The states a stopped replacement can leave, built by hand: the old table

@@ -1,6 +1,7 @@
 #include "platform/term/terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console/console.h"
 #include "platform/base/cp437.h"
+#include "platform/console/console.h"
 #include "platform/console/keys.h"
 
 // Last: curses macros would rewrite the console's names.
@@ -102,10 +101,19 @@ TEST(TerminalStyle, WithoutColourLightBackgroundsAreReverseVideo) {
     bool reverse, bold, underline = false;
   };
   const Case table[] = {
-      {"N/W", true, false},  {"W/B", false, false},   {"W+/N", false, true}, {"N+/N", false, true},
-      {"B/BG", true, false}, {"GR+/BG", false, true}, {"W/N", false, false}, {"R/GR", true, false},
+      {"N/W", true, false},
+      {"W/B", false, false},
+      {"W+/N", false, true},
+      {"N+/N", false, true},
+      {"B/BG", true, false},
+      {"GR+/BG", false, true},
+      {"W/N", false, false},
+      {"R/GR", true, false},
       // Blue on black is the underline, as on the PC's monochrome adapter.
-      {"U", false, false, true}, {"U+", false, true, true}, {"B/W", true, false}, {"R+/BG", true, true},
+      {"U", false, false, true},
+      {"U+", false, true, true},
+      {"B/W", true, false},
+      {"R+/BG", true, true},
   };
   for (const Case& c : table) {
     platform::CellStyle s = style_of(colour::parse_piece(c.colour, 0), mono);
@@ -488,8 +496,8 @@ TEST(TerminalBackend, TerminalIsGivenBackAfterAnExceptionAndAFatalSignal) {
 // modes, the normal screen, the cursor) and then ends it as the signal
 // would have; SIGPIPE is ignored, and the program goes on.
 TEST(TerminalBackend, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                  SIGPIPE}) {
+  for (int sig :
+       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
     SCOPED_TRACE(std::string("signal ") + strsignal(sig));
     PtyChild child("xterm-256color", 25, 80, ready_then_keys);
     ASSERT_TRUE(child.wait_for("ÉCRAN")) << child.output();
@@ -540,8 +548,8 @@ void set_flag(Rendition& r, const std::string& code) {
     const char* off;
     bool Rendition::*flag;
   };
-  static const Flag kFlags[] = {{"1", "22", &Rendition::bold}, {"4", "24", &Rendition::underline},
-                                {"7", "27", &Rendition::reverse}};
+  static const Flag kFlags[] = {
+      {"1", "22", &Rendition::bold}, {"4", "24", &Rendition::underline}, {"7", "27", &Rendition::reverse}};
   for (const Flag& f : kFlags) {
     if (code == f.on) r.*f.flag = true;
     if (code == f.off) r.*f.flag = false;
@@ -610,9 +618,9 @@ TEST(TerminalBackend, EachPcColourIsSentAsTheTerminalTakesIt) {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return std::to_string(kAnsi[pc & 7]);
   };
-  const char* rgb[16] = {"0,1,0",      "0,1,170",    "0,170,0",    "0,170,170", "170,0,0",    "170,0,170",
-                         "170,85,0",   "170,170,170", "85,85,85",   "85,85,255", "85,255,85",  "85,255,255",
-                         "255,85,85",  "255,85,255", "255,255,85", "255,255,255"};
+  const char* rgb[16] = {"0,1,0",     "0,1,170",     "0,170,0",    "0,170,170",  "170,0,0",   "170,0,170",
+                         "170,85,0",  "170,170,170", "85,85,85",   "85,85,255",  "85,255,85", "85,255,255",
+                         "255,85,85", "255,85,255",  "255,255,85", "255,255,255"};
   struct Case {
     const char* term;
     std::function<std::string(int)> fg;
@@ -664,7 +672,8 @@ TEST(TerminalBackend, WithoutColourTheUnderlineAttributeIsUnderlined) {
     const char* marker;
     bool bold, reverse, underline;
   };
-  for (const Look& l : {Look{"=J=", true, false, false}, Look{"=F=", true, true, false}, Look{"=T=", true, false, true}}) {
+  for (const Look& l :
+       {Look{"=J=", true, false, false}, Look{"=F=", true, true, false}, Look{"=T=", true, false, true}}) {
     const Rendition r = rendition_at(child.output(), l.marker);
     EXPECT_EQ(r.bold, l.bold) << l.marker;
     EXPECT_EQ(r.reverse, l.reverse) << l.marker;

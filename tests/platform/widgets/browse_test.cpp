@@ -53,9 +53,7 @@ class Browse : public test::ConsoleTest {
     return b;
   }
   // Item shown on data row `row` (1-based) of the table above.
-  std::string shown(int row) {
-    return platform::trim_right(screen.row(3 + row, 0, 20));
-  }
+  std::string shown(int row) { return platform::trim_right(screen.row(3 + row, 0, 20)); }
 };
 
 TEST_F(Browse, FewerItemsThanRowsLeaveBlankRowsAndStopAtBothEnds) {
@@ -186,9 +184,13 @@ TEST_F(Browse, CellColoursComeFromTheColumnsCallbacks) {
   b.set_column_separator("");
   b.set_colours("BG+/B, N/BG, R+/B, GR+/B, N+/BG");
   b.add_column({.width = 1, .data = [] { return std::string("\xFB"); }, .colours = [] { return CellColours{3, 3}; }});
-  b.add_column({.width = 78,
-                .data = [&items] { return items.current(); },
-                .colours = [&] { return targets[static_cast<std::size_t>(items.index - 1)] > 0 ? CellColours{1, 2} : CellColours{4, 5}; }});
+  b.add_column(
+      {.width = 78,
+       .data = [&items] { return items.current(); },
+       .colours =
+           [&] {
+             return targets[static_cast<std::size_t>(items.index - 1)] > 0 ? CellColours{1, 2} : CellColours{4, 5};
+           }});
   b.set_col_pos(2);
   b.stabilize();
   EXPECT_EQ(screen.attr(4, 0), "R+/B");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/colour.h"
 #include "platform/base/date.h"
+#include "platform/console/colour.h"
 #include "platform/console/keys.h"
 #include "support/console_fixture.h"
 
@@ -44,7 +44,11 @@ TEST_F(Fields, PicturesFilterAndChangeWhatIsTyped) {
   const std::vector<PictureCase> cases = {
       {"letters only, upper case", "        ", {.accept = Accept::kLetters, .upper = true}, "ab", "AB      "},
       {"digits refused in letters", "        ", {.accept = Accept::kLetters, .upper = true}, "3a-4b", "AB      "},
-      {"accented letters made plain capitals", "    ", {.accept = Accept::kLetters, .upper = true}, "\x82t\x82", "ETE "},
+      {"accented letters made plain capitals",
+       "    ",
+       {.accept = Accept::kLetters, .upper = true},
+       "\x82t\x82",
+       "ETE "},
       {"digits only", "    ", {.accept = Accept::kDigits}, "a1b2", "12  "},
       {"letters and digits", "     ", {.accept = Accept::kLettersDigits, .upper = true}, "a-1 b", "A1B  "},
       {"anything", "     ", {}, "a b-", "a b- "},
@@ -108,9 +112,10 @@ TEST_F(Fields, NumbersAndDates) {
   platform::read_fields(d, {});
   EXPECT_EQ(date, "");
   std::string long_date = "28/02/1900";
-  std::vector<Field> y = {{.row = 21, .col = 10, .type = FieldType::kDate, .text = &long_date, .date_format = "dd/mm/yyyy"}};
-  screen.keys({'2', '9', keys::kEnter, keys::kHome, '2', '8', keys::kEnd, keys::kLeft, keys::kLeft, keys::kLeft, '2', '0', '0', '0',
-               keys::kHome, '2', '9', keys::kEnter});
+  std::vector<Field> y = {
+      {.row = 21, .col = 10, .type = FieldType::kDate, .text = &long_date, .date_format = "dd/mm/yyyy"}};
+  screen.keys({'2', '9', keys::kEnter, keys::kHome, '2', '8', keys::kEnd, keys::kLeft, keys::kLeft, keys::kLeft, '2',
+               '0', '0', '0', keys::kHome, '2', '9', keys::kEnter});
   platform::read_fields(y, {});
   EXPECT_EQ(long_date, "29/02/2000");  // 1900 had no 29 February, 2000 had one
 }
@@ -170,20 +175,48 @@ class Form : public Fields {
     auto yes_no = [this](int i) { return [this, i] { return answers[i] == "O" || answers[i] == "N"; }; };
     Picture letter{.accept = Accept::kLetters, .upper = true};
     fields = {
-        {.row = 6, .col = 19, .label = "+ Fichier :", .name = "aReponses", .subscript = 1, .text = &answers[0], .picture = letter, .valid = yes_no(0)},
-        {.row = 7, .col = 23, .label = "- Nom :", .name = "aReponses", .subscript = 2, .text = &answers[1], .picture = letter,
-         .valid = [this] { return answers[1] != "        "; }, .when = [this] { return answers[0] == "O"; }},
-        {.row = 8, .col = 23, .label = "- Car. :", .name = "aReponses", .subscript = 3, .text = &answers[2], .picture = letter,
-         .valid = yes_no(2), .when = [this] { return answers[0] == "O"; }},
-        {.row = 9, .col = 19, .label = "+ Port :", .name = "aReponses", .subscript = 10, .text = &answers[3],
-         .picture = {.accept = Accept::kLettersDigits}, .valid = [this] { return answers[3] >= "1" && answers[3] <= "3"; },
+        {.row = 6,
+         .col = 19,
+         .label = "+ Fichier :",
+         .name = "aReponses",
+         .subscript = 1,
+         .text = &answers[0],
+         .picture = letter,
+         .valid = yes_no(0)},
+        {.row = 7,
+         .col = 23,
+         .label = "- Nom :",
+         .name = "aReponses",
+         .subscript = 2,
+         .text = &answers[1],
+         .picture = letter,
+         .valid = [this] { return answers[1] != "        "; },
+         .when = [this] { return answers[0] == "O"; }},
+        {.row = 8,
+         .col = 23,
+         .label = "- Car. :",
+         .name = "aReponses",
+         .subscript = 3,
+         .text = &answers[2],
+         .picture = letter,
+         .valid = yes_no(2),
+         .when = [this] { return answers[0] == "O"; }},
+        {.row = 9,
+         .col = 19,
+         .label = "+ Port :",
+         .name = "aReponses",
+         .subscript = 10,
+         .text = &answers[3],
+         .picture = {.accept = Accept::kLettersDigits},
+         .valid = [this] { return answers[3] >= "1" && answers[3] <= "3"; },
          .when = [this] { return answers[0] == "N"; }},
     };
     con::settings().confirm = true;
     con::set_hot_key(keys::kF1, [this](const std::string& proc, int line, const std::string& var) {
       auto active = platform::active_field();
       ASSERT_TRUE(active);
-      visits.push_back(proc + "-" + std::to_string(line) + "\\" + var + "-" + std::to_string(active->subscript_or_length) + "-" + active->type);
+      visits.push_back(proc + "-" + std::to_string(line) + "\\" + var + "-" +
+                       std::to_string(active->subscript_or_length) + "-" + active->type);
     });
   }
   int run() { return platform::read_fields(fields, {.proc = "CHOIX_PRIN", .line = 40, .colours = "N/W, W+/BG"}); }
@@ -223,8 +256,8 @@ TEST_F(Form, EditableWhenSkipsFieldsAndValidityKeepsTheCursor) {
 
   // A wrong answer keeps the cursor in its field.
   visits.clear();
-  screen.keys({keys::kF1, 'X', keys::kEnter, keys::kF1, keys::kBackspace, 'N', keys::kEnter, '4', keys::kEnter, keys::kF1,
-               keys::kBackspace, '2', keys::kEnter});
+  screen.keys({keys::kF1, 'X', keys::kEnter, keys::kF1, keys::kBackspace, 'N', keys::kEnter, '4', keys::kEnter,
+               keys::kF1, keys::kBackspace, '2', keys::kEnter});
   run();
   EXPECT_EQ(answers[0], "N");
   EXPECT_EQ(answers[3], "2");
@@ -279,8 +312,8 @@ TEST_F(Form, LabelsAndFieldsInTheirColours) {
 
 TEST_F(Fields, AScrollingWindowShowsTheEndBeingTyped) {
   std::string criterion(25, ' ');
-  std::vector<Field> fields = {{.row = 20, .col = 3, .name = "cCritere", .text = &criterion,
-                                .picture = {.upper = true, .window = 17}}};
+  std::vector<Field> fields = {
+      {.row = 20, .col = 3, .name = "cCritere", .text = &criterion, .picture = {.upper = true, .window = 17}}};
   std::string seen;
   con::set_hot_key(keys::kF1, [&](const std::string&, int, const std::string& var) {
     auto active = platform::active_field();
@@ -297,7 +330,7 @@ TEST_F(Fields, AScrollingWindowShowsTheEndBeingTyped) {
   EXPECT_EQ(seen, "CCRITERE-25-C");
   EXPECT_EQ(criterion, "ABCDEFGHIJKLMNOPQRST     ");
   EXPECT_EQ(screen.row(20, 3, 17), "ABCDEFGHIJKLMNOPQ");  // a field left shows its start
-  EXPECT_EQ(screen.row(20, 20, 1), " ");  // nothing past the window
+  EXPECT_EQ(screen.row(20, 20, 1), " ");                  // nothing past the window
 }
 
 }  // namespace

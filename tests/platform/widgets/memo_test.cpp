@@ -45,7 +45,8 @@ TEST(MemoLines, WordWrapAtAWidth) {
     EXPECT_EQ(platform::memo_line_count(c.text, c.width), static_cast<int>(c.lines.size()));
     for (std::size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(platform::memo_line(c.text, c.width, static_cast<int>(i) + 1), c.lines[i]);
-    EXPECT_EQ(platform::memo_line(c.text, c.width, static_cast<int>(c.lines.size()) + 1), std::string(static_cast<std::size_t>(c.width), ' '));
+    EXPECT_EQ(platform::memo_line(c.text, c.width, static_cast<int>(c.lines.size()) + 1),
+              std::string(static_cast<std::size_t>(c.width), ' '));
   }
 }
 
@@ -144,14 +145,16 @@ TEST_F(Memo, TheCallbackSeesTheModesInOrderAndItsAnswersDecide) {
     calls.push_back(std::to_string(static_cast<int>(mode)) + "@" + std::to_string(line) + ":" + std::to_string(column));
     if (mode == MemoMode::kKeyUnchanged || mode == MemoMode::kKeyChanged) {
       if (con::last_key() == keys::f(5)) return on_f5;
-      if (con::last_key() == keys::kEsc) return mode == MemoMode::kKeyChanged ? platform::kMemoIgnore : platform::kMemoDefault;
+      if (con::last_key() == keys::kEsc)
+        return mode == MemoMode::kKeyChanged ? platform::kMemoIgnore : platform::kMemoDefault;
     }
     return platform::kMemoDefault;
   };
   // F2 unchanged, a letter, F2 changed, Escape ignored, then the default Ctrl+W.
   screen.keys({keys::f(2), 'a', keys::f(2), keys::kEsc, keys::kDown, keys::kCtrlEnd});
   platform::MemoResult r = platform::memo_edit("x\r\ny", o);
-  std::vector<std::string> expected = {"3@1:1", "1@1:1", "0@1:1", "0@1:2", "2@1:2", "0@1:2", "2@1:2", "0@1:2", "0@2:2", "2@2:2"};
+  std::vector<std::string> expected = {"3@1:1", "1@1:1", "0@1:1", "0@1:2", "2@1:2",
+                                       "0@1:2", "2@1:2", "0@1:2", "0@2:2", "2@2:2"};
   EXPECT_EQ(calls, expected);
   EXPECT_TRUE(r.saved);
   EXPECT_EQ(r.text, "ax\r\ny");
@@ -161,7 +164,8 @@ TEST_F(Memo, TheCallbackSeesTheModesInOrderAndItsAnswersDecide) {
     bool saved;
     std::string text;
   };
-  for (const AnswerCase& c : std::vector<AnswerCase>{{platform::kMemoSave, true, "bx"}, {platform::kMemoAbandon, false, "x"}}) {
+  for (const AnswerCase& c :
+       std::vector<AnswerCase>{{platform::kMemoSave, true, "bx"}, {platform::kMemoAbandon, false, "x"}}) {
     SCOPED_TRACE(c.answer);
     on_f5 = c.answer;
     screen.keys({'b', keys::f(5)});

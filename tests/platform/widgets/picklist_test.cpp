@@ -31,7 +31,7 @@ class PickListTest : public test::ConsoleTest {
   PickList menu() {
     PickList list;
     list.rect = {3, 6, 13, 13};
-    list.items = {"Nouveau", "Ouvrir", "Naviguer", "Chercher", "        ", "Effacer",
+    list.items = {"Nouveau", "Ouvrir",   "Naviguer", "Chercher", "        ", "Effacer",
                   "Trier",   "Exporter", "Imprimer", "        ", "Quitter"};
     list.available = {true, true, true, true, false, true, true, true, true, false, true};
     list.colours = "W+/BG,GR+/BG,,,N+/BG";
@@ -97,9 +97,9 @@ TEST_F(PickListTest, TheHookSeesEveryModeAndItsAnswersDecide) {
   // Idle comes after a move only when no typed-ahead key waits: the pushed
   // blank is what lets the hook see the item reached by a letter.
   std::vector<std::pair<PickMode, int>> expected = {
-      {M::kIdle, 1}, {M::kTopHit, 1}, {M::kKey, 1},  // Up on the first item, 'E' from Nouveau
-      {M::kKey, 6},  {M::kKey, 6},                   // the pushed blank, then 'E' on Effacer
-      {M::kKey, 8},                                  // the blank on Exporter
+      {M::kIdle, 1},  {M::kTopHit, 1},     {M::kKey, 1},                  // Up on the first item, 'E' from Nouveau
+      {M::kKey, 6},   {M::kKey, 6},                                       // the pushed blank, then 'E' on Effacer
+      {M::kKey, 8},                                                       // the blank on Exporter
       {M::kIdle, 11}, {M::kBottomHit, 11}, {M::kKey, 11}, {M::kKey, 11},  // End, Down, F1, Enter
   };
   EXPECT_EQ(calls, expected);
