@@ -30,8 +30,8 @@ void revisit_first_record() {
   guide::VisitPosition& visit = guide::begin_visit();
   guide::Position start = visit.position;
   int type = -1;
-  for (int mode : {guide::action::kShow, guide::action::kNextPage, guide::action::kNextPage, guide::action::kBack,
-                   guide::action::kItem, guide::action::kBack}) {
+  for (guide::Action mode : {guide::Action::kShow, guide::Action::kNextPage, guide::Action::kNextPage,
+                             guide::Action::kBack, guide::Action::kItem, guide::Action::kBack}) {
     visit.position = start;
     guide::read_visit_record(type, mode);
     guide::Position target = 0;

@@ -46,12 +46,12 @@ void export_guide(bool raw_chars) {
   hooks.guide_name = [] { return std::string(kGuide); };
   print::set_hooks(hooks);
   print::Answers& a = print::answers();
-  a.to_file = 'O';
-  a.raw_chars = raw_chars ? 'O' : 'N';
-  a.whole_guide = 'O';
-  a.menu = 'O';
-  a.header = 'O';
-  a.guide_list = 'N';
+  a.destination = print::Destination::kFile;
+  a.raw_chars = raw_chars;
+  a.whole_guide = true;
+  a.menu = true;
+  a.header = true;
+  a.guide_list = false;
   a.name = "SORTIE  ";
   file::erase(kExport);
   if (print::check_form_answers("        ")) print::run_print_job();
