@@ -1,11 +1,11 @@
 // The finder window: the list of guides in a full-screen table, first-letter
 // search, the sort box and the choice of the guide to open.
-#include "app/finder.h"
+#include "app/finder/finder.h"
 
 #include <algorithm>
 
-#include "app/search.h"
-#include "app/table_screen.h"
+#include "app/reader/table_screen.h"
+#include "app/search/search.h"
 #include "guide/types.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/about.h"
-#include "app/finder.h"
+#include "app/finder/finder.h"
+#include "app/frame/about.h"
 #include "diag/probes.h"
 #include "diag/program_dir.h"
 #include "guide/registry.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/table_screen.h"
+#include "app/finder/finder.h"
+#include "app/reader/table_screen.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/state.h"

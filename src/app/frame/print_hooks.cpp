@@ -1,10 +1,10 @@
-#include "app/print_hooks.h"
+#include "app/frame/print_hooks.h"
 
 #include <utility>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/main_loop.h"
+#include "app/finder/finder.h"
+#include "app/frame/main_loop.h"
 #include "print/print.h"
 
 namespace quillor::app {

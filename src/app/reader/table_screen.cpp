@@ -1,8 +1,8 @@
-#include "app/table_screen.h"
+#include "app/reader/table_screen.h"
 
 #include <algorithm>
 
-#include "app/menu.h"
+#include "app/frame/menu.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/strings.h"

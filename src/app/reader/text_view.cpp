@@ -1,12 +1,12 @@
 // The text viewer: a long entry scrolled in the table area, its links on
 // row 2.
-#include "app/text_view.h"
+#include "app/reader/text_view.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/search.h"
-#include "app/table_screen.h"
+#include "app/reader/table_screen.h"
+#include "app/search/search.h"
 #include "platform/base/cp437.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/search.h"
+#include "app/search/search.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/strings.h"

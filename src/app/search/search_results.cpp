@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/menu.h"
-#include "app/search.h"
-#include "app/table_screen.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
+#include "app/reader/table_screen.h"
+#include "app/search/search.h"
 #include "guide/guide_file.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"

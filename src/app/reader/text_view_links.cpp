@@ -1,6 +1,6 @@
 // The "Voir:" row of the text viewer: laying out the links on row 2 and
 // moving the highlight between them.
-#include "app/text_view.h"
+#include "app/reader/text_view.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 

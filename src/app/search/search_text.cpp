@@ -1,6 +1,6 @@
 // The search in the text on screen ("Ce texte"), and what the box offers
 // from each screen.
-#include "app/search.h"
+#include "app/search/search.h"
 #include "guide/registry.h"
 
 namespace quillor::app {

@@ -1,6 +1,6 @@
 // The finder's directory scan: every "*.NG" file is probed and listed,
 // usable or not.
-#include "app/finder.h"
+#include "app/finder/finder.h"
 #include "diag/probes.h"
 #include "diag/program_dir.h"
 #include "guide/registry.h"

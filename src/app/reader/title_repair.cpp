@@ -1,11 +1,11 @@
-#include "app/title_repair.h"
+#include "app/reader/title_repair.h"
 
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/menu.h"
-#include "app/title_line.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
+#include "app/reader/title_line.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"

@@ -1,4 +1,4 @@
-#include "app/title_line.h"
+#include "app/reader/title_line.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/menu_codes.h"
+#include "app/frame/menu_codes.h"
 #include "platform/widgets/browse.h"
 #include "ui/contexts.h"
 #include "ui/scrolled_browser.h"

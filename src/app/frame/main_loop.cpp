@@ -1,4 +1,4 @@
-#include "app/main_loop.h"
+#include "app/frame/main_loop.h"
 
 #include <dirent.h>
 #include <poll.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/about.h"
-#include "app/finder.h"
-#include "app/menu.h"
-#include "app/report_hooks.h"
-#include "app/visit.h"
+#include "app/finder/finder.h"
+#include "app/frame/about.h"
+#include "app/frame/menu.h"
+#include "app/frame/report_hooks.h"
+#include "app/reader/visit.h"
 #include "calendar/calendar.h"
 #include "diag/probes.h"
 #include "guide/registry.h"

@@ -1,11 +1,11 @@
 // The entry list browser.
-#include "app/entry_list.h"
+#include "app/reader/entry_list.h"
 
 #include <algorithm>
 
-#include "app/menu.h"
-#include "app/search.h"
-#include "app/table_screen.h"
+#include "app/frame/menu.h"
+#include "app/reader/table_screen.h"
+#include "app/search/search.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/strings.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_list.h"
-#include "app/search.h"
-#include "app/text_view.h"
-#include "app/visit.h"
+#include "app/reader/entry_list.h"
+#include "app/reader/text_view.h"
+#include "app/reader/visit.h"
+#include "app/search/search.h"
 #include "guide/entry.h"
 #include "guide/guide_file.h"
 #include "platform/console/colour.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"

@@ -1,7 +1,7 @@
 // The first view of a list and the marking of a whole list.
 #include <algorithm>
 
-#include "app/entry_list.h"
+#include "app/reader/entry_list.h"
 
 namespace quillor::app {
 

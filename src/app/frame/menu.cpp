@@ -1,13 +1,13 @@
-#include "app/menu.h"
+#include "app/frame/menu.h"
 
 #include <map>
 #include <utility>
 
-#include "app/about.h"
-#include "app/finder.h"
-#include "app/main_loop.h"
-#include "app/print_hooks.h"
-#include "app/title_repair.h"
+#include "app/finder/finder.h"
+#include "app/frame/about.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/print_hooks.h"
+#include "app/reader/title_repair.h"
 #include "guide/entry.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/menu_codes.h"
-#include "app/print_hooks.h"
+#include "app/frame/menu_codes.h"
+#include "app/frame/print_hooks.h"
 #include "guide/types.h"
 
 namespace quillor::app {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/menu_codes.h"
+#include "app/frame/menu_codes.h"
 #include "platform/base/error.h"
 
 namespace quillor::app {

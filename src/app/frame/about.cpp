@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/frame/about.h"
 
 #include "platform/base/cp437.h"
 #include "ui/contexts.h"
