@@ -5,8 +5,9 @@
 
 #include "app/finder/finder.h"
 #include "app/frame/about.h"
-#include "app/frame/main_loop.h"
+#include "app/frame/main_state.h"
 #include "app/frame/print_hooks.h"
+#include "app/reader/table_screen.h"
 #include "app/reader/title_repair.h"
 #include "guide/entry.h"
 #include "guide/header_info.h"
@@ -46,8 +47,6 @@ auto without_bar_keys(F&& tool) {
   return tool();
 }
 
-constexpr int kGuidePrompts = 100;
-
 void grey_missing_tools(int menu) {
   for (MenuItem tool : {MenuItem::kPrint, MenuItem::kCalendar, MenuItem::kPostIt})
     if (!has_side_tool(tool)) ui::grey_prompt(menu, bar_id(tool));
@@ -57,29 +56,6 @@ void grey_missing_tools(int menu) {
 int bar_position(MenuChoice prompt) { return prompt.menu + 1; }
 
 }  // namespace
-
-int bar_id(MenuItem item) { return static_cast<int>(item); }
-
-int bar_id(MenuChoice choice) { return kGuidePrompts * choice.menu + choice.prompt; }
-
-MenuItem fixed_item(int id) {
-  switch (static_cast<MenuItem>(id)) {
-    case MenuItem::kOpen:
-    case MenuItem::kPrint:
-    case MenuItem::kCalendar:
-    case MenuItem::kPostIt:
-    case MenuItem::kAbout:
-    case MenuItem::kQuit:
-    case MenuItem::kHeader:
-    case MenuItem::kBug: return static_cast<MenuItem>(id);
-    default: return MenuItem::kNone;
-  }
-}
-
-std::optional<MenuChoice> guide_prompt(int id) {
-  if (id <= kGuidePrompts) return std::nullopt;
-  return MenuChoice{id / kGuidePrompts, id % kGuidePrompts};
-}
 
 BarKeysOff::BarKeysOff() : were_on_(ui::is_bar_installed()) {
   if (were_on_) suspend_bar_keys(true);
@@ -110,6 +86,7 @@ void create_file_bar() {
   auto& s = menu_state();
   // create_bar takes the discarded bar's keys off, the closed guide's Alt letters among them.
   s.bar = ui::create_bar();
+  set_bar_handler(handle_bar_choice);
   int m = ui::create_menu("~Fichier"_cp);
   ui::add_prompt(m, bar_id(MenuItem::kOpen), "~Ouvrir...        Alt-O"_cp, {},
                  "Rechercher et ouvrir un~Guide~Norton"_cp);
@@ -231,5 +208,10 @@ void move_check_mark(MenuChoice prompt, bool first) {
 }
 
 MenuItem last_bar_choice() { return fixed_item(ui::bar_choice(menu_state().bar)); }
+
+int suspend_bar_keys(bool remove) {
+  int bar = menu_state().bar;
+  return remove ? ui::uninstall_bar(bar) : ui::install_bar(bar);
+}
 
 }  // namespace quillor::app

@@ -65,6 +65,10 @@ void move_check_mark(MenuChoice prompt, bool first);
 // The fixed item the bar chose last (kNone for a guide prompt or nothing).
 MenuItem last_bar_choice();
 
+// Takes the bar's activation keys off (true) or puts them back (false);
+// gives the bar handle.
+int suspend_bar_keys(bool remove);
+
 // The bar's activation keys off for the life of a scope (a side tool, the
 // search), so that F10, the Alt letters and the quick keys cannot reopen
 // the bar inside it; on again afterwards when they were on before.

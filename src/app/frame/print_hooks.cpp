@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/finder/finder.h"
-#include "app/frame/main_loop.h"
+#include "app/frame/main_state.h"
 #include "print/print.h"
 
 namespace quillor::app {

@@ -1,6 +1,6 @@
 #include "app/frame/report_hooks.h"
 
-#include "app/frame/main_loop.h"
+#include "app/frame/main_state.h"
 #include "diag/report.h"
 
 namespace quillor::app {

@@ -1,10 +1,11 @@
 #include "app/reader/table_screen.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "app/frame/menu.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
+#include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -12,6 +13,22 @@
 namespace quillor::app {
 
 using namespace quillor::literals;
+
+namespace {
+
+struct TableScreenState {
+  BarHandler bar_handler;
+};
+
+void reset_table_screen();
+
+TableScreenState& table_screen_state() { return platform::module_state<TableScreenState>(reset_table_screen); }
+
+void reset_table_screen() { table_screen_state() = TableScreenState{}; }
+
+}  // namespace
+
+void set_bar_handler(BarHandler handler) { table_screen_state().bar_handler = std::move(handler); }
 
 int skip_array_index(int step, int& index, int count) {
   if (step > 0 && index + step > count) step = count - index;
@@ -29,7 +46,8 @@ platform::BrowseSource array_source(int& index, const std::function<int()>& coun
 std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position) {
   if (!ui::run_hot_key(key, screen)) return std::nullopt;
   if (key == keys::kF1) return BarChoice{};
-  return handle_bar_choice(position);
+  const BarHandler& handler = table_screen_state().bar_handler;
+  return handler ? handler(position) : BarChoice{};
 }
 
 bool is_move_key(int key) {

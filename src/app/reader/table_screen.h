@@ -34,8 +34,14 @@ platform::BrowseSource array_source(int& index, const std::function<int()>& coun
 // A key of the console's hot-key registry, as the guide screens take it:
 // nothing when `key` has no handler; otherwise the handler is run with the
 // screen's help context and, unless it was F1, the menu choice is given
-// (handle_bar_choice).
+// (by the bar's handler).
 std::optional<BarChoice> run_bar_key(int key, const ui::HelpContext& screen, std::int32_t& position);
+
+// What a choice made on the bar asks of the screen below it. The bar
+// installs its handler when it is made: the screens run the menu without
+// knowing the screens the menu opens. Without one, a choice asks nothing.
+using BarHandler = std::function<BarChoice(std::int32_t& position)>;
+void set_bar_handler(BarHandler handler);
 
 // Up, Down, PgUp, PgDn, Home and End: the moves of the list screens.
 bool is_move_key(int key);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/finder/finder.h"
-#include "app/frame/menu.h"
+#include "app/frame/menu_codes.h"
 #include "app/reader/title_line.h"
 #include "guide/header_info.h"
 #include "guide/registry.h"
