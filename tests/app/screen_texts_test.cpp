@@ -186,6 +186,7 @@ const std::set<std::string> kTerminalStreamFiles = {
     "main.cpp",
     "app/commands/command_line.cpp",
     "app/commands/export_command.cpp",
+    "app/commands/message_parts.cpp",
     "platform/term/terminal.cpp",
     "platform/term/terminal_kind.cpp",
 };

@@ -188,14 +188,6 @@ std::string parting_line() {
   return "quillor : aucun guide (*.NG) trouvé ; pour lire les guides d'un dossier : quillor DOSSIER\n";
 }
 
-std::string quoted(std::string_view path) {
-  std::string text = "« ";
-  text.append(path).append(" »");
-  return text;
-}
-
-std::string reason_of(int dos_code) { return cp437::to_utf8(guide::error_text(dos_code)); }
-
 std::string stopped_line(const platform::Break& stop) {
   std::string what;
   if (stop.error && !stop.error->file_name.empty()) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands/message_parts.h"
 #include "platform/base/error.h"
 
 namespace quillor::app {
@@ -46,11 +47,6 @@ std::string parting_line();
 
 // The usage text of --help (UTF-8).
 std::string usage_text();
-
-// The pieces of the one-line messages (UTF-8): a path between « », and the
-// guide reader's French text for a DOS error code.
-std::string quoted(std::string_view path);
-std::string reason_of(int dos_code);
 
 // Why the program ended after "Stopper l'opération" with nowhere to go
 // back to: one line (UTF-8, without the program's name) naming the file of

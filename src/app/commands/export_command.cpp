@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/commands/command_line.h"
+#include "app/commands/message_parts.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/error.h"

@@ -12,7 +12,6 @@
 #include "guide/guide_file.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
-#include "platform/base/state.h"
 #include "platform/base/strings.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -231,10 +230,6 @@ void browse_found(const std::vector<Found>& found, const guide::Needle& needle, 
 }
 
 }  // namespace
-
-SearchState& search_state() { return platform::module_state<SearchState>(reset_search); }
-
-void reset_search() { search_state() = SearchState{}; }
 
 bool search_guide_file(const std::string& path, const guide::Needle& needle, std::vector<Found>& found,
                        const std::function<bool(double)>& go_on, bool& stopped) {

@@ -1,9 +1,14 @@
-// The search in the text on screen ("Ce texte"), and what the box offers
-// from each screen.
+// What the search keeps from one time to the next, the search in the text
+// on screen ("Ce texte"), and what the box offers from each screen.
 #include "app/search/search.h"
 #include "guide/registry.h"
+#include "platform/base/state.h"
 
 namespace quillor::app {
+
+SearchState& search_state() { return platform::module_state<SearchState>(reset_search); }
+
+void reset_search() { search_state() = SearchState{}; }
 
 Places places_from(bool text_viewer) {
   Places places;
