@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/reader/table_screen.h"
-#include "app/search/search.h"
+#include "app/search/find.h"
 #include "guide/types.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"

@@ -9,6 +9,7 @@
 #include "app/frame/menu.h"
 #include "app/frame/report_hooks.h"
 #include "app/reader/visit.h"
+#include "app/search/search.h"
 #include "calendar/calendar.h"
 #include "guide/registry.h"
 #include "help/help.h"
@@ -177,6 +178,7 @@ int run_main_loop() {
   reset_visit();
   guide::close_guide_file();
   install_menu_hook();
+  set_guide_search(show_search_results);
   install_report_hooks();
   help::install_help();
   const int code = run_with_console();

@@ -5,7 +5,7 @@
 
 #include "app/frame/menu.h"
 #include "app/reader/table_screen.h"
-#include "app/search/search.h"
+#include "app/search/find.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/strings.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/reader/table_screen.h"
-#include "app/search/search.h"
+#include "app/search/find.h"
 #include "platform/base/cp437.h"
 #include "platform/console/colour.h"
 #include "platform/console/console.h"
@@ -116,7 +116,7 @@ bool find_key(TextTable& table, const std::vector<std::string>& lines, std::opti
     next = next_in_text(*needle, lines, *table.match(), false, wrapped);
   } else {
     const Scope scope = run_search_box(places_from(true));
-    if (scope == Scope::kGuide || scope == Scope::kAll) show_search_results(scope);
+    if (scope == Scope::kGuide || scope == Scope::kAll) search_guides(scope);
     if (scope != Scope::kText) return false;
     const bool same = needle && needle->text() == search_state().text && table.match_in_sight();
     needle.emplace(search_state().text);

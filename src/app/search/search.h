@@ -4,30 +4,16 @@
 // them, read aside so that the guide on screen stays as it was.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/search/find.h"
 #include "guide/search.h"
 #include "guide/types.h"
 
 namespace quillor::app {
-
-// Where the box may look.
-enum class Scope { kNone, kText, kGuide, kAll };
-
-struct Places {
-  bool text = false;   // "Ce texte": a text viewer
-  bool guide = false;  // "Guide": a guide is open
-  bool all = true;     // "Tous les guides"
-};
-
-// A match shown in a text: 1-based line, 0-based column, its length.
-struct TextMatch {
-  int line = 0;
-  int column = 0;
-  int length = 0;
-};
 
 // One entry found, with the guide it belongs to.
 struct Found {
@@ -35,36 +21,6 @@ struct Found {
   std::string guide_title;
   guide::Hit hit;
 };
-
-struct SearchState {
-  std::string text;            // the text typed last (CP437), offered again
-  Scope scope = Scope::kNone;  // the button chosen last
-  bool in_results = false;     // the list of entries found is open
-};
-SearchState& search_state();
-void reset_search();
-
-// What the box offers from a screen: the text in a text viewer, the guide
-// when one is open, every guide; only the text while the list of entries
-// found is open (its entries are searched, not searched from).
-Places places_from(bool text_viewer);
-
-// The box: the text, then the button. kNone when abandoned (Escape); the
-// text chosen is in search_state().text.
-Scope run_search_box(const Places& places);
-
-// The next match of `needle` in `lines` after `from` (or at it, with
-// `inclusive`), wrapping once to the first line: `wrapped` tells whether
-// it did. Nothing when no line holds the text.
-std::optional<TextMatch> next_in_text(const guide::Needle& needle, const std::vector<std::string>& lines,
-                                      TextMatch from, bool inclusive, bool& wrapped);
-
-// The box that says no line holds the text.
-void say_not_found();
-
-// F7 outside a text: the box with "Ce texte" sunk, then the search and
-// its list. Nothing happens while the list of entries found is open.
-void search_from_list();
 
 // Searches the open guide (kGuide) or every guide of the finder's list
 // (kAll) for the text chosen last, under the gauge, and shows the list of

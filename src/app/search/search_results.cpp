@@ -112,8 +112,6 @@ Outcome run_search(const std::vector<Target>& guides, const guide::Needle& needl
   return outcome;
 }
 
-void notice(const ui::Lines& lines) { ui::show_dialog(ui::warning_style(), lines, " Rechercher ", ui::kDialogOk); }
-
 // One line, cut to the box: how many guides could not be read, and which.
 void damaged_notice(const std::vector<std::string>& names) {
   std::string line = std::to_string(names.size());
@@ -121,7 +119,7 @@ void damaged_notice(const std::vector<std::string>& names) {
                            : " guide endommagé, lu en partie ou pas du tout : "_cp;
   for (std::size_t i = 0; i < names.size(); ++i) line += (i ? ", " : "") + names[i];
   if (line.size() > kNoticeWidth) line = line.substr(0, kNoticeWidth - 3) + "...";
-  notice({"", line});
+  show_search_notice({"", line});
 }
 
 // `text` without leading blanks and with each run of blanks made one, so
@@ -249,13 +247,6 @@ bool search_guide_file(const std::string& path, const guide::Needle& needle, std
   return count.unreadable == 0;
 }
 
-void search_from_list() {
-  const Scope scope = run_search_box(places_from(false));
-  if (scope == Scope::kGuide || scope == Scope::kAll) show_search_results(scope);
-}
-
-void say_not_found() { notice({"", "Texte introuvable"}); }
-
 void show_search_results(Scope scope) {
   SearchState& s = search_state();
   if (s.in_results || s.text.empty()) return;
@@ -273,7 +264,7 @@ void show_search_results(Scope scope) {
   if (!outcome.damaged.empty()) damaged_notice(outcome.damaged);
   keyboard.give_back();
   if (!outcome.found.empty()) browse_found(outcome.found, needle, outcome.stopped);
-  else if (outcome.stopped) notice({"", "Recherche interrompue : aucune entrée trouvée"_cp});
+  else if (outcome.stopped) show_search_notice({"", "Recherche interrompue : aucune entrée trouvée"_cp});
   else say_not_found();
   con::restore(screen);
 }

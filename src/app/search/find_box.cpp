@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/search/search.h"
+#include "app/search/find.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"
 #include "platform/base/strings.h"
@@ -183,6 +183,17 @@ Scope run_search_box(const Places& places) {
   con::restore(legend_row);
   con::restore(under);
   return scope;
+}
+
+void show_search_notice(const ui::Lines& lines) {
+  ui::show_dialog(ui::warning_style(), lines, " Rechercher ", ui::kDialogOk);
+}
+
+void say_not_found() { show_search_notice({"", "Texte introuvable"}); }
+
+void search_from_list() {
+  const Scope scope = run_search_box(places_from(false));
+  if (scope == Scope::kGuide || scope == Scope::kAll) search_guides(scope);
 }
 
 }  // namespace quillor::app

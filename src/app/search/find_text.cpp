@@ -1,6 +1,8 @@
 // What the search keeps from one time to the next, the search in the text
 // on screen ("Ce texte"), and what the box offers from each screen.
-#include "app/search/search.h"
+#include <utility>
+
+#include "app/search/find.h"
 #include "guide/registry.h"
 #include "platform/base/state.h"
 
@@ -9,6 +11,26 @@ namespace quillor::app {
 SearchState& search_state() { return platform::module_state<SearchState>(reset_search); }
 
 void reset_search() { search_state() = SearchState{}; }
+
+namespace {
+
+struct GuideSearchState {
+  GuideSearch search;
+};
+
+void reset_guide_search();
+
+GuideSearchState& guide_search_state() { return platform::module_state<GuideSearchState>(reset_guide_search); }
+
+void reset_guide_search() { guide_search_state() = GuideSearchState{}; }
+
+}  // namespace
+
+void set_guide_search(GuideSearch search) { guide_search_state().search = std::move(search); }
+
+void search_guides(Scope scope) {
+  if (const GuideSearch& search = guide_search_state().search) search(scope);
+}
 
 Places places_from(bool text_viewer) {
   Places places;
