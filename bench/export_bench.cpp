@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/print_hooks.h"
+#include "app/frame/print_hooks.h"
 #include "bench_support.h"
 #include "guide/guide.h"
 #include "platform/console/headless.h"

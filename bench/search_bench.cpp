@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search.h"
+#include "app/search/search.h"
 #include "bench_support.h"
 #include "guide/guide.h"
 

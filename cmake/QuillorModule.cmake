@@ -11,6 +11,10 @@
 #
 # A subsystem without sources yet becomes an interface library, so that the
 # dependency graph is in place before the code is.
+#
+# quillor_module(path TREE dep...) also takes the .cpp files of the folder's
+# sub-folders: the program's screens are grouped in rooms of one library,
+# each room still including the others by their paths below src/.
 function(quillor_include_root name path out)
   set(root ${PROJECT_BINARY_DIR}/include/${name})
   get_filename_component(parent ${root}/${path} DIRECTORY)
@@ -22,11 +26,16 @@ function(quillor_include_root name path out)
 endfunction()
 
 function(quillor_module path)
+  cmake_parse_arguments(PARSE_ARGV 1 module "TREE" "" "")
   string(REPLACE "/" "_" name ${path})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${path}/*.cpp)
+  if(module_TREE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${path}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${path}/*.cpp)
+  endif()
   quillor_include_root(${name} ${path} root)
   set(deps)
-  foreach(dep IN LISTS ARGN)
+  foreach(dep IN LISTS module_UNPARSED_ARGUMENTS)
     string(REPLACE "/" "_" dep ${dep})
     list(APPEND deps quillor_${dep})
   endforeach()

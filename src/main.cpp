@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/main_loop.h"
+#include "app/commands/command_line.h"
+#include "app/frame/main_loop.h"
 #include "diag/handler.h"
 #include "diag/program_dir.h"
 #include "platform/base/error.h"

@@ -1,6 +1,6 @@
 // The command line: what each argument asks for, the answers given without
 // the screen, and whole runs started on a folder or a guide.
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
+#include "app/finder/finder.h"
 #include "diag/probes.h"
 #include "diag/program_dir.h"
 #include "guide/registry.h"

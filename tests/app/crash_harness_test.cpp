@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 #include "help/help_impl.h"
 #include "help/store/help_files.h"
 #include "notes/store.h"

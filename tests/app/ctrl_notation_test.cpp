@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/text_view.h"
+#include "app/commands/command_line.h"
+#include "app/reader/text_view.h"
 #include "guide/guide.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"

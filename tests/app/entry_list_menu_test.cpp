@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_list.h"
-#include "app/finder.h"
-#include "app/menu.h"
-#include "app/text_view.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
+#include "app/reader/entry_list.h"
+#include "app/reader/text_view.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/file.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_list.h"
+#include "app/reader/entry_list.h"
 
 namespace quillor::app {
 namespace {

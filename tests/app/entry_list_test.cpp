@@ -1,13 +1,13 @@
 // The entry list browser on the headless console: layout and colours,
 // moves, marks, search, the codes it leaves with, and paged lists.
-#include "app/entry_list.h"
+#include "app/reader/entry_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/table_screen.h"
+#include "app/reader/table_screen.h"
 #include "platform/base/cp437.h"
 #include "platform/base/strings.h"
 #include "platform/console/console.h"

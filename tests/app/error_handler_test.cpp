@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/menu.h"
+#include "app/commands/command_line.h"
+#include "app/frame/menu.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"
 #include "platform/table/areas.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/file.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/finder.h"
+#include "app/finder/finder.h"
 #include "platform/base/cp437.h"
 #include "support/reset_all.h"
 

@@ -1,7 +1,7 @@
 // The guide finder on the headless console: the scan of the directories,
 // the window, letter search, the sort box, the choice and the remembered
 // row.
-#include "app/finder.h"
+#include "app/finder/finder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/main_loop.h"
-#include "app/menu.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/menu.h"
 #include "platform/console/keys.h"
 #include "support/app_fixture.h"
 #include "ui/menubar.h"

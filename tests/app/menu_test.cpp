@@ -1,6 +1,6 @@
 // The program's menu bar: hot letters, the "Fichier" menu, the guide's
 // menus, the dispatch of a choice and the check mark.
-#include "app/menu.h"
+#include "app/frame/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "app/frame/main_loop.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/menu.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
 #include "guide/registry.h"
 #include "platform/base/error.h"
 #include "platform/console/keys.h"

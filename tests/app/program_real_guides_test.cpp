@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/menu.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"
 #include "platform/base/french.h"

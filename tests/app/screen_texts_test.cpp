@@ -184,8 +184,9 @@ TEST(ScreenTexts, TheScannerFindsEveryUnconvertedLiteralAndNothingElse) {
 // drawn on the screen grid.
 const std::set<std::string> kTerminalStreamFiles = {
     "main.cpp",
-    "app/command_line.cpp",
-    "app/export_command.cpp",
+    "app/commands/command_line.cpp",
+    "app/commands/export_command.cpp",
+    "app/commands/message_parts.cpp",
     "platform/term/terminal.cpp",
     "platform/term/terminal_kind.cpp",
 };

@@ -3,7 +3,7 @@
 // the top, nothing found), the search of the open guide and of every guide
 // with the list of entries found, an entry shown and left, a damaged guide
 // in the folder, and Escape while the gauge runs.
-#include "app/search.h"
+#include "app/search/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The steps the table screens share: array skip, letter search and the
 // entry counter.
-#include "app/table_screen.h"
+#include "app/reader/table_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_view.h"
+#include "app/reader/text_view.h"
 #include "platform/console/keys.h"
 #include "support/console_fixture.h"
 

@@ -1,6 +1,6 @@
 // The text viewer on the headless console: opening screen, scrolling,
 // links and the codes it leaves with.
-#include "app/text_view.h"
+#include "app/reader/text_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The title line above the guide screens.
-#include "app/title_line.h"
+#include "app/reader/title_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The title repair dialog on an open guide whose title fills its field.
-#include "app/title_repair.h"
+#include "app/reader/title_repair.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/finder.h"
-#include "app/menu.h"
+#include "app/finder/finder.h"
+#include "app/frame/menu.h"
 #include "guide/registry.h"
 #include "guide/registry_state.h"
 #include "platform/base/cp437.h"

@@ -1,13 +1,13 @@
 // The guide visit: where it starts, the way down and back up, see-also
 // links moving the check mark, a failed read, and the closing of a guide.
-#include "app/visit.h"
+#include "app/reader/visit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/menu.h"
+#include "app/frame/menu.h"
 #include "guide/entry.h"
 #include "guide/registry.h"
 #include "platform/base/cp437.h"

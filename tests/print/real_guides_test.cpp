@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 #include "guide/guide.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keys.h"

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/finder.h"
-#include "app/main_loop.h"
+#include "app/commands/command_line.h"
+#include "app/finder/finder.h"
+#include "app/frame/main_loop.h"
 #include "diag/handler.h"
 #include "diag/program_dir.h"
 #include "diag/report.h"
